@@ -1,0 +1,86 @@
+// What the graphics layer offers the window manager: surfaces, devices that a window
+// implements, presentation spaces bound to them, the colour table, the default font and
+// plain raster primitives for the platform's own drawing (frames, menus, controls).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/pm.h"
+
+namespace gpi {
+
+// 32-bit 0x00RRGGBB pels. Row 0 is the BOTTOM row: surface coordinates have y upwards like the
+// window system's. Each top-level window owns one; its children draw into it.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pels;
+
+    void resize(int w, int h, uint32_t fill = 0);
+    uint32_t* row(int y) { return pels.data() + static_cast<size_t>(y) * width; }
+    const uint32_t* row(int y) const { return pels.data() + static_cast<size_t>(y) * width; }
+    uint32_t at(int x, int y) const { return row(y)[x]; }
+};
+
+// Where a device context draws: implemented by the window manager for each window.
+class Device {
+public:
+    virtual ~Device() = default;
+    // The surface to draw into, or nullptr when there is nothing to draw on now.
+    virtual Surface* surface() = 0;
+    // The position of the window's (0, 0) in surface coordinates.
+    virtual POINTL origin() = 0;
+    // The part of the window that may be drawn, in window coordinates (right/top exclusive).
+    virtual RECTL clip() = 0;
+    // Told after drawing, with the touched rectangle in window coordinates.
+    virtual void damaged(const RECTL& r) = 0;
+};
+
+// Device contexts and presentation spaces, as handles.
+HDC CreateDeviceContext(std::shared_ptr<Device> device);
+void DestroyDeviceContext(HDC hdc);  // presentation spaces on it stop drawing
+// A presentation space for one paint or one WinGetPS: drawing is further clipped to clip
+// (window coordinates). Destroyed with GpiDestroyPS or ReleaseCachedPS.
+HPS CreateCachedPS(HDC hdc, const RECTL& clip);
+void ReleaseCachedPS(HPS hps);
+// The window rectangle a presentation space draws to, for WinFillRect; false for a bad handle.
+bool FillRect(HPS hps, const RECTL& rect, LONG color);
+
+// The standard colour table: a CLR_ index (or an RGB value above 0x00FFFFFF | 0x01000000 as
+// the platform's own colours) to 0x00RRGGBB.
+uint32_t ColorToRgb(LONG color);
+
+// The default font: monochrome, code page 437 bytes mapped to their characters.
+struct FontMetrics {
+    int height;        // ascent + descent, pels
+    int ascent;
+    int descent;
+    int averageWidth;  // average character width, pels
+    int maxWidth;
+};
+const FontMetrics& DefaultFontMetrics();
+int TextWidth(const char* text, int length);
+
+// Raster primitives in surface coordinates, clipped to clip (surface coordinates, exclusive).
+class Painter {
+public:
+    Painter(Surface& surface, const RECTL& clip);
+    void fillRect(const RECTL& r, uint32_t rgb);
+    void frameRect(const RECTL& r, uint32_t rgb);  // a one-pel outline inside r
+    void line(POINTL a, POINTL b, uint32_t rgb);   // both ends drawn
+    void pixel(int x, int y, uint32_t rgb);
+    // Text on a baseline starting at x; returns the advance in pels.
+    int text(int x, int baseline, const char* text, int length, uint32_t rgb);
+    // A monochrome icon in the icon resource format, lower-left corner at (x, y), scaled to
+    // width x height by nearest neighbour.
+    void icon(int x, int y, int width, int height, const uint8_t* data, uint32_t size);
+    const RECTL& clip() const { return clip_; }
+
+private:
+    Surface& surface_;
+    RECTL clip_;
+};
+
+}  // namespace gpi

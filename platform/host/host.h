@@ -1,0 +1,84 @@
+// The host interface: the one place the platform meets the machine. A host owns the desktop
+// framebuffer, presents damaged rectangles, delivers input events, tells the time and beeps.
+// Two hosts implement it: host/sdl (a real window) and host/headless (memory, for tests).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// Desktop pels as 0x00RRGGBB. Row 0 is the TOP row of the desktop (as on a screen);
+// the window manager's desktop coordinates have y upwards, so it flips when composing.
+struct Framebuffer {
+    uint32_t* pels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // in pels
+};
+
+// A rectangle in framebuffer rows and columns (top-down), right and bottom exclusive.
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+enum class EventKind { None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit };
+
+// Modifier bits of an input event.
+enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct InputEvent {
+    EventKind kind = EventKind::None;
+    // Mouse: desktop pels with y upwards (0 at the bottom row), already scaled.
+    int x = 0, y = 0;
+    int button = 0;   // 1 left, 2 right, 3 middle
+    int clicks = 1;   // 2 on the second press of a double click
+    int wheel = 0;    // notches, + away from the user
+    // Keys: a virtual key (the platform's VK_ value) or 0, and/or a character (code page 437).
+    bool down = true;
+    bool repeat = false;
+    unsigned vk = 0;
+    unsigned ch = 0;
+    unsigned mods = 0;
+};
+
+enum class PointerShape { Arrow, Wait, Move, SizeNS, SizeWE, SizeNWSE, SizeNESW, Text };
+
+// Local date and time as the machine's (or the virtual) clock gives it.
+struct WallTime {
+    int year = 1990, month = 1, day = 1, weekday = 1;  // weekday 0 = Sunday
+    int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+    int timezoneMinutes = 0;  // minutes west of UTC, as the machine reports it
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The desktop framebuffer; its size is the desktop size and does not change.
+    virtual Framebuffer& framebuffer() = 0;
+    // Show the given framebuffer rectangles.
+    virtual void present(const Rect* rects, int count) = 0;
+    // Wait at most timeoutMs (-1: no limit, 0: do not wait) for the next input event.
+    // Returns false when none came in that time.
+    virtual bool nextEvent(InputEvent& ev, int64_t timeoutMs) = 0;
+    // A monotonic clock in milliseconds, for timers.
+    virtual int64_t nowMs() = 0;
+    // The local wall-clock time.
+    virtual WallTime wallClock() = 0;
+    // A short error sound.
+    virtual void beep(int frequencyHz, int durationMs) = 0;
+    // The title and the pointer shape the host shows; headless hosts just remember them.
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setIcon(const uint32_t* argb, int width, int height) = 0;  // rows top-down, 0xAARRGGBB
+    virtual void setPointer(PointerShape shape) = 0;
+    // True for the headless host: message boxes then also go to standard error.
+    virtual bool headless() const = 0;
+};
+
+// The host the platform uses. The entry point installs one before the program runs.
+Host& current();
+bool installed();
+void install(Host* h);  // not owned; nullptr uninstalls
+
+}  // namespace host

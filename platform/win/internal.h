@@ -1,0 +1,35 @@
+// Declarations shared inside the window manager: between its core (windows, queue, frames,
+// compositor) and the platform's own controls (menus, buttons, statics, list boxes, dialogs,
+// message boxes). Never included by the program. Both sides may add to it; keep it small.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm.h"
+
+// Private messages of the platform (above the program's WM_USER range).
+#define WM_PRIV_FIRST 0xE000
+// Menu bar: mp1 = available width in pels; returns the bar's height in pels for that width.
+#define WM_PRIV_QUERYMENUHEIGHT (WM_PRIV_FIRST + 1)
+
+namespace win {
+
+// Colours of the desktop's own chrome, 0x00RRGGBB (drawn through gpi::Painter).
+constexpr uint32_t kDesktopColor = 0x008080;
+constexpr uint32_t kFaceColor = 0xCCCCCC;        // dialogs, menus, buttons
+constexpr uint32_t kTextColor = 0x000000;
+constexpr uint32_t kHiliteColor = 0x000080;      // selected menu item, list selection
+constexpr uint32_t kHiliteTextColor = 0xFFFFFF;
+constexpr uint32_t kActiveTitleColor = 0x000080;
+constexpr uint32_t kInactiveTitleColor = 0x808080;
+constexpr uint32_t kTitleTextColor = 0xFFFFFF;
+constexpr uint32_t kLightEdge = 0xFFFFFF;
+constexpr uint32_t kDarkEdge = 0x808080;
+constexpr uint32_t kBorderColor = 0x000000;
+constexpr uint32_t kWindowColor = 0xFFFFFF;      // list box background
+
+// Registers the platform's control classes (WC_MENU, WC_BUTTON, WC_STATIC, WC_LISTBOX,
+// WC_SCROLLBAR); called once by WinInitialize. Implemented with the controls.
+void RegisterControlClasses(HAB hab);
+
+}  // namespace win

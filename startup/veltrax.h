@@ -1,0 +1,98 @@
+// The program-wide state of Veltrax: the command-line requests, the settings read from the
+// reference file, the location table, the shared handles and texts, and the error box.
+#pragma once
+
+#include "platform/pm.h"
+
+// ----- Command line --------------------------------------------------------------------------
+#define MAX_REQUESTS 8
+#define REQUEST_NAME_SIZE 9  // 1 to 8 characters and the terminator
+
+typedef struct _REQUEST {
+    char Name[REQUEST_NAME_SIZE];
+    char Letter;  // ' ' when the entry is not in use
+} REQUEST;
+
+typedef struct _COMMANDLINEREQUESTS {
+    REQUEST Clock[MAX_REQUESTS];  // entry k uses ClockSlot k; letter 'c' or 'C'
+    REQUEST Mark[MAX_REQUESTS];   // letter 'l' or 'L'
+    char MapLetter;               // 'm' starts the map minimised
+} COMMANDLINEREQUESTS;
+
+extern COMMANDLINEREQUESTS CommandLineRequests;
+void ReadCommandLine(int argc, char* argv[]);
+
+// ----- Settings ------------------------------------------------------------------------------
+#define CLOCK_SLOTS 8
+
+typedef struct _SETTINGS {
+    SHORT MapPositionX, MapPositionY;
+    SHORT MapSizeCx, MapSizeCy;
+    LONG MapBackgroundColor, MapLandColor;
+    LONG MarkerBoxColor, MarkerLabelColor;
+    LONG LatitudeLineColor, EquatorColor;
+    LONG LongitudeLineColor, PrimeMeridianColor;
+    SHORT ClockSizeCx, ClockSizeCy;
+    SHORT ClockPosX[CLOCK_SLOTS], ClockPosY[CLOCK_SLOTS];
+    LONG ClockFaceColor[CLOCK_SLOTS], ClockHandColor[CLOCK_SLOTS];
+    SHORT GmtOffsetHours, GmtOffsetMinutes;
+} SETTINGS;
+
+extern SETTINGS Settings;
+extern const SETTINGS DefaultSettings;
+LONG ColorFromName(const char* name9);  // 9 characters, not terminated
+BOOL LoadReferenceFile(void);
+
+#define REFERENCE_FILE_NAME "VELTRAX.REF"
+#define REFERENCE_LINE_LENGTH 63
+
+// ----- Location table ------------------------------------------------------------------------
+#define MAX_LOCATIONS 399
+#define PLACE_TEXT_COLUMN 25
+#define RECORD_TEXT_LENGTH 60
+#define STATUS_BLANK ' '
+#define STATUS_MARKED '*'
+
+typedef struct _LOCATIONRECORD {
+    char Text[RECORD_TEXT_LENGTH];  // columns 0 to 59 of the location line
+    char Terminator;                // always 0
+    char LocationStatus;            // ' ', '*' or a ClockSlot 0 to 7 as a byte value
+} LOCATIONRECORD;
+static_assert(sizeof(LOCATIONRECORD) == 62, "a location record is 62 bytes");
+
+extern LOCATIONRECORD LocationTable[MAX_LOCATIONS];
+extern SHORT LocationCount;
+
+// The results of the last ParseLocation.
+#define NAME_BUFFER_SIZE 36  // holds every PlaceName a record can give (up to 35) and the terminator
+extern float PlaceLongitude;
+extern float PlaceLatitude;
+extern SHORT OffsetHours;
+extern SHORT OffsetMinutes;
+extern char NameBuffer[NAME_BUFFER_SIZE];
+
+void ParseLocation(SHORT index);             // coordinates, offset and name
+void ParseLocationCoordinates(SHORT index);  // coordinates and name only; the offset is left alone
+SHORT FindPlace(const char* name);           // index, or -1 for none
+#define PLACE_NONE (-1)
+
+// ----- Shared handles and texts --------------------------------------------------------------
+#define TEXT_BUFFER_SIZE 256
+#define MAP_TITLE_SIZE 30
+#define CLOCK_CLASS_NAME_SIZE 16
+
+extern HAB AnchorBlock;
+extern HMQ MessageQueue;
+extern HWND MapFrame;
+extern HWND MapClient;
+extern char MapTitle[MAP_TITLE_SIZE];
+extern char ClockClassName[CLOCK_CLASS_NAME_SIZE];
+extern HPOINTER WaitPointer;
+extern char TextBuffer[TEXT_BUFFER_SIZE];
+
+// The error box: "<message> - <platform error text>", an error beep, caption "E R R O R".
+void ErrorReport(HWND owner, const char* message);
+
+// The program's entry point (after the platform has taken its own options) and its pieces.
+int VeltraxMain(int argc, char* argv[]);
+BOOL Initialise(void);
