@@ -28,6 +28,20 @@ constexpr uint32_t kDarkEdge = 0x808080;
 constexpr uint32_t kBorderColor = 0x000000;
 constexpr uint32_t kWindowColor = 0xFFFFFF;      // list box background
 
+// The resources bound to a module (0: the program's own, bound by PmRunProgram or a test).
+void BindResources(HMODULE hmod, const struct _RESOURCES* resources);
+const struct _MENUTEMPLATE* FindMenuTemplate(HMODULE hmod, USHORT id);
+const struct _ACCELTEMPLATE* FindAccelTemplate(HMODULE hmod, USHORT id);
+const struct _DLGTEMPLATE* FindDialogTemplate(HMODULE hmod, USHORT id);
+const struct _ICONTPL* FindIcon(HMODULE hmod, USHORT id);
+const char* FindString(HMODULE hmod, USHORT id);
+
+// Runs a nested message loop (for a dialog or message box) until *done becomes true. Returns
+// false when it ended early: WM_QUIT arrived (it is posted again for the outer loop) or the
+// host said that no more input will come (a headless run whose script is used up); the caller
+// then ends the box as if its default choice was made.
+bool RunModalLoop(const bool* done);
+
 // Registers the platform's control classes (WC_MENU, WC_BUTTON, WC_STATIC, WC_LISTBOX,
 // WC_SCROLLBAR); called once by WinInitialize. Implemented with the controls.
 void RegisterControlClasses(HAB hab);
