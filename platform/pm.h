@@ -216,6 +216,14 @@ typedef struct _CREATESTRUCT {
     HWND hwndParent;
 } CREATESTRUCT, *PCREATESTRUCT;
 
+// The control data of a WC_FRAME window created with WinCreateWindow (dialogs use it).
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    HMODULE hmodResources;
+    USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
 // ---------------------------------------------------------------------------------------------
 // Messages.
 // ---------------------------------------------------------------------------------------------
@@ -812,6 +820,7 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFirst, USHORT m
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);  // returns the previous procedure
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData);
 MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 

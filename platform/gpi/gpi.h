@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,10 +64,11 @@ struct FontMetrics {
 const FontMetrics& DefaultFontMetrics();
 int TextWidth(const char* text, int length);
 
-// Raster primitives in surface coordinates, clipped to clip (surface coordinates, exclusive).
+// Raster primitives. Coordinates given to a Painter are relative to origin (a window's (0, 0)
+// in the surface); everything is clipped to clip, which is in surface coordinates (exclusive).
 class Painter {
 public:
-    Painter(Surface& surface, const RECTL& clip);
+    Painter(Surface& surface, const RECTL& clip, POINTL origin = {0, 0});
     void fillRect(const RECTL& r, uint32_t rgb);
     void frameRect(const RECTL& r, uint32_t rgb);  // a one-pel outline inside r
     void line(POINTL a, POINTL b, uint32_t rgb);   // both ends drawn
@@ -77,10 +79,17 @@ public:
     // width x height by nearest neighbour.
     void icon(int x, int y, int width, int height, const uint8_t* data, uint32_t size);
     const RECTL& clip() const { return clip_; }
+    POINTL origin() const { return origin_; }
 
 private:
     Surface& surface_;
     RECTL clip_;
+    POINTL origin_;
 };
+
+// Runs f with a Painter for what a presentation space may draw (its window, its clip, window
+// coordinates), then reports the damage to the device. Returns false for a bad handle or a
+// device with nothing to draw on.
+bool Paint(HPS hps, const std::function<void(Painter&)>& f);
 
 }  // namespace gpi

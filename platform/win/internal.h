@@ -36,11 +36,19 @@ const struct _DLGTEMPLATE* FindDialogTemplate(HMODULE hmod, USHORT id);
 const struct _ICONTPL* FindIcon(HMODULE hmod, USHORT id);
 const char* FindString(HMODULE hmod, USHORT id);
 
-// Runs a nested message loop (for a dialog or message box) until *done becomes true. Returns
-// false when it ended early: WM_QUIT arrived (it is posted again for the outer loop) or the
-// host said that no more input will come (a headless run whose script is used up); the caller
-// then ends the box as if its default choice was made.
-bool RunModalLoop(const bool* done);
+// Runs a nested message loop for a modal window (a dialog or message box) until *done becomes
+// true. While it runs, mouse and keyboard input goes only to that window, its children and the
+// windows it owns (pull-downs, boxes it opens); input elsewhere is refused with a beep. Timer
+// and paint messages keep flowing to every window. Returns false when it ended early: WM_QUIT
+// arrived (it is posted again for the outer loop) or the host said that no more input will
+// come (a headless run whose script is used up); the caller then ends the box as if its
+// default choice was made.
+bool RunModalLoop(HWND modalWindow, const bool* done);
+
+// The system menu's template (Restore, Move, Size, Minimize, Maximize, Close as system
+// commands, all in the pull-down of the item at position 0, whose id is SC_SYSMENU). The frame
+// creates its FID_SYSMENU window from it. Implemented with the controls.
+const struct _MENUTEMPLATE* SystemMenuTemplate();
 
 // Registers the platform's control classes (WC_MENU, WC_BUTTON, WC_STATIC, WC_LISTBOX,
 // WC_SCROLLBAR); called once by WinInitialize. Implemented with the controls.
