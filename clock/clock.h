@@ -10,6 +10,8 @@ void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT
                       SHORT* localHours, SHORT* localMinutes);
 void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex,
                           BOOL* pm);
+// How many times GMT has been computed since the start of the run (counted by ComputeGmtTime).
+extern ULONG GmtComputationCount;
 
 // ----- Clock tables (face units) -------------------------------------------------------------
 extern const LONG FaceMarkX[60], FaceMarkY[60];
