@@ -1,0 +1,441 @@
+// The SDL host: the desktop framebuffer in one real window, drawn into the window surface
+// (no renderer) scaled by a whole factor, with input, cursors, a beep and the machine's clock.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <vector>
+
+#include "platform/host/sdl/sdl_input.h"
+
+namespace host {
+namespace {
+
+using sdl::InputTranslator;
+using sdl::Placement;
+
+// Seconds of a tone the beep queues at most, so that a careless caller cannot queue minutes.
+constexpr int kMaxBeepMs = 2000;
+
+class SdlHost final : public Host {
+public:
+    SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}) {}
+    ~SdlHost() override;
+
+    bool open(std::string& error);
+
+    Framebuffer& framebuffer() override { return fb_; }
+    void present(const Rect* rects, int count) override;
+    bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
+    int64_t nowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
+    WallTime wallClock() override;
+    void beep(int frequencyHz, int durationMs) override;
+    void setTitle(const std::string& title) override;
+    void setIcon(const uint32_t* argb, int width, int height) override;
+    void setPointer(PointerShape shape) override;
+    bool headless() const override { return false; }
+
+private:
+    // The window surface, fetched again when the window's size changed; false when SDL has none.
+    bool surface();
+    // Draws framebuffer rectangle r (clipped to the desktop) into the surface and gives the
+    // window rectangle it covered; false when nothing of it is visible.
+    bool drawRect(const Rect& r, SDL_Rect& out);
+    // Black bars and the whole desktop, then the whole window to the screen.
+    void redrawAll();
+    void closeAudioWhenDone(bool force);
+    void handleWindowEvent(const SDL_WindowEvent& w);
+
+    SdlOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    int surfaceW_ = 0, surfaceH_ = 0;
+    Framebuffer fb_;
+    std::vector<uint32_t> pels_;
+    std::vector<SDL_Rect> updates_;
+    // For surfaces that are not 32-bit XRGB: a shadow in that format, blitted over.
+    SDL_Surface* shadow_ = nullptr;
+    InputTranslator translator_;
+    std::vector<InputEvent> translated_;
+    std::deque<InputEvent> pending_;
+    SDL_Cursor* cursors_[8] = {};
+    PointerShape pointer_ = PointerShape::Arrow;
+    // Audio, opened on the first beep and closed once the tone has played.
+    bool audioTried_ = false;
+    bool audioOk_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    SDL_AudioSpec audioSpec_{};
+    int64_t audioCloseAt_ = 0;
+    // The wall clock's offset from the machine's, in nanoseconds (non-zero only with --at).
+    int64_t clockOffsetNs_ = 0;
+};
+
+SdlHost::~SdlHost() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    for (SDL_Cursor* c : cursors_)
+        if (c) SDL_FreeCursor(c);
+    if (shadow_) SDL_FreeSurface(shadow_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+int64_t RealtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool SdlHost::open(std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return false;
+    }
+    // Drawing straight into the window surface costs a fraction of what an accelerated
+    // (here: software GL) renderer does, in memory, threads and time per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Veltrax");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+
+    const int w = std::max(1, options_.desktopWidth);
+    const int h = std::max(1, options_.desktopHeight);
+    pels_.assign(static_cast<size_t>(w) * h, 0);
+    fb_.pels = pels_.data();
+    fb_.width = w;
+    fb_.height = h;
+    fb_.stride = w;
+
+    window_ = SDL_CreateWindow("Veltrax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    int scale = options_.scale;
+    if (scale <= 0) {
+        // The largest whole factor whose window, with its frame, fits the usable display.
+        SDL_Rect usable{0, 0, w, h};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
+    }
+    SDL_SetWindowSize(window_, w * scale, h * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
+    SDL_ShowWindow(window_);
+    if (!surface()) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    redrawAll();
+
+    if (options_.atGiven) {
+        // The clock starts at the given time of today and runs on from there.
+        const int64_t now = RealtimeNs();
+        time_t t = static_cast<time_t>(now / 1000000000);
+        tm local{};
+        localtime_r(&t, &local);
+        const int64_t sinceMidnightNs =
+            (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000000 +
+            now % 1000000000;
+        clockOffsetNs_ = static_cast<int64_t>(options_.atSeconds) * 1000000000 - sinceMidnightNs;
+    }
+    return true;
+}
+
+bool SdlHost::surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return false;
+    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+        surface_ = s;
+        surfaceW_ = s->w;
+        surfaceH_ = s->h;
+        translator_.setPlacement(sdl::PlaceDesktop(fb_.width, fb_.height, s->w, s->h));
+        if (shadow_) {
+            SDL_FreeSurface(shadow_);
+            shadow_ = nullptr;
+        }
+        const SDL_PixelFormat* f = s->format;
+        const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+        if (!direct) {
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (!shadow_) return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
+    const Placement& p = translator_.placement();
+    const int x0 = std::max(0, r.x0), y0 = std::max(0, r.y0);
+    const int x1 = std::min(fb_.width, r.x1), y1 = std::min(fb_.height, r.y1);
+    if (x0 >= x1 || y0 >= y1) return false;
+    const int s = p.scale;
+    // The window pels the rectangle covers, clipped to the window.
+    const int wx0 = std::max(0, p.offsetX + x0 * s), wx1 = std::min(surfaceW_, p.offsetX + x1 * s);
+    const int wy0 = std::max(0, p.offsetY + y0 * s), wy1 = std::min(surfaceH_, p.offsetY + y1 * s);
+    if (wx0 >= wx1 || wy0 >= wy1) return false;
+
+    SDL_Surface* target = shadow_ ? shadow_ : surface_;
+    const uint32_t alpha = target->format->Amask;
+    uint8_t* base = static_cast<uint8_t*>(target->pixels);
+    const int pitch = target->pitch;
+    const int n = wx1 - wx0;
+    for (int wy = wy0; wy < wy1;) {
+        const int row = (wy - p.offsetY) / s;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * pitch) + wx0;
+        const uint32_t* src = fb_.pels + static_cast<size_t>(row) * fb_.stride;
+        int col = (wx0 - p.offsetX) / s;
+        int rep = s - (wx0 - p.offsetX) % s;  // window pels left of the current desktop pel
+        if (s == 1) {
+            for (int i = 0; i < n; ++i) dst[i] = src[col + i] | alpha;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                dst[i] = src[col] | alpha;
+                if (--rep == 0) {
+                    ++col;
+                    rep = s;
+                }
+            }
+        }
+        // The other window rows of the same desktop row are copies of this one.
+        const int rowEnd = std::min(wy1, p.offsetY + (row + 1) * s);
+        for (int copy = wy + 1; copy < rowEnd; ++copy)
+            std::memcpy(base + static_cast<size_t>(copy) * pitch + static_cast<size_t>(wx0) * 4, dst,
+                        static_cast<size_t>(n) * 4);
+        wy = rowEnd;
+    }
+    out = SDL_Rect{wx0, wy0, wx1 - wx0, wy1 - wy0};
+    return true;
+}
+
+void SdlHost::present(const Rect* rects, int count) {
+    if (!window_ || count <= 0) return;
+    const SDL_Surface* before = surface_;
+    const int w = surfaceW_, h = surfaceH_;
+    if (!surface()) return;
+    if (surface_ != before || surfaceW_ != w || surfaceH_ != h) {
+        redrawAll();  // a new surface holds nothing yet
+        return;
+    }
+    const bool lock = SDL_MUSTLOCK(surface_);
+    if (lock && SDL_LockSurface(surface_) != 0) return;
+    updates_.clear();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect out;
+        if (drawRect(rects[i], out)) updates_.push_back(out);
+    }
+    if (lock) SDL_UnlockSurface(surface_);
+    if (updates_.empty()) return;
+    if (shadow_)
+        for (SDL_Rect u : updates_) SDL_BlitSurface(shadow_, &u, surface_, &u);
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+}
+
+void SdlHost::redrawAll() {
+    if (!surface()) return;
+    SDL_Surface* target = shadow_ ? shadow_ : surface_;
+    const bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return;
+    const Placement& p = translator_.placement();
+    const uint32_t black = target->format->Amask;
+    // The bars around the desktop.
+    const int dx0 = p.offsetX, dy0 = p.offsetY;
+    const int dx1 = std::min(surfaceW_, dx0 + fb_.width * p.scale);
+    const int dy1 = std::min(surfaceH_, dy0 + fb_.height * p.scale);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < surfaceH_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch);
+        if (y < dy0 || y >= dy1) {
+            std::fill(row, row + surfaceW_, black);
+        } else {
+            std::fill(row, row + std::min(dx0, surfaceW_), black);
+            if (dx1 < surfaceW_) std::fill(row + dx1, row + surfaceW_, black);
+        }
+    }
+    SDL_Rect unused;
+    drawRect(Rect{0, 0, fb_.width, fb_.height}, unused);
+    if (lock) SDL_UnlockSurface(target);
+    if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+        redrawAll();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
+    const int64_t start = nowMs();
+    const int64_t deadline = timeoutMs < 0 ? INT64_MAX : start + timeoutMs;
+    for (;;) {
+        if (!pending_.empty()) {
+            ev = pending_.front();
+            pending_.pop_front();
+            return true;
+        }
+        const int64_t now = nowMs();
+        closeAudioWhenDone(false);
+        int64_t until = deadline;
+        if (audio_) until = std::min(until, audioCloseAt_);
+        SDL_Event e;
+        int got;
+        if (until == INT64_MAX) {
+            got = SDL_WaitEvent(&e);
+        } else if (until <= now) {
+            got = SDL_PollEvent(&e);
+        } else {
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, INT_MAX)));
+        }
+        if (!got) {
+            if (nowMs() >= deadline) return false;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            handleWindowEvent(e.window);
+            continue;
+        }
+        translated_.clear();
+        translator_.translate(e, translated_);
+        for (const InputEvent& t : translated_) pending_.push_back(t);
+    }
+}
+
+WallTime SdlHost::wallClock() {
+    const int64_t ns = RealtimeNs() + clockOffsetNs_;
+    time_t t = static_cast<time_t>(ns / 1000000000);
+    tm local{};
+    localtime_r(&t, &local);
+    WallTime w;
+    w.year = local.tm_year + 1900;
+    w.month = local.tm_mon + 1;
+    w.day = local.tm_mday;
+    w.weekday = local.tm_wday;
+    w.hours = local.tm_hour;
+    w.minutes = local.tm_min;
+    w.seconds = std::min(local.tm_sec, 59);
+    w.hundredths = static_cast<int>((ns % 1000000000) / 10000000);
+    w.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
+    return w;
+}
+
+void SdlHost::closeAudioWhenDone(bool force) {
+    if (!audio_) return;
+    if (force || nowMs() >= audioCloseAt_) {
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+    }
+}
+
+void SdlHost::beep(int frequencyHz, int durationMs) {
+    if (durationMs <= 0 || frequencyHz <= 0) return;
+    durationMs = std::min(durationMs, kMaxBeepMs);
+    if (!audioTried_) {
+        audioTried_ = true;
+        audioOk_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!audioOk_) return;  // no audio device: the beep is silent
+    if (!audio_) {
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_,
+                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (!audio_) {
+            audioOk_ = false;  // do not try again at every beep
+            return;
+        }
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+    // A square wave with a few milliseconds of fade at each end, so that it does not click.
+    const int rate = audioSpec_.freq;
+    const int channels = std::max<int>(1, audioSpec_.channels);
+    const int frames = static_cast<int>(static_cast<int64_t>(rate) * durationMs / 1000);
+    const int fade = std::max(1, rate / 200);
+    const double period = static_cast<double>(rate) / frequencyHz;
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i) {
+        const double phase = std::fmod(i, period) / period;
+        double v = phase < 0.5 ? 0.25 : -0.25;
+        const int edge = std::min(i, frames - 1 - i);
+        if (edge < fade) v *= static_cast<double>(edge) / fade;
+        for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
+    }
+    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+    // Keep the device for the tone plus its buffer, then let it go (it holds a thread).
+    audioCloseAt_ = std::max(audioCloseAt_, nowMs() + durationMs + 250);
+}
+
+void SdlHost::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlHost::setIcon(const uint32_t* argb, int width, int height) {
+    if (!window_ || !argb || width <= 0 || height <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);  // SDL copies the pels
+    SDL_FreeSurface(s);
+}
+
+void SdlHost::setPointer(PointerShape shape) {
+    const auto index = static_cast<size_t>(shape);
+    if (index >= std::size(cursors_)) return;
+    if (shape == pointer_ && cursors_[index]) return;
+    if (!cursors_[index]) {
+        SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+        switch (shape) {
+        case PointerShape::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
+        case PointerShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
+        case PointerShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+        case PointerShape::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
+        case PointerShape::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
+        case PointerShape::SizeNWSE: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+        case PointerShape::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
+        case PointerShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+        }
+        cursors_[index] = SDL_CreateSystemCursor(id);
+        if (!cursors_[index]) return;
+    }
+    SDL_SetCursor(cursors_[index]);
+    pointer_ = shape;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
+    auto h = std::make_unique<SdlHost>(options);
+    if (!h->open(error)) return nullptr;
+    return h;
+}
+
+}  // namespace host
