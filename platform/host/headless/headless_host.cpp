@@ -1,0 +1,248 @@
+// The headless host: memory framebuffer, virtual clocks, scripted input, PNG snapshots.
+#include "platform/host/headless/headless_host.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!fb.pels || fb.width <= 0 || fb.height <= 0) return fail("the desktop is empty");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return fail("cannot write " + path + ": " + std::strerror(errno));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return fail("out of memory writing " + path);
+    }
+    std::vector<png_byte> row(static_cast<size_t>(fb.width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return fail("cannot encode " + path);
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < fb.height; ++y) {
+        const uint32_t* src = fb.pels + static_cast<size_t>(y) * fb.stride;
+        for (int x = 0; x < fb.width; ++x) {
+            row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) return fail("cannot write " + path + ": " + std::strerror(errno));
+    return true;
+}
+
+HeadlessHost::HeadlessHost(int width, int height) {
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    pels_.assign(static_cast<size_t>(width) * height, 0);
+    fb_.pels = pels_.data();
+    fb_.width = width;
+    fb_.height = height;
+    fb_.stride = width;
+    WallTime t;
+    t.year = 1990;
+    t.month = 6;
+    t.day = 15;
+    t.hours = 12;
+    setWallClock(t);
+}
+
+void HeadlessHost::present(const Rect* rects, int count) {
+    if (count <= 0) return;
+    ++frames_;
+    rects_ += count;
+    lastPresented_.assign(rects, rects + count);
+    for (int i = 0; i < count; ++i)
+        presentedPels_ += static_cast<int64_t>(rects[i].x1 - rects[i].x0) * (rects[i].y1 - rects[i].y0);
+}
+
+bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
+    if (!events_.empty()) {
+        ev = events_.front();
+        events_.pop_front();
+        return true;
+    }
+    if (timeoutMs == 0) return false;
+    if (idle_) {
+        // Keep the hook alive while it runs: it may replace itself.
+        auto hook = idle_;
+        if (hook()) {
+            if (!events_.empty()) {
+                ev = events_.front();
+                events_.pop_front();
+                return true;
+            }
+            return false;
+        }
+    }
+    ev = InputEvent{};
+    ev.kind = EventKind::Quit;
+    return true;
+}
+
+WallTime HeadlessHost::wallClock() {
+    int64_t secs = wallBaseSeconds_ + FloorDiv(nowMs_ - wallBaseMs_, 1000);
+    int64_t ms = nowMs_ - wallBaseMs_ - FloorDiv(nowMs_ - wallBaseMs_, 1000) * 1000;
+    int64_t days = FloorDiv(secs, 86400);
+    int64_t sod = secs - days * 86400;
+    WallTime t;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    t.hours = static_cast<int>(sod / 3600);
+    t.minutes = static_cast<int>(sod / 60 % 60);
+    t.seconds = static_cast<int>(sod % 60);
+    t.hundredths = static_cast<int>(ms / 10);
+    t.timezoneMinutes = timezoneMinutes_;
+    return t;
+}
+
+void HeadlessHost::setWallClock(const WallTime& t) {
+    wallBaseSeconds_ = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
+                       t.hours * 3600 + t.minutes * 60 + t.seconds;
+    wallBaseMs_ = nowMs_ - t.hundredths * 10;
+    timezoneMinutes_ = t.timezoneMinutes;
+}
+
+void HeadlessHost::setTimeOfDay(int hours, int minutes, int seconds) {
+    WallTime t = wallClock();
+    t.hours = hours;
+    t.minutes = minutes;
+    t.seconds = seconds;
+    t.hundredths = 0;
+    setWallClock(t);
+}
+
+void HeadlessHost::beep(int frequencyHz, int) {
+    ++beeps_;
+    lastBeepHz_ = frequencyHz;
+}
+
+void HeadlessHost::setIcon(const uint32_t* argb, int width, int height) {
+    if (!argb || width <= 0 || height <= 0) {
+        icon_.clear();
+        iconW_ = iconH_ = 0;
+        return;
+    }
+    icon_.assign(argb, argb + static_cast<size_t>(width) * height);
+    iconW_ = width;
+    iconH_ = height;
+}
+
+void HeadlessHost::pushMouseMove(int x, int y, unsigned mods) {
+    InputEvent ev;
+    ev.kind = EventKind::MouseMove;
+    ev.x = x;
+    ev.y = y;
+    ev.mods = mods;
+    push(ev);
+}
+
+void HeadlessHost::pushMouseDown(int x, int y, int button, int clicks, unsigned mods) {
+    InputEvent ev;
+    ev.kind = EventKind::MouseDown;
+    ev.x = x;
+    ev.y = y;
+    ev.button = button;
+    ev.clicks = clicks;
+    ev.mods = mods;
+    push(ev);
+}
+
+void HeadlessHost::pushMouseUp(int x, int y, int button, unsigned mods) {
+    InputEvent ev;
+    ev.kind = EventKind::MouseUp;
+    ev.x = x;
+    ev.y = y;
+    ev.button = button;
+    ev.down = false;
+    ev.mods = mods;
+    push(ev);
+}
+
+void HeadlessHost::pushWheel(int x, int y, int notches) {
+    InputEvent ev;
+    ev.kind = EventKind::Wheel;
+    ev.x = x;
+    ev.y = y;
+    ev.wheel = notches;
+    push(ev);
+}
+
+void HeadlessHost::pushKey(unsigned vk, unsigned ch, unsigned mods, bool down, bool repeat) {
+    InputEvent ev;
+    ev.kind = EventKind::Key;
+    ev.vk = vk;
+    ev.ch = ch;
+    ev.mods = mods;
+    ev.down = down;
+    ev.repeat = repeat;
+    push(ev);
+}
+
+void HeadlessHost::pushQuit() {
+    InputEvent ev;
+    ev.kind = EventKind::Quit;
+    push(ev);
+}
+
+void HeadlessHost::resetCounters() {
+    beeps_ = 0;
+    lastBeepHz_ = 0;
+    frames_ = 0;
+    rects_ = 0;
+    presentedPels_ = 0;
+    lastPresented_.clear();
+    pointerChanges_ = 0;
+}
+
+uint32_t HeadlessHost::pel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
+    return fb_.pels[static_cast<size_t>(fb_.height - 1 - y) * fb_.stride + x];
+}
+
+}  // namespace host

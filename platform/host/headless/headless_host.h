@@ -1,0 +1,103 @@
+// The headless host: the desktop in memory, a virtual monotonic clock and wall clock, scripted
+// input and counters of what the window manager asked for. Tests and snapshots run on it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace host {
+
+// Writes the framebuffer (rows top-down) as an 8-bit RGB PNG at one pel per pel. On failure
+// returns false and, when error is given, a one-line reason.
+bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error = nullptr);
+
+class HeadlessHost : public Host {
+public:
+    explicit HeadlessHost(int width = 640, int height = 480);
+
+    // Host.
+    Framebuffer& framebuffer() override { return fb_; }
+    void present(const Rect* rects, int count) override;
+    // (a) a queued event is returned; else, when timeoutMs is 0 (a poll), false. Otherwise
+    // (b) the idle hook runs, if there is one: if it queued an event that event is returned,
+    // and if it did something else (returned true) the answer is false so the caller looks
+    // at its own queue again; (c) else an EventKind::Quit event: no more input will ever come.
+    bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
+    int64_t nowMs() override { return nowMs_; }
+    WallTime wallClock() override;
+    void beep(int frequencyHz, int durationMs) override;
+    void setTitle(const std::string& title) override { title_ = title; }
+    void setIcon(const uint32_t* argb, int width, int height) override;
+    void setPointer(PointerShape shape) override { pointer_ = shape; ++pointerChanges_; }
+    bool headless() const override { return true; }
+
+    // The virtual clocks. The wall clock runs on with the monotonic clock from where it was
+    // last set.
+    void setNow(int64_t ms) { nowMs_ = ms; }
+    void advance(int64_t ms) { nowMs_ += ms; }
+    void setWallClock(const WallTime& t);                 // the date and time at the current moment
+    void setTimeOfDay(int hours, int minutes, int seconds);  // keeps the date
+
+    // Scripted input, in desktop pels with y upwards.
+    void push(const InputEvent& ev) { events_.push_back(ev); }
+    void pushMouseMove(int x, int y, unsigned mods = 0);
+    void pushMouseDown(int x, int y, int button = 1, int clicks = 1, unsigned mods = 0);
+    void pushMouseUp(int x, int y, int button = 1, unsigned mods = 0);
+    void pushWheel(int x, int y, int notches);
+    // A key press (down) or release: a virtual key, a character or both.
+    void pushKey(unsigned vk, unsigned ch, unsigned mods = 0, bool down = true, bool repeat = false);
+    void pushQuit();
+    size_t pendingEvents() const { return events_.size(); }
+    void clearEvents() { events_.clear(); }
+    // Runs when a loop would wait for input with nothing queued; returns true when it did
+    // something (queued input, posted a message, moved the clock). nullptr removes it.
+    void setIdleHook(std::function<bool()> hook) { idle_ = std::move(hook); }
+
+    // What the window manager did.
+    int beeps() const { return beeps_; }
+    int lastBeepFrequency() const { return lastBeepHz_; }
+    int64_t presentedFrames() const { return frames_; }
+    int64_t presentedRects() const { return rects_; }
+    int64_t presentedPels() const { return presentedPels_; }
+    const std::vector<Rect>& lastPresented() const { return lastPresented_; }
+    void resetCounters();
+    const std::string& title() const { return title_; }
+    PointerShape pointer() const { return pointer_; }
+    int pointerChanges() const { return pointerChanges_; }
+    const std::vector<uint32_t>& icon() const { return icon_; }
+    int iconWidth() const { return iconW_; }
+    int iconHeight() const { return iconH_; }
+
+    // The framebuffer pel at desktop (x, y) with y upwards.
+    uint32_t pel(int x, int y) const;
+    bool writePng(const std::string& path, std::string* error = nullptr) const { return WritePng(path, fb_, error); }
+
+private:
+    std::vector<uint32_t> pels_;
+    Framebuffer fb_;
+    std::deque<InputEvent> events_;
+    std::function<bool()> idle_;
+    int64_t nowMs_ = 0;
+    // The wall clock as seconds of a proleptic civil calendar at the moment wallBaseMs_.
+    int64_t wallBaseSeconds_ = 0;
+    int64_t wallBaseMs_ = 0;
+    int timezoneMinutes_ = 0;
+    int beeps_ = 0;
+    int lastBeepHz_ = 0;
+    int64_t frames_ = 0;
+    int64_t rects_ = 0;
+    int64_t presentedPels_ = 0;
+    std::vector<Rect> lastPresented_;
+    std::string title_;
+    PointerShape pointer_ = PointerShape::Arrow;
+    int pointerChanges_ = 0;
+    std::vector<uint32_t> icon_;
+    int iconW_ = 0, iconH_ = 0;
+};
+
+}  // namespace host
