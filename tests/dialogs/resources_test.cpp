@@ -1,0 +1,223 @@
+// Checks of the resource templates: the menu tree and its command ids, the accelerators, the
+// dialog templates' controls and the string table, against the texts the program relies on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "resources/resources.h"
+
+namespace {
+
+const MENUTEMPLATE* FindMenu(USHORT id)
+{
+    for (USHORT i = 0; i < VeltraxResources.cMenus; i++)
+        if (VeltraxResources.menus[i].id == id)
+            return &VeltraxResources.menus[i];
+    return nullptr;
+}
+
+const DLGTEMPLATE* FindDialog(USHORT id)
+{
+    for (USHORT i = 0; i < VeltraxResources.cDialogs; i++)
+        if (VeltraxResources.dialogs[i].id == id)
+            return &VeltraxResources.dialogs[i];
+    return nullptr;
+}
+
+const char* FindString(USHORT id)
+{
+    for (USHORT i = 0; i < VeltraxResources.cStrings; i++)
+        if (VeltraxResources.strings[i].id == id)
+            return VeltraxResources.strings[i].text;
+    return nullptr;
+}
+
+std::string Text(PCSZ text) { return text ? text : "(null)"; }
+
+struct ItemRow {
+    const char* text;  // nullptr for a separator
+    USHORT id;
+};
+
+void ExpectItems(const MENUTPLITEM* items, USHORT count, std::initializer_list<ItemRow> rows, const char* where)
+{
+    ASSERT_EQ(count, rows.size()) << where;
+    USHORT i = 0;
+    for (const ItemRow& row : rows) {
+        const MENUTPLITEM& item = items[i++];
+        SCOPED_TRACE(std::string(where) + " item " + std::to_string(i - 1));
+        EXPECT_EQ(item.id, row.id);
+        if (row.text) {
+            EXPECT_EQ(Text(item.text), row.text);
+            EXPECT_EQ(item.afStyle & ~MIS_SUBMENU, MIS_TEXT);
+            EXPECT_EQ(item.afAttribute, 0);
+        } else {
+            EXPECT_EQ(item.afStyle, MIS_SEPARATOR);
+            EXPECT_EQ(item.afAttribute, MIA_DISABLED);
+        }
+    }
+}
+
+TEST(Resources, MenuBarAndPullDownsInOrder)
+{
+    const MENUTEMPLATE* menu = FindMenu(ID_MAPRESOURCES);
+    ASSERT_NE(menu, nullptr);
+    ExpectItems(menu->items, menu->cItems, {{"~Clock", 206}, {"~Map", 206}, {"~Exit", 206}, {"~Help", 207}},
+                "menu bar");
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(menu->items[i].afStyle, MIS_TEXT | MIS_SUBMENU);
+        ASSERT_NE(menu->items[i].submenu, nullptr);
+    }
+    EXPECT_EQ(menu->items[3].afStyle, MIS_TEXT);
+    EXPECT_EQ(menu->items[3].submenu, nullptr);
+
+    ExpectItems(menu->items[0].submenu, menu->items[0].cSubmenu,
+                {{"Start a Location Clock...", 210},
+                 {"Stop a Location Clock...", 214},
+                 {nullptr, 0xFFFF},
+                 {"Show any Clocks behind Map", 218}},
+                "~Clock");
+    ExpectItems(menu->items[1].submenu, menu->items[1].cSubmenu,
+                {{"Mark a Location on Map...", 211},
+                 {"UnMark a Location on Map...", 215},
+                 {nullptr, 0xFFFF},
+                 {"Mark ALL Locations on Map", 219},
+                 {"UnMark ALL Locations on Map", 220},
+                 {nullptr, 0xFFFF},
+                 {"Draw Longitude Lines", 213},
+                 {"Remove Longitude Lines", 217},
+                 {nullptr, 0xFFFF},
+                 {"Draw Latitude Lines", 212},
+                 {"Remove Latitude Lines", 216}},
+                "~Map");
+    ExpectItems(menu->items[2].submenu, menu->items[2].cSubmenu,
+                {{"Exit Program\tF3", 208}, {"Return to Program", 206}}, "~Exit");
+}
+
+// Every command from 207 to 220 but the system menu's About is reachable exactly once.
+TEST(Resources, EveryMenuCommandOnce)
+{
+    const MENUTEMPLATE* menu = FindMenu(ID_MAPRESOURCES);
+    ASSERT_NE(menu, nullptr);
+    std::multiset<USHORT> ids;
+    for (USHORT i = 0; i < menu->cItems; i++) {
+        ids.insert(menu->items[i].id);
+        for (USHORT j = 0; j < menu->items[i].cSubmenu; j++)
+            ids.insert(menu->items[i].submenu[j].id);
+    }
+    for (USHORT id = 207; id <= 220; id++)
+        EXPECT_EQ(ids.count(id), id == IDM_ABOUT ? 0u : 1u) << id;
+    EXPECT_EQ(VeltraxResources.cMenus, 1);
+}
+
+TEST(Resources, AcceleratorsF1AndF3)
+{
+    ASSERT_EQ(VeltraxResources.cAccelTables, 1);
+    const ACCELTEMPLATE& table = VeltraxResources.accelTables[0];
+    EXPECT_EQ(table.id, ID_MAPRESOURCES);
+    ASSERT_EQ(table.cEntries, 2);
+    EXPECT_EQ(table.entries[0].fs, AF_VIRTUALKEY);
+    EXPECT_EQ(table.entries[0].key, VK_F1);
+    EXPECT_EQ(table.entries[0].cmd, IDM_HELP);
+    EXPECT_EQ(table.entries[1].fs, AF_VIRTUALKEY);
+    EXPECT_EQ(table.entries[1].key, VK_F3);
+    EXPECT_EQ(table.entries[1].cmd, IDM_EXIT);
+}
+
+struct ControlRow {
+    PCSZ cls;
+    const char* text;  // nullptr: no text
+    USHORT id;
+    SHORT x, y, cx, cy;
+    ULONG style;
+};
+
+void ExpectDialog(const DLGTEMPLATE* dlg, std::initializer_list<ControlRow> rows)
+{
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->cItems, rows.size());
+    USHORT i = 0;
+    for (const ControlRow& row : rows) {
+        const DLGTITEM& item = dlg->items[i++];
+        SCOPED_TRACE("control " + std::to_string(i - 1));
+        EXPECT_EQ(item.pszClass, row.cls);
+        if (row.text)
+            EXPECT_EQ(Text(item.pszText), row.text);
+        else
+            EXPECT_EQ(item.pszText, nullptr);
+        EXPECT_EQ(item.id, row.id);
+        EXPECT_EQ(item.x, row.x);
+        EXPECT_EQ(item.y, row.y);
+        EXPECT_EQ(item.cx, row.cx);
+        EXPECT_EQ(item.cy, row.cy);
+        EXPECT_EQ(item.flStyle, row.style);
+    }
+}
+
+TEST(Resources, AboutDialogTemplate)
+{
+    const DLGTEMPLATE* dlg = FindDialog(IDD_ABOUT);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->pszTitle, nullptr);
+    EXPECT_EQ(dlg->x, -16);
+    EXPECT_EQ(dlg->y, 0);
+    EXPECT_EQ(dlg->cx, 90);
+    EXPECT_EQ(dlg->cy, 87);
+    EXPECT_EQ(dlg->flStyle, 0x94000490u);
+    EXPECT_EQ(dlg->flCreateFlags, 0u);
+    const char* credit = dlg->cItems > 3 ? dlg->items[3].pszText : nullptr;
+    ASSERT_NE(credit, nullptr);
+    EXPECT_GT(std::strlen(credit), 0u);
+    ExpectDialog(dlg, {{WC_BUTTON, "Enter", DID_OK, 22, 2, 40, 12, 0x80020400u},
+                       {WC_STATIC, nullptr, 0, 3, 60, 84, 25, 0x80010008u},
+                       {WC_STATIC, "- - V E L T R A X - -", 0, 6, 75, 78, 8, 0x80010101u},
+                       {WC_STATIC, credit, 0, 3, 18, 82, 17, 0x80014101u},
+                       {WC_STATIC, "#205", 0, 33, 39, 22, 16, 0x80010003u},
+                       {WC_STATIC, "Version 0.00", IDC_VERSION, 6, 63, 78, 8, 0x80010101u}});
+}
+
+TEST(Resources, SelectDialogTemplate)
+{
+    const DLGTEMPLATE* dlg = FindDialog(IDD_SELECT);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Text(dlg->pszTitle), "SELECT LOCATION");
+    EXPECT_EQ(dlg->x, 6);
+    EXPECT_EQ(dlg->y, 6);
+    EXPECT_EQ(dlg->cx, 129);
+    EXPECT_EQ(dlg->cy, 112);
+    EXPECT_EQ(dlg->flStyle, 0x14000090u);
+    EXPECT_EQ(dlg->flCreateFlags, FCF_TITLEBAR);
+    ExpectDialog(dlg, {{WC_STATIC, "Select required Location.", 0, 4, 96, 121, 8, 0x80000101u},
+                       {WC_LISTBOX, nullptr, IDC_LOCATIONLIST, 5, 23, 118, 65, 0x80020001u},
+                       {WC_BUTTON, "Enter", IDC_ENTER, 7, 4, 38, 12, 0x80020400u},
+                       {WC_BUTTON, "Cancel", IDC_CANCEL, 77, 4, 44, 13, 0x80000000u}});
+    EXPECT_EQ(VeltraxResources.cDialogs, 2);
+}
+
+TEST(Resources, StringTable)
+{
+    EXPECT_EQ(VeltraxResources.cStrings, 5);
+    EXPECT_EQ(Text(FindString(303)), "VELTRAXClass");
+    EXPECT_EQ(Text(FindString(304)), "- - THE VELTRAX - -");
+    EXPECT_EQ(Text(FindString(307)), "VELTRAXClock");
+    // The fields they are loaded into: the title holds 29 characters, the clock class 14.
+    EXPECT_LE(std::strlen(FindString(304)), 29u);
+    EXPECT_LE(std::strlen(FindString(307)), 14u);
+
+    std::string help1 = Text(FindString(305)), help2 = Text(FindString(306));
+    EXPECT_EQ(help1,
+              "^^The Mark in top corner of Clock Face indicates time is either AM (top Left) or PM (top right). ");
+    EXPECT_EQ(help2,
+              "^^The Reference File VELTRAX.$$W can be customised using a normal Text Editor (see VELTRAX.DOC for "
+              "details).");
+    EXPECT_EQ(help1.size(), 97u);
+    EXPECT_EQ(help2.size(), 108u);
+    EXPECT_EQ(help1.back(), ' ');  // goes on in 306
+    EXPECT_NE(help2.back(), ' ');  // ends the help text before 307
+    EXPECT_EQ(FindString(302), nullptr);
+    EXPECT_EQ(FindString(308), nullptr);
+}
+
+}  // namespace
