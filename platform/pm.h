@@ -795,6 +795,7 @@ typedef struct _FRAMECDATA {
 #define OPEN_FLAGS_FAIL_ON_ERROR 0x2000
 #define FILE_EXISTED 0x0001
 #define FILE_CREATED 0x0002
+#define FILE_TRUNCATED 0x0003
 
 #define NO_ERROR 0
 #define ERROR_FILE_NOT_FOUND 2
@@ -807,6 +808,7 @@ typedef struct _FRAMECDATA {
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_OPEN_FAILED 110
 #define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_NO_MORE_SEARCH_HANDLES 113
 
 // ---------------------------------------------------------------------------------------------
 // Window manager calls.

@@ -1,0 +1,284 @@
+// Finding, opening, reading and closing files over POSIX, with the control program's return
+// codes: 16-bit file handles in a small table, sharing modes as advisory locks that never wait,
+// and read-only files recognised by their mode bits (so that they stay read-only for root).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "platform/base/errors.h"
+#include "platform/pm.h"
+
+namespace {
+
+// An owned POSIX descriptor; closing it also releases its lock.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+struct OpenFile {
+    Descriptor fd;
+    bool canRead = false;
+};
+
+// Handles 0 to 2 are the standard handles of a process on the original system and are never
+// given out; file handles start at 3.
+constexpr HFILE kFirstFileHandle = 3;
+constexpr size_t kFileSlots = 32;
+
+class FileTable {
+public:
+    // Returns the new handle, or 0 when the table is full (the file is then closed).
+    HFILE add(std::unique_ptr<OpenFile> file) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i]) {
+                slots_[i] = std::move(file);
+                return static_cast<HFILE>(kFirstFileHandle + i);
+            }
+        }
+        return 0;
+    }
+    OpenFile* get(HFILE h) {
+        if (h < kFirstFileHandle || static_cast<size_t>(h - kFirstFileHandle) >= slots_.size()) return nullptr;
+        return slots_[h - kFirstFileHandle].get();
+    }
+    bool remove(HFILE h) {
+        if (!get(h)) return false;
+        slots_[h - kFirstFileHandle].reset();
+        return true;
+    }
+
+private:
+    std::array<std::unique_ptr<OpenFile>, kFileSlots> slots_;
+};
+
+// Search handles: HDIR_SYSTEM is always there; HDIR_CREATE takes one of a few more. A search
+// here looks for one name and keeps no state, so a handle only records that it is open.
+constexpr HDIR kFirstCreatedDir = 2;
+constexpr size_t kDirSlots = 16;
+
+class SearchTable {
+public:
+    HDIR open() {
+        for (size_t i = 0; i < inUse_.size(); ++i) {
+            if (!inUse_[i]) {
+                inUse_[i] = true;
+                return static_cast<HDIR>(kFirstCreatedDir + i);
+            }
+        }
+        return 0;
+    }
+    bool isOpen(HDIR h) const {
+        if (h == HDIR_SYSTEM) return true;
+        return h >= kFirstCreatedDir && static_cast<size_t>(h - kFirstCreatedDir) < inUse_.size() &&
+               inUse_[h - kFirstCreatedDir];
+    }
+    bool close(HDIR h) {
+        if (h == HDIR_SYSTEM) return true;
+        if (!isOpen(h)) return false;
+        inUse_[h - kFirstCreatedDir] = false;
+        return true;
+    }
+
+private:
+    std::array<bool, kDirSlots> inUse_{};
+};
+
+FileTable& files() {
+    static FileTable table;
+    return table;
+}
+
+SearchTable& searches() {
+    static SearchTable table;
+    return table;
+}
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+USHORT ErrorFromErrno(int err) {
+    switch (err) {
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return ERROR_ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+        case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
+        default: return ERROR_OPEN_FAILED;
+    }
+}
+
+// The file system's date and time fields from a host time stamp (local time; years before
+// 1980 give zero, the earliest the fields can hold).
+void PackTime(time_t stamp, FDATE& date, FTIME& time) {
+    struct tm t {};
+    localtime_r(&stamp, &t);
+    if (t.tm_year < 80) {
+        date.date = 0;
+        time.time = 0;
+        return;
+    }
+    date.date = static_cast<USHORT>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+    time.time = static_cast<USHORT>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+// Only a plain name in the current directory is searched for: no path, no wildcards.
+bool IsPlainName(const char* name) {
+    if (!name || !*name) return false;
+    return std::strpbrk(name, "/*?") == nullptr;
+}
+
+}  // namespace
+
+USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
+                    PUSHORT pcSearch, ULONG ulReserved) {
+    (void)usAttribute;  // normal and read-only files are always found; nothing else is looked for
+    (void)ulReserved;
+    if (!phdir || !pffb || !pcSearch || !pszFSpec) return ERROR_INVALID_PARAMETER;
+    if (base::ShouldFail("DosFindFirst")) {
+        *pcSearch = 0;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (*phdir != HDIR_CREATE && !searches().isOpen(*phdir)) return ERROR_INVALID_HANDLE;
+    if (cbBuf < sizeof(FILEFINDBUF)) return ERROR_BUFFER_OVERFLOW;
+
+    struct stat st {};
+    if (!IsPlainName(pszFSpec) || ::stat(pszFSpec, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *pcSearch = 0;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (*phdir == HDIR_CREATE) {
+        HDIR h = searches().open();
+        if (h == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
+        *phdir = h;
+    }
+
+    std::memset(pffb, 0, sizeof(FILEFINDBUF));
+    PackTime(st.st_ctime, pffb->fdateCreation, pffb->ftimeCreation);
+    PackTime(st.st_atime, pffb->fdateLastAccess, pffb->ftimeLastAccess);
+    PackTime(st.st_mtime, pffb->fdateLastWrite, pffb->ftimeLastWrite);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    pffb->cbFile = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(size);
+    const uint64_t alloc = static_cast<uint64_t>(st.st_blocks) * 512u;
+    pffb->cbFileAlloc = alloc > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(alloc);
+    pffb->attrFile = IsReadOnly(st) ? FILE_READONLY : FILE_NORMAL;
+    // The name field holds 12 characters and its terminator; a longer host name is cut.
+    size_t n = std::strlen(pszFSpec);
+    if (n > sizeof pffb->achName - 1) n = sizeof pffb->achName - 1;
+    std::memcpy(pffb->achName, pszFSpec, n);
+    pffb->achName[n] = '\0';
+    pffb->cchName = static_cast<UCHAR>(n);
+    *pcSearch = 1;
+    return NO_ERROR;
+}
+
+USHORT DosFindClose(HDIR hdir) { return searches().close(hdir) ? NO_ERROR : ERROR_INVALID_HANDLE; }
+
+USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute,
+               USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
+    (void)ulReserved;
+    if (!pszFname || !*pszFname || !phf || !pusAction) return ERROR_INVALID_PARAMETER;
+    const unsigned access = fsOpenMode & 0x0007;
+    const unsigned share = fsOpenMode & 0x0070;
+    const unsigned ifExists = fsOpenFlags & 0x000F;
+    const unsigned ifNew = fsOpenFlags & 0x00F0;
+    if (access > OPEN_ACCESS_READWRITE || share > OPEN_SHARE_DENYNONE ||
+        ifExists > OPEN_ACTION_REPLACE_IF_EXISTS || (ifNew != 0 && ifNew != OPEN_ACTION_CREATE_IF_NEW))
+        return ERROR_INVALID_PARAMETER;
+    if (base::ShouldFail("DosOpen")) return ERROR_OPEN_FAILED;
+
+    const bool wantsWrite = access != OPEN_ACCESS_READONLY;
+    int flags = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
+    if (fsOpenMode & OPEN_FLAGS_NOINHERIT) flags |= O_CLOEXEC;
+
+    struct stat st {};
+    const bool exists = ::stat(pszFname, &st) == 0;
+    USHORT action = FILE_EXISTED;
+    bool truncate = false;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+        if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+        // Root may write any file; a file without write bits is read-only all the same.
+        if (wantsWrite && IsReadOnly(st)) return ERROR_ACCESS_DENIED;
+        if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) {
+            if (!wantsWrite) return ERROR_ACCESS_DENIED;
+            truncate = true;
+            action = FILE_TRUNCATED;
+        }
+    } else {
+        if (errno != ENOENT) return ErrorFromErrno(errno);
+        if (ifNew != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
+        flags |= O_CREAT | O_EXCL;
+        action = FILE_CREATED;
+        truncate = true;
+    }
+
+    const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
+    auto file = std::make_unique<OpenFile>();
+    file->fd.reset(::open(pszFname, flags, createMode));
+    if (!file->fd.valid()) return ErrorFromErrno(errno);
+    file->canRead = access != OPEN_ACCESS_WRITEONLY;
+
+    // Deny-read-write takes the file for itself; every other mode shares it but still keeps a
+    // deny-read-write opener out. Neither ever waits.
+    const int lock = (share == OPEN_SHARE_DENYREADWRITE ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(file->fd.get(), lock) != 0) {
+        const int err = errno;
+        return err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorFromErrno(err);
+    }
+    if (truncate && ::ftruncate(file->fd.get(), static_cast<off_t>(ulFSize)) != 0) return ERROR_ACCESS_DENIED;
+
+    const HFILE h = files().add(std::move(file));
+    if (h == 0) return ERROR_TOO_MANY_OPEN_FILES;
+    *phf = h;
+    *pusAction = action;
+    return NO_ERROR;
+}
+
+USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead) {
+    if (!pcbBytesRead) return ERROR_INVALID_PARAMETER;
+    *pcbBytesRead = 0;
+    OpenFile* file = files().get(hf);
+    if (!file) return ERROR_INVALID_HANDLE;
+    if (!file->canRead) return ERROR_ACCESS_DENIED;
+    if (cbBuf > 0 && !pBuf) return ERROR_INVALID_PARAMETER;
+    // Bytes past the end of the file are left in the buffer as they were.
+    auto* out = static_cast<char*>(pBuf);
+    USHORT total = 0;
+    while (total < cbBuf) {
+        const ssize_t n = ::read(file->fd.get(), out + total, cbBuf - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *pcbBytesRead = total;
+            return ERROR_ACCESS_DENIED;
+        }
+        if (n == 0) break;
+        total = static_cast<USHORT>(total + n);
+    }
+    *pcbBytesRead = total;
+    return NO_ERROR;
+}
+
+USHORT DosClose(HFILE hf) { return files().remove(hf) ? NO_ERROR : ERROR_INVALID_HANDLE; }

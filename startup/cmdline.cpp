@@ -1,0 +1,39 @@
+// The command line: clock options /c: and /C:, mark options /l: and /L:, each with 1 to 8
+// characters of a place's name and at most eight of each, and the map options /m and /M.
+#include <string.h>
+
+#include "startup/veltrax.h"
+
+// Takes the name of a clock or mark option into the next free request, when the argument has
+// the option's form: a colon third, then 1 to 8 characters.
+static SHORT TakeRequest(const char* argument, REQUEST* requests, SHORT accepted)
+{
+    size_t length = strlen(argument);
+
+    if (length < 4 || length >= 12 || argument[2] != ':' || accepted >= MAX_REQUESTS)
+        return accepted;
+    memcpy(requests[accepted].Name, argument + 3, length - 3);
+    requests[accepted].Name[length - 3] = '\0';
+    requests[accepted].Letter = argument[1];
+    return (SHORT)(accepted + 1);
+}
+
+void ReadCommandLine(int argc, char* argv[])
+{
+    SHORT clocks = 0;
+    SHORT marks = 0;
+    int i;
+
+    for (i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+
+        if (argument == NULL || argument[0] != '/')
+            continue;
+        if (argument[1] == 'c' || argument[1] == 'C')
+            clocks = TakeRequest(argument, CommandLineRequests.Clock, clocks);
+        if (argument[1] == 'l' || argument[1] == 'L')
+            marks = TakeRequest(argument, CommandLineRequests.Mark, marks);
+        if (argument[1] == 'm' || argument[1] == 'M')
+            CommandLineRequests.MapLetter = argument[1];
+    }
+}

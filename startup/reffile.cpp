@@ -1,0 +1,148 @@
+// The reference file VELTRAX.REF: fixed 63-byte lines of comments, settings and locations,
+// read once at start-up into the Settings and the LocationTable. Also the colour names.
+#include <string.h>
+
+#include "scan.h"
+#include "startup/veltrax.h"
+
+#define COLOR_NAME_LENGTH 9
+#define FIRST_COLOR_COLUMN 14
+#define SECOND_COLOR_COLUMN 24
+
+typedef struct _COLORNAME {
+    const char* Name;
+    LONG Color;
+} COLORNAME;
+
+static const COLORNAME ColorNames[] = {
+    {"BLACK    ", CLR_BLACK},     {"BLUE     ", CLR_BLUE},      {"RED      ", CLR_RED},
+    {"GREEN    ", CLR_GREEN},     {"PINK     ", CLR_PINK},      {"CYAN     ", CLR_CYAN},
+    {"BROWN    ", CLR_BROWN},     {"PALEGRAY ", CLR_PALEGRAY},  {"WHITE    ", CLR_WHITE},
+    {"DARKBLUE ", CLR_DARKBLUE},  {"DARKRED  ", CLR_DARKRED},   {"DARKGREEN", CLR_DARKGREEN},
+    {"DARKPINK ", CLR_DARKPINK},  {"DARKCYAN ", CLR_DARKCYAN},  {"YELLOW   ", CLR_YELLOW},
+    {"DARKGRAY ", CLR_DARKGRAY},
+};
+
+LONG ColorFromName(const char* name9)
+{
+    size_t i;
+
+    for (i = 0; i < sizeof ColorNames / sizeof ColorNames[0]; i++)
+        if (memcmp(name9, ColorNames[i].Name, COLOR_NAME_LENGTH) == 0)
+            return ColorNames[i].Color;
+    return CLR_WHITE;
+}
+
+// The setting keywords, in the order each setting line is compared with them. A keyword with
+// a slot digit sets the fields of that clock slot: its pointers are to the slot arrays.
+typedef struct _SETTINGKEYWORD {
+    const char* Keyword;  // compared from column 1 over its own length, blanks included
+    SHORT DigitColumn;    // 0 when the keyword takes no slot digit
+    SHORT ValueColumn;    // where two integers begin; 0 for two colour names
+    SHORT* FirstValue;
+    SHORT* SecondValue;
+    LONG* FirstColor;
+    LONG* SecondColor;
+} SETTINGKEYWORD;
+
+static const SETTINGKEYWORD SettingKeywords[] = {
+    {"MapPosition", 0, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL},
+    {"MapSize    ", 0, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL},
+    {"MapColor   ", 0, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor},
+    {"MapMarker  ", 0, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor},
+    {"Latitude   ", 0, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor},
+    {"Longitude  ", 0, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor},
+    {"ClockSize  ", 0, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL},
+    {"ClockColor", 11, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor},
+    {"ClockPos", 9, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL},
+    {"GMT_Offset", 0, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL},
+};
+
+// Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings.
+static void ReadSettingLine(void)
+{
+    size_t k;
+
+    for (k = 0; k < sizeof SettingKeywords / sizeof SettingKeywords[0]; k++) {
+        const SETTINGKEYWORD* keyword = &SettingKeywords[k];
+        SHORT slot = 0;
+
+        if (memcmp(TextBuffer + 1, keyword->Keyword, strlen(keyword->Keyword)) != 0)
+            continue;
+        if (keyword->DigitColumn != 0) {
+            char digit = TextBuffer[keyword->DigitColumn];
+
+            if (digit < '1' || digit > '8')
+                continue;
+            slot = (SHORT)(digit - '1');
+        }
+        if (keyword->ValueColumn != 0) {
+            const char* values = TextBuffer + keyword->ValueColumn;
+
+            // " %d %d": when the first value can't be read, the second isn't read either.
+            if (ScanShort(&values, &keyword->FirstValue[slot]))
+                ScanShort(&values, &keyword->SecondValue[slot]);
+        } else {
+            keyword->FirstColor[slot] = ColorFromName(TextBuffer + FIRST_COLOR_COLUMN);
+            keyword->SecondColor[slot] = ColorFromName(TextBuffer + SECOND_COLOR_COLUMN);
+        }
+    }
+}
+
+// Takes the location line in TextBuffer into the next record while the table has room.
+static void ReadLocationLine(void)
+{
+    LOCATIONRECORD* record;
+
+    if (LocationCount >= MAX_LOCATIONS)
+        return;
+    record = &LocationTable[LocationCount];
+    memcpy(record->Text, TextBuffer, RECORD_TEXT_LENGTH);
+    record->Terminator = '\0';
+    record->LocationStatus = STATUS_BLANK;
+    LocationCount++;
+}
+
+BOOL LoadReferenceFile(void)
+{
+    FILEFINDBUF found;
+    HDIR search = HDIR_CREATE;
+    USHORT searchCount = 1;
+    HFILE file;
+    USHORT action;
+    USHORT bytesRead;
+    ULONG lines;
+    ULONG line;
+
+    if (DosFindFirst(REFERENCE_FILE_NAME, &search, FILE_NORMAL, &found, sizeof found, &searchCount, 0) != 0) {
+        ErrorReport(HWND_DESKTOP, "Veltrax - Location Reference File not found! ");
+        return FALSE;
+    }
+    DosFindClose(search);
+    if (DosOpen(REFERENCE_FILE_NAME, &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_FAIL_ON_ERROR,
+                0) != 0) {
+        ErrorReport(HWND_DESKTOP, "Failed trying to Open Location File! ");
+        return FALSE;
+    }
+
+    // Line boundaries are by byte count alone; a last, incomplete line is never read. The
+    // count is 32-bit, so a file of any length is read whole.
+    lines = found.cbFile / REFERENCE_LINE_LENGTH;
+    LocationCount = 0;
+    for (line = 0; line < lines; line++) {
+        DosRead(file, TextBuffer, REFERENCE_LINE_LENGTH, &bytesRead);
+        // Ends the line's text after its own bytes, so that no value is read from what an
+        // earlier, longer text left in the buffer.
+        TextBuffer[REFERENCE_LINE_LENGTH] = '\0';
+        if (TextBuffer[0] == '*')
+            continue;
+        if (TextBuffer[0] == '#')
+            ReadSettingLine();
+        else
+            ReadLocationLine();
+    }
+    DosClose(file);
+    return TRUE;
+}
