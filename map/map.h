@@ -31,6 +31,8 @@ LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)
 
 void PaintMap(HWND hwnd);
 void DrawMap(void);
+// Draws the polygons of an outline table of count values (DrawMap passes WorldOutline).
+void DrawOutline(const double* values, LONG count);
 void DrawLatitudeLines(void);
 void DrawLongitudeLines(void);
 void DrawMarker(SHORT index);
