@@ -1,0 +1,285 @@
+// The clock face and hands: geometry from the client size, the coordinates of the marks, hub,
+// hands and corner marks, and when the hands update draws, erases and computes GMT.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clock/clock.h"
+#include "startup/veltrax.h"
+#include "tests/clock/recording_platform.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Prints both sequences on failure.
+#define EXPECT_CALLS(actual, ...) EXPECT_EQ((actual), (Calls{__VA_ARGS__}))
+
+// A running clock in the slot with its own presentation space and the geometry of a client
+// of cx by cy pels, without any window.
+void RunClock(SHORT slot, LONG cx, LONG cy, SHORT offsetHours = 0, SHORT offsetMinutes = 0)
+{
+    ClockSlotsInUse[slot] = '*';
+    CLOCKSTATE* clock = &ClockState[slot];
+    clock->ClockPS = 500 + slot;
+    clock->ClientWindow = 600 + slot;
+    clock->OffsetHours = offsetHours;
+    clock->OffsetMinutes = offsetMinutes;
+    RECTL rect = {0, 0, cx, cy};
+    ComputeClockGeometry(slot, &rect);
+}
+
+void SetNow(int h, int m, int s)
+{
+    recording::Now.hours = (UCHAR)h;
+    recording::Now.minutes = (UCHAR)m;
+    recording::Now.seconds = (UCHAR)s;
+}
+
+// Paints the face of the slot's window and returns the drawing it made.
+Calls Paint(SHORT slot, LONG cx, LONG cy)
+{
+    recording::ClientRect = {0, 0, cx, cy};
+    recording::Log.clear();
+    CurrentClockSlot = slot;
+    PaintClockFace(ClockState[slot].ClientWindow);
+    return recording::Drawing();
+}
+
+// The two entries (move to the first corner, box to the second) of face mark i in a painting.
+Calls Mark(const Calls& paint, int i)
+{
+    return {paint.at(2 + 2 * i), paint.at(3 + 2 * i)};
+}
+
+TEST(ClockGeometry, CentreAndSingleScale)
+{
+    struct {
+        RECTL rect;
+        LONG centreX, centreY;
+        float scaleX, scaleY;
+    } cases[] = {
+        {{0, 0, 100, 100}, 50, 50, 1.0f, 1.0f},
+        {{0, 0, 120, 140}, 60, 70, 1.20000005f, 1.39999998f},
+        {{0, 0, 121, 140}, 60, 70, 1.20000005f, 1.39999998f},  // integer halving
+        {{10, 20, 131, 160}, 60, 70, 1.20000005f, 1.39999998f},  // width and height only
+        {{0, 0, 1, 1}, 0, 0, 0.0f, 0.0f},
+    };
+    for (auto& c : cases) {
+        recording::Reset();
+        ComputeClockGeometry(3, &c.rect);
+        EXPECT_EQ(ClockState[3].FaceCentreX, c.centreX);
+        EXPECT_EQ(ClockState[3].FaceCentreY, c.centreY);
+        EXPECT_EQ(ClockState[3].FaceScaleX, c.scaleX);
+        EXPECT_EQ(ClockState[3].FaceScaleY, c.scaleY);
+    }
+    // The single-precision value is held, not 1.4.
+    EXPECT_NE((double)ClockState[3].FaceScaleY, 1.4);
+}
+
+TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)
+{
+    recording::Reset();
+    RunClock(0, 100, 100);
+    SetNow(12, 0, 30);  // mid-minute: the painted clock still gets its hands at once
+    Calls paint = Paint(0, 100, 100);
+    ASSERT_EQ(paint.size(), 2u + 120u + 2u + 16u);
+    EXPECT_CALLS(Calls(paint.begin(), paint.begin() + 2), "Fill 0 0 100 100 1", "Color -2");
+    EXPECT_CALLS(Mark(paint, 0), "Move 49 94", "Box 51 96");   // 12 o'clock, mark at (50, 95)
+    EXPECT_CALLS(Mark(paint, 1), "Move 54 95", "Box 54 95");   // a minute dot
+    EXPECT_CALLS(Mark(paint, 15), "Move 94 49", "Box 96 51");  // 3 o'clock at (95, 50)
+    EXPECT_CALLS(Mark(paint, 45), "Move 3 48", "Box 5 50");    // 9 o'clock at (4, 49)
+    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 48 48", "Box 52 52");  // hub
+    // The hands update: no erase on a new face; 12:00 is PM, so the top-left mark is in the face
+    // colour and the top-right one in the hands colour.
+    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
+                 "Color 1", "Color -2",
+                 "Move 49 51", "Line 50 77", "Line 51 51",  // hour hand, index 0
+                 "Move 49 51", "Line 50 89", "Line 51 51",  // minute hand, index 0
+                 "Move 48 48", "Box 52 52",                 // hub
+                 "Color 1", "Move 4 95", "Box 9 90",        // AM mark
+                 "Color -2", "Move 90 95", "Box 95 90");    // PM mark
+    EXPECT_EQ(ClockState[0].FaceRepainted, 0);
+    EXPECT_EQ(recording::Count("BeginPaint"), 1);
+    EXPECT_EQ(recording::Count("EndPaint"), 1);
+}
+
+TEST(ClockFace, SingleScaleAt120By140)
+{
+    recording::Reset();
+    RunClock(1, 120, 140);
+    SetNow(0, 0, 10);  // AM: the top-left mark is in the hands colour
+    Calls paint = Paint(1, 120, 140);
+    ASSERT_EQ(paint.size(), 140u);
+    EXPECT_CALLS(Mark(paint, 0), "Move 58 130", "Box 61 133");  // mark at (60, 132), not 133
+    EXPECT_CALLS(Mark(paint, 1), "Move 64 132", "Box 64 132");
+    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 57 67", "Box 62 72");
+    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
+                 "Color 12", "Color -2",
+                 "Move 58 71", "Line 60 107", "Line 61 71",
+                 "Move 58 71", "Line 60 124", "Line 61 71",
+                 "Move 57 67", "Box 62 72",
+                 "Color -2", "Move 4 132", "Box 10 125",
+                 "Color 12", "Move 108 132", "Box 114 125");
+}
+
+TEST(ClockFace, TruncatesTowardZero)
+{
+    // In a 2 x 2 client the scale is 0.02: the 9 o'clock box's first corner is at -0.02,
+    // which becomes 0, not -1.
+    recording::Reset();
+    RunClock(0, 2, 2);
+    Calls paint = Paint(0, 2, 2);
+    EXPECT_CALLS(Mark(paint, 45), "Move 0 0", "Box 0 0");
+    EXPECT_CALLS(Mark(paint, 30), "Move 0 0", "Box 1 0");
+}
+
+TEST(ClockFace, MinimisedShowsOnlyFiveMinuteMarks)
+{
+    recording::Reset();
+    RunClock(0, 40, 40);
+    ClockState[0].ClockMinimized = 1;
+    SetNow(9, 0, 0);
+    Calls paint = Paint(0, 40, 40);
+    // 12 five-minute boxes and the hub, then the hands update (two hands, hub, two marks).
+    ASSERT_EQ(paint.size(), 2u + 24u + 2u + 16u);
+    EXPECT_CALLS(Calls(paint.begin() + 2, paint.begin() + 4), "Move 19 37", "Box 20 38");
+    EXPECT_EQ(paint.at(28), "Color 1");  // the hands update follows the hub
+}
+
+TEST(ClockHands, IndexFifteenAndRememberedPoints)
+{
+    recording::Reset();
+    RunClock(0, 100, 100);
+    SetNow(0, 15, 0);
+    recording::Log.clear();
+    UpdateClockHands();
+    EXPECT_CALLS(recording::Drawing(),
+                 "Color 1",                                            // erase: the points
+                 "Move 0 0", "Line 0 0", "Line 0 0",                   // are all zero at the
+                 "Move 0 0", "Line 0 0", "Line 0 0",                   // start of the run
+                 "Color -2",
+                 "Move 49 51", "Line 52 77", "Line 51 51",             // hour hand, index 1
+                 "Move 51 51", "Line 90 50", "Line 51 49",             // minute hand, index 15
+                 "Move 48 48", "Box 52 52",
+                 "Color -2", "Move 4 95", "Box 9 90",
+                 "Color 1", "Move 90 95", "Box 95 90");
+}
+
+// Slots 0, 2 and 5 running, slot 3 free with a stale flag, slot 6 in use without a presentation
+// space (its window could not be made).
+void ThreeClocks()
+{
+    recording::Reset();
+    RunClock(0, 100, 100);
+    RunClock(2, 100, 100, 5, 30);
+    RunClock(5, 100, 100, -3, -30);
+    ClockState[3].FaceRepainted = 1;
+    ClockState[3].ClockPS = 503;
+    ClockSlotsInUse[6] = '*';
+    ClockState[6].FaceRepainted = 1;
+}
+
+TEST(ClockHands, OnlySecondZeroRedraws)
+{
+    ThreeClocks();
+    ULONG gmtBefore = GmtComputationCount;
+    for (int second : {1, 30, 59}) {
+        SetNow(10, 20, second);
+        recording::Log.clear();
+        UpdateClockHands();
+        EXPECT_CALLS(recording::Log, "DosGetDateTime");  // the clock is read; nothing is drawn
+    }
+    EXPECT_EQ(GmtComputationCount, gmtBefore);
+
+    SetNow(10, 21, 0);
+    recording::Log.clear();
+    UpdateClockHands();
+    EXPECT_EQ(recording::Count("DosGetDateTime"), 1);
+    EXPECT_EQ(GmtComputationCount, gmtBefore + 1);  // once for three clocks
+    // Three clocks, each erasing both hands and drawing both hands, hub and two corner marks.
+    EXPECT_EQ(recording::Count("Line"), 3 * 8);
+    EXPECT_EQ(recording::Count("Box"), 3 * 3);
+    // Each clock shows its own local time: 10:21, 15:51 and 6:51.
+    EXPECT_EQ(ClockState[0].MinuteTip.x, 50 + MinuteTipX[21]);
+    EXPECT_EQ(ClockState[2].MinuteTip.x, 50 + MinuteTipX[51]);
+    EXPECT_EQ(ClockState[2].HourTip.x, 50 + HourTipX[15 + 4]);
+    EXPECT_EQ(ClockState[5].HourTip.x, 50 + HourTipX[30 + 4]);
+    EXPECT_EQ(ClockState[3].FaceRepainted, 1);  // a free slot is skipped, flag and all
+}
+
+TEST(ClockHands, ErasesThePreviousHandsFromTheirPels)
+{
+    recording::Reset();
+    RunClock(0, 100, 100);
+    SetNow(12, 0, 20);
+    Paint(0, 100, 100);
+    SetNow(12, 1, 0);
+    recording::Log.clear();
+    UpdateClockHands();
+    Calls first = recording::Drawing();
+    EXPECT_CALLS(Calls(first.begin(), first.begin() + 14),
+                 "Color 1",
+                 "Move 49 51", "Line 50 89", "Line 51 51",  // the minute hand of 12:00
+                 "Move 49 51", "Line 50 77", "Line 51 51",  // the hour hand of 12:00
+                 "Color -2",
+                 "Move 49 51", "Line 50 77", "Line 51 51",
+                 "Move 49 51", "Line 54 89", "Line 51 51");  // the minute hand of 12:01
+    // A second tick within the same second 0 erases and draws the same hands again.
+    recording::Log.clear();
+    UpdateClockHands();
+    Calls second = recording::Drawing();
+    EXPECT_CALLS(Calls(second.begin(), second.begin() + 4), "Color 1", "Move 49 51", "Line 54 89", "Line 51 51");
+    EXPECT_EQ(Calls(second.begin() + 7, second.end()), Calls(first.begin() + 7, first.end()));
+}
+
+TEST(ClockHands, PaintDrawsItsOwnClockOnly)
+{
+    ThreeClocks();
+    ULONG gmtBefore = GmtComputationCount;
+    SetNow(10, 20, 30);
+    recording::ClientRect = {0, 0, 100, 100};
+    CurrentClockSlot = 2;
+    recording::Log.clear();
+    PaintClockFace(ClockState[2].ClientWindow);
+    EXPECT_EQ(GmtComputationCount, gmtBefore + 1);
+    EXPECT_EQ(recording::Count("Line"), 4);  // slot 2's two hands, no erase, no other clock
+    EXPECT_EQ(ClockState[2].MinuteTip.x, 50 + MinuteTipX[50]);
+    EXPECT_EQ(ClockState[0].MinuteTip.x, 0);
+
+    // At second 0 the painted clock draws without erasing and the others erase and redraw.
+    SetNow(10, 21, 0);
+    recording::Log.clear();
+    PaintClockFace(ClockState[2].ClientWindow);
+    EXPECT_EQ(recording::Count("Line"), 4 + 8 + 8);
+    EXPECT_EQ(GmtComputationCount, gmtBefore + 2);
+}
+
+TEST(ClockHands, CornerMarksSwapInOneRedraw)
+{
+    struct {
+        int fromH, fromM, toH, toM;
+        LONG leftAfter, rightAfter;
+    } cases[] = {
+        {11, 59, 12, 0, CLR_BLUE, CLR_WHITE},  // AM to PM: top-left goes to the face colour
+        {23, 59, 0, 0, CLR_WHITE, CLR_BLUE},   // PM to AM: the reverse
+    };
+    for (auto& c : cases) {
+        recording::Reset();
+        RunClock(0, 100, 100);
+        SetNow(c.fromH, c.fromM, 0);
+        UpdateClockHands();
+        SetNow(c.toH, c.toM, 0);
+        recording::Log.clear();
+        UpdateClockHands();
+        Calls drawn = recording::Drawing();
+        ASSERT_EQ(drawn.size(), 22u);
+        EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()),
+                     "Color " + std::to_string(c.leftAfter), "Move 4 95", "Box 9 90",
+                     "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 95 90");
+    }
+}
+
+}  // namespace
