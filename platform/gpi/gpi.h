@@ -46,6 +46,8 @@ void DestroyDeviceContext(HDC hdc);  // presentation spaces on it stop drawing
 // (window coordinates). Destroyed with GpiDestroyPS or ReleaseCachedPS.
 HPS CreateCachedPS(HDC hdc, const RECTL& clip);
 void ReleaseCachedPS(HPS hps);
+// Destroys every presentation space and device context (a test harness starts clean with it).
+void ResetState();
 // The window rectangle a presentation space draws to, for WinFillRect; false for a bad handle.
 bool FillRect(HPS hps, const RECTL& rect, LONG color);
 

@@ -1,0 +1,226 @@
+// The default font: DejaVu Sans found through fontconfig (or at its packaged path), rendered
+// monochrome at a small system-font size, with a glyph cache per code page 437 byte.
+#include "platform/gpi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace gpi {
+namespace font {
+namespace {
+
+// Code page 437: control-code pictures, ASCII, then the accented letters, box drawing and
+// mathematical signs of the upper half.
+constexpr std::array<uint16_t, 256> kCp437 = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
+    0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193,
+    0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026,
+    0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033,
+    0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040,
+    0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D,
+    0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A,
+    0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074,
+    0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+static_assert(kCp437[0x7F] == 0x2302 && kCp437[0x80] == 0x00C7 && kCp437[0xFF] == 0x00A0);
+
+constexpr const char* kFallbackPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Pixel size of the em: 15 pels from ascent to descent, about 7 pels per average letter.
+constexpr int kPixelSize = 12;
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Asks fontconfig for the packaged sans font; empty when it has none.
+std::string FindFontFile() {
+    std::string result;
+    if (!FcInit()) return result;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+    if (!pattern) return result;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &res);
+    if (match) {
+        FcChar8* family = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans")
+            result = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return result;
+}
+
+class Font {
+public:
+    Font() {
+        metrics_ = {15, 12, 3, 7, 14};  // used as they stand when no font can be loaded
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        std::string path = FindFontFile();
+        if (!FileExists(path)) path = kFallbackPath;
+        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+            face_ = nullptr;
+            return;
+        }
+        if (FT_Set_Pixel_Sizes(face_, 0, kPixelSize) != 0) {
+            FT_Done_Face(face_);
+            face_ = nullptr;
+            return;
+        }
+        const FT_Size_Metrics& m = face_->size->metrics;
+        metrics_.ascent = static_cast<int>((m.ascender + 63) >> 6);
+        metrics_.descent = static_cast<int>((-m.descender + 63) >> 6);
+        metrics_.height = metrics_.ascent + metrics_.descent;
+        int sum = 0, widest = 0;
+        for (int c = 'a'; c <= 'z'; ++c) sum += glyph(static_cast<uint8_t>(c)).advance;
+        for (int c = 0x20; c < 0x7F; ++c) widest = std::max(widest, glyph(static_cast<uint8_t>(c)).advance);
+        metrics_.averageWidth = (sum + 13) / 26;
+        metrics_.maxWidth = widest;
+    }
+    ~Font() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const FontMetrics& metrics() const { return metrics_; }
+    bool loaded() const { return face_ != nullptr; }
+
+    const Glyph& glyph(uint8_t ch) {
+        if (!cached_[ch]) {
+            render(ch, glyphs_[ch]);
+            cached_[ch] = true;
+        }
+        return glyphs_[ch];
+    }
+
+private:
+    void render(uint8_t ch, Glyph& g) {
+        g = Glyph{};
+        const uint32_t cp = kCp437[ch];
+        if (cp == 0) return;  // the blank of byte 0 takes no room
+        if (!face_) {
+            g.advance = metrics_.averageWidth;
+            return;
+        }
+        const FT_UInt index = FT_Get_Char_Index(face_, cp);
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
+        FT_GlyphSlot slot = face_->glyph;
+        g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bm.width);
+        g.rows = static_cast<int>(bm.rows);
+        g.bits.assign(static_cast<size_t>(g.width) * g.rows, 0);
+        const int pitch = bm.pitch;
+        for (int r = 0; r < g.rows; ++r) {
+            const unsigned char* src = pitch >= 0 ? bm.buffer + r * pitch : bm.buffer + (g.rows - 1 - r) * -pitch;
+            for (int c = 0; c < g.width; ++c)
+                g.bits[static_cast<size_t>(r) * g.width + c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
+        }
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    FontMetrics metrics_{};
+    std::array<Glyph, 256> glyphs_{};
+    std::array<bool, 256> cached_{};
+};
+
+Font& TheFont() {
+    static Font font;
+    return font;
+}
+
+template <raster::Mix M>
+inline void Put(uint32_t& p, uint32_t v) {
+    if constexpr (M == raster::Mix::Overpaint) p = v;
+    else if constexpr (M == raster::Mix::Xor) p ^= v;
+    else if constexpr (M == raster::Mix::Or) p |= v;
+    else if constexpr (M == raster::Mix::And) p &= v;
+}
+
+// Copies the set bits of a glyph whose top-left pel is at (gx, gyTop), rows going down.
+template <raster::Mix M>
+void Blit(const raster::Target& t, const Glyph& g, int64_t gx, int64_t gyTop, uint32_t rgb) {
+    const int64_t c0 = std::max<int64_t>(0, t.x0 - gx), c1 = std::min<int64_t>(g.width, t.x1 - gx);
+    if (c0 >= c1) return;
+    const int64_t r0 = std::max<int64_t>(0, gyTop - (t.y1 - 1)), r1 = std::min<int64_t>(g.rows, gyTop - t.y0 + 1);
+    for (int64_t r = r0; r < r1; ++r) {
+        uint32_t* row = t.surface->row(static_cast<int>(gyTop - r));
+        const uint8_t* bits = g.bits.data() + r * g.width;
+        for (int64_t c = c0; c < c1; ++c)
+            if (bits[c]) Put<M>(row[gx + c], rgb);
+    }
+}
+
+}  // namespace
+
+uint32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
+
+const Glyph& GetGlyph(uint8_t ch) { return TheFont().glyph(ch); }
+
+bool FontLoaded() { return TheFont().loaded(); }
+
+int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
+                 raster::Mix mix) {
+    Font& font = TheFont();
+    int64_t pen = x;
+    for (int i = 0; i < length; ++i) {
+        const Glyph& g = font.glyph(static_cast<uint8_t>(text[i]));
+        if (!t.empty() && !g.bits.empty()) {
+            const int64_t gx = pen + g.left, gyTop = y + g.top - 1;
+            switch (mix) {
+                case raster::Mix::Overpaint: Blit<raster::Mix::Overpaint>(t, g, gx, gyTop, rgb); break;
+                case raster::Mix::Xor: Blit<raster::Mix::Xor>(t, g, gx, gyTop, rgb); break;
+                case raster::Mix::Or: Blit<raster::Mix::Or>(t, g, gx, gyTop, rgb); break;
+                case raster::Mix::And: Blit<raster::Mix::And>(t, g, gx, gyTop, rgb); break;
+                case raster::Mix::LeaveAlone: break;
+            }
+        }
+        pen += g.advance;
+    }
+    return pen - x;
+}
+
+}  // namespace font
+
+const FontMetrics& DefaultFontMetrics() { return font::TheFont().metrics(); }
+
+int TextWidth(const char* text, int length) {
+    int w = 0;
+    for (int i = 0; i < length; ++i) w += font::GetGlyph(static_cast<uint8_t>(text[i])).advance;
+    return w;
+}
+
+}  // namespace gpi

@@ -1,0 +1,36 @@
+// The default font inside the graphics layer: glyphs rendered monochrome with FreeType from a
+// packaged sans font, cached per code page 437 byte, and blitted through a raster target.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpi/raster.h"
+
+namespace gpi::font {
+
+// A rendered glyph: rows top-down, one byte (0 or 1) per pel. The top row lies top - 1 rows
+// above the baseline row; the first column is left pels right of the pen.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    int advance = 0;
+    std::vector<uint8_t> bits;
+};
+
+// The Unicode character of a code page 437 byte.
+uint32_t Cp437ToUnicode(uint8_t ch);
+
+const Glyph& GetGlyph(uint8_t ch);
+
+// Draws text whose baseline row is y (ink of letters without descenders ends on that row),
+// starting at pen position x, in surface coordinates; returns the advance in pels.
+int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
+                 raster::Mix mix);
+
+// True when a font file was found and loaded; otherwise text has widths but no ink.
+bool FontLoaded();
+
+}  // namespace gpi::font

@@ -1,0 +1,598 @@
+// Device contexts and presentation spaces as handles, their drawing attributes, and the
+// graphics calls of the program's interface: lines, polylines, areas, boxes and text, each
+// clipped once against its device and reported to it as damage.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/base/handles.h"
+#include "platform/gpi/font.h"
+#include "platform/gpi/gpi.h"
+#include "platform/gpi/raster.h"
+
+namespace gpi {
+namespace {
+
+using raster::Mix;
+using raster::Point64;
+
+constexpr LONG kColorError = -255;  // what a colour query answers for a bad handle
+constexpr LONG kAltError = -1;      // what mix and line type queries answer for a bad handle
+constexpr uint32_t kRgbFlag = 0x01000000;
+
+struct DeviceContext {
+    std::shared_ptr<Device> device;
+};
+
+struct PresentationSpace {
+    HDC hdc = NULLHANDLE;
+    bool cached = false;
+    RECTL clip{0, 0, 0, 0};  // further clip of a cached space, window coordinates
+    LONG color = CLR_DEFAULT;
+    LONG backColor = CLR_DEFAULT;
+    LONG mix = FM_DEFAULT;
+    LONG backMix = BM_DEFAULT;
+    LONG lineType = LINETYPE_DEFAULT;
+    POINTL pos{0, 0};
+    // The line pattern runs on from line to line; joined says the pel at pos was drawn by the
+    // previous line with the present attributes, so the next line starts one pel further.
+    uint64_t phase = 0;
+    bool joined = false;
+    bool inArea = false;
+    ULONG areaFlags = 0;
+    std::vector<std::vector<POINTL>> figures;
+};
+
+base::HandleTable<DeviceContext>& Dcs() {
+    static base::HandleTable<DeviceContext> t(base::TagDC);
+    return t;
+}
+base::HandleTable<PresentationSpace>& Pss() {
+    static base::HandleTable<PresentationSpace> t(base::TagPS);
+    return t;
+}
+
+PresentationSpace* GetPS(HPS hps) {
+    PresentationSpace* ps = Pss().get(hps);
+    if (!ps) base::SetLastError(MAKEULONG(PMERR_INVALID_HPS, SEVERITY_ERROR));
+    return ps;
+}
+
+void Fail(uint32_t code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
+
+bool ValidColor(LONG c) { return (c >= CLR_FALSE && c <= CLR_PALEGRAY) || (c & 0xFF000000) == kRgbFlag; }
+
+uint32_t Foreground(const PresentationSpace& ps) { return ColorToRgb(ps.color); }
+uint32_t Background(const PresentationSpace& ps) {
+    return ColorToRgb(ps.backColor == CLR_DEFAULT ? CLR_BACKGROUND : ps.backColor);
+}
+
+Mix ForeMix(LONG m) {
+    switch (m) {
+        case FM_XOR: return Mix::Xor;
+        case FM_OR: return Mix::Or;
+        case FM_AND: return Mix::And;
+        case FM_LEAVEALONE: return Mix::LeaveAlone;
+        default: return Mix::Overpaint;
+    }
+}
+Mix BackMix(LONG m) {
+    switch (m) {
+        case BM_OVERPAINT: return Mix::Overpaint;
+        case BM_OR: return Mix::Or;
+        default: return Mix::LeaveAlone;
+    }
+}
+
+uint16_t Pattern(LONG lineType) {
+    switch (lineType) {
+        case LINETYPE_DOT: return 0x5555;            // one on, one off
+        case LINETYPE_SHORTDASH: return 0x0F0F;      // four on, four off
+        case LINETYPE_DASHDOT: return 0x0CFF;        // eight on, two off, two on, two off
+        case LINETYPE_DOUBLEDOT: return 0x0505;      // on, off, on, five off
+        case LINETYPE_LONGDASH: return 0x0FFF;       // twelve on, four off
+        case LINETYPE_DASHDOUBLEDOT: return 0x24FF;  // eight on, two off, one on, two off, one on, two off
+        case LINETYPE_INVISIBLE: return 0;
+        default: return raster::kSolidPattern;
+    }
+}
+
+RECTL Intersect(const RECTL& a, const RECTL& b) {
+    RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+            std::min(a.yTop, b.yTop)};
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) r = {0, 0, 0, 0};
+    return r;
+}
+
+// Where one primitive draws: the device, its target clipped once, and the window's origin.
+struct DrawContext {
+    Device* device = nullptr;
+    raster::Target target;
+    POINTL origin{0, 0};
+    RECTL clip{0, 0, 0, 0};  // window coordinates
+
+    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
+    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        if (!device) return;
+        RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
+                static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
+                static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
+                static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
+    }
+};
+
+// False when the space has nothing to draw on now (no device context or no surface).
+bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
+    DeviceContext* ctx = Dcs().get(ps.hdc);
+    if (!ctx || !ctx->device) return false;
+    Device* dev = ctx->device.get();
+    Surface* s = dev->surface();
+    if (!s) return false;
+    RECTL clip = dev->clip();
+    if (ps.cached) clip = Intersect(clip, ps.clip);
+    dc.device = dev;
+    dc.origin = dev->origin();
+    dc.target = raster::MakeTarget(s, int64_t(clip.xLeft) + dc.origin.x, int64_t(clip.yBottom) + dc.origin.y,
+                                   int64_t(clip.xRight) + dc.origin.x, int64_t(clip.yTop) + dc.origin.y);
+    // The clip as the surface trims it, back in window coordinates, for damage reports.
+    dc.clip = {static_cast<LONG>(dc.target.x0 - dc.origin.x), static_cast<LONG>(dc.target.y0 - dc.origin.y),
+               static_cast<LONG>(dc.target.x1 - dc.origin.x), static_cast<LONG>(dc.target.y1 - dc.origin.y)};
+    return !dc.target.empty();
+}
+
+// A line from the current position in the present attributes; moves the position to p.
+void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
+    DrawContext dc;
+    const uint16_t pattern = Pattern(ps.lineType);
+    if (Resolve(ps, dc)) {
+        ps.phase += raster::Line(dc.target, dc.toSurface(ps.pos), dc.toSurface(p), Foreground(ps), ForeMix(ps.mix),
+                                 pattern, ps.phase, ps.joined);
+        dc.damage(std::min(ps.pos.x, p.x), std::min(ps.pos.y, p.y), int64_t(std::max(ps.pos.x, p.x)) + 1,
+                  int64_t(std::max(ps.pos.y, p.y)) + 1);
+    } else {
+        ps.phase += raster::Line(raster::Target{}, {ps.pos.x, ps.pos.y}, {p.x, p.y}, 0, Mix::Overpaint, pattern,
+                                 ps.phase, ps.joined);
+    }
+    ps.pos = p;
+    ps.joined = true;
+}
+
+void Unjoin(PresentationSpace& ps) { ps.joined = false; }
+
+// Inside an area, lines only add points to the figure being built.
+void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
+    if (ps.figures.empty()) ps.figures.push_back({ps.pos});
+    ps.figures.back().push_back(p);
+    ps.pos = p;
+}
+
+// The boundary of one closed figure, the pattern running on around it from its first point.
+void DrawFigureBoundary(const DrawContext& dc, std::vector<POINTL> pts, uint32_t rgb, Mix mix, uint16_t pattern) {
+    if (pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
+    const size_t n = pts.size();
+    if (n == 0) return;
+    uint64_t phase = 0;
+    if (n == 1) {
+        raster::Line(dc.target, dc.toSurface(pts[0]), dc.toSurface(pts[0]), rgb, mix, pattern, 0);
+        return;
+    }
+    for (size_t i = 0; i + 1 < n; ++i)
+        phase += raster::Line(dc.target, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase,
+                              i > 0);
+    if (n > 2) raster::Line(dc.target, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
+}
+
+raster::PolygonFiller& Filler() {
+    static raster::PolygonFiller f;
+    return f;
+}
+
+}  // namespace
+
+void Surface::resize(int w, int h, uint32_t fill) {
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    pels.assign(static_cast<size_t>(width) * height, fill);
+}
+
+uint32_t ColorToRgb(LONG color) {
+    if ((color & 0xFF000000) == kRgbFlag) return static_cast<uint32_t>(color) & 0xFFFFFF;
+    switch (color) {
+        case CLR_TRUE: return 0xFFFFFF;
+        case CLR_FALSE: return 0x000000;
+        case CLR_DEFAULT: return 0x000000;
+        case CLR_WHITE: return 0xFFFFFF;
+        case CLR_BLACK: return 0x000000;
+        case CLR_BACKGROUND: return 0xFFFFFF;
+        case CLR_BLUE: return 0x0000FF;
+        case CLR_RED: return 0xFF0000;
+        case CLR_PINK: return 0xFF00FF;
+        case CLR_GREEN: return 0x00FF00;
+        case CLR_CYAN: return 0x00FFFF;
+        case CLR_YELLOW: return 0xFFFF00;
+        case CLR_NEUTRAL: return 0x000000;
+        case CLR_DARKGRAY: return 0x808080;
+        case CLR_DARKBLUE: return 0x000080;
+        case CLR_DARKRED: return 0x800000;
+        case CLR_DARKPINK: return 0x800080;
+        case CLR_DARKGREEN: return 0x008000;
+        case CLR_DARKCYAN: return 0x008080;
+        case CLR_BROWN: return 0x808000;
+        case CLR_PALEGRAY: return 0xCCCCCC;
+        default: return 0x000000;
+    }
+}
+
+HDC CreateDeviceContext(std::shared_ptr<Device> device) {
+    if (!device) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    auto dc = std::make_unique<DeviceContext>();
+    dc->device = std::move(device);
+    HDC h = Dcs().add(std::move(dc));
+    if (!h) Fail(PMERR_INSUFFICIENT_MEMORY);
+    return h;
+}
+
+void DestroyDeviceContext(HDC hdc) { Dcs().remove(hdc); }
+
+HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
+    if (!Dcs().get(hdc)) {
+        Fail(PMERR_INVALID_HDC);
+        return NULLHANDLE;
+    }
+    auto ps = std::make_unique<PresentationSpace>();
+    ps->hdc = hdc;
+    ps->cached = true;
+    ps->clip = clip;
+    HPS h = Pss().add(std::move(ps));
+    if (!h) Fail(PMERR_INSUFFICIENT_MEMORY);
+    return h;
+}
+
+void ReleaseCachedPS(HPS hps) { Pss().remove(hps); }
+
+void ResetState() {
+    Pss().clear();
+    Dcs().clear();
+}
+
+bool FillRect(HPS hps, const RECTL& rect, LONG color) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return false;
+    if (!ValidColor(color)) {
+        Fail(PMERR_INV_COLOR_ATTR);
+        return false;
+    }
+    DrawContext dc;
+    if (Resolve(*ps, dc)) {
+        const Point64 a = dc.toSurface({rect.xLeft, rect.yBottom}), b = dc.toSurface({rect.xRight, rect.yTop});
+        raster::FillRect(dc.target, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        dc.damage(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
+    }
+    return true;
+}
+
+bool Paint(HPS hps, const std::function<void(Painter&)>& f) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return false;
+    DrawContext dc;
+    if (!Resolve(*ps, dc)) return false;
+    Painter painter(*dc.target.surface, RECTL{dc.target.x0, dc.target.y0, dc.target.x1, dc.target.y1}, dc.origin);
+    f(painter);
+    dc.damage(dc.clip.xLeft, dc.clip.yBottom, dc.clip.xRight, dc.clip.yTop);
+    return true;
+}
+
+}  // namespace gpi
+
+using gpi::GetPS;
+using gpi::PresentationSpace;
+namespace raster = gpi::raster;
+
+HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
+    if (base::ShouldFail("GpiCreatePS")) return NULLHANDLE;
+    auto ps = std::make_unique<PresentationSpace>();
+    if (flOptions & GPIA_ASSOC) {
+        if (!gpi::Dcs().get(hdc)) {
+            gpi::Fail(PMERR_INVALID_HDC);
+            return NULLHANDLE;
+        }
+        ps->hdc = hdc;
+    }
+    HPS h = gpi::Pss().add(std::move(ps));
+    if (!h) gpi::Fail(PMERR_INSUFFICIENT_MEMORY);
+    return h;
+}
+
+BOOL GpiDestroyPS(HPS hps) {
+    if (!GetPS(hps)) return FALSE;
+    gpi::Pss().remove(hps);
+    return TRUE;
+}
+
+BOOL GpiAssociate(HPS hps, HDC hdc) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (hdc != NULLHANDLE && !gpi::Dcs().get(hdc)) {
+        gpi::Fail(PMERR_INVALID_HDC);
+        return FALSE;
+    }
+    ps->hdc = hdc;
+    return TRUE;
+}
+
+BOOL GpiSetColor(HPS hps, LONG lColor) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (!gpi::ValidColor(lColor)) {
+        gpi::Fail(PMERR_INV_COLOR_ATTR);
+        return FALSE;
+    }
+    if (ps->color != lColor) gpi::Unjoin(*ps);
+    ps->color = lColor;
+    return TRUE;
+}
+
+LONG GpiQueryColor(HPS hps) {
+    PresentationSpace* ps = GetPS(hps);
+    return ps ? ps->color : gpi::kColorError;
+}
+
+BOOL GpiSetBackColor(HPS hps, LONG lColor) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (!gpi::ValidColor(lColor)) {
+        gpi::Fail(PMERR_INV_COLOR_ATTR);
+        return FALSE;
+    }
+    ps->backColor = lColor;
+    return TRUE;
+}
+
+BOOL GpiSetMix(HPS hps, LONG lMixMode) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    switch (lMixMode) {
+        case FM_DEFAULT: case FM_OR: case FM_OVERPAINT: case FM_XOR: case FM_LEAVEALONE: case FM_AND: break;
+        default: gpi::Fail(PMERR_INV_MIX_ATTR); return FALSE;
+    }
+    if (ps->mix != lMixMode) gpi::Unjoin(*ps);
+    ps->mix = lMixMode;
+    return TRUE;
+}
+
+LONG GpiQueryMix(HPS hps) {
+    PresentationSpace* ps = GetPS(hps);
+    return ps ? ps->mix : gpi::kAltError;
+}
+
+BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    switch (lMixMode) {
+        case BM_DEFAULT: case BM_OR: case BM_OVERPAINT: case BM_LEAVEALONE: break;
+        default: gpi::Fail(PMERR_INV_MIX_ATTR); return FALSE;
+    }
+    ps->backMix = lMixMode;
+    return TRUE;
+}
+
+LONG GpiQueryBackMix(HPS hps) {
+    PresentationSpace* ps = GetPS(hps);
+    return ps ? ps->backMix : gpi::kAltError;
+}
+
+BOOL GpiSetLineType(HPS hps, LONG lLineType) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (lLineType < LINETYPE_DEFAULT || lLineType > LINETYPE_INVISIBLE) {
+        gpi::Fail(PMERR_INV_LINE_TYPE_ATTR);
+        return FALSE;
+    }
+    if (ps->lineType != lLineType) {
+        gpi::Unjoin(*ps);
+        ps->phase = 0;
+    }
+    ps->lineType = lLineType;
+    return TRUE;
+}
+
+LONG GpiQueryLineType(HPS hps) {
+    PresentationSpace* ps = GetPS(hps);
+    return ps ? ps->lineType : gpi::kAltError;
+}
+
+BOOL GpiMove(HPS hps, PPOINTL pptl) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (!pptl) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    if (ps->inArea) {
+        // A move inside an area closes the figure being built and starts the next one.
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.pop_back();
+        ps->figures.push_back({*pptl});
+    }
+    ps->pos = *pptl;
+    ps->phase = 0;
+    ps->joined = false;
+    return TRUE;
+}
+
+BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (!pptl) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    *pptl = ps->pos;
+    return TRUE;
+}
+
+LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (!pptlEndPoint) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return GPI_ERROR;
+    }
+    if (ps->inArea)
+        gpi::AddAreaPoint(*ps, *pptlEndPoint);
+    else
+        gpi::DrawLineTo(*ps, *pptlEndPoint);
+    return GPI_OK;
+}
+
+LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (lCount < 0 || (lCount > 0 && !aptlPoints)) {
+        gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
+        return GPI_ERROR;
+    }
+    for (LONG i = 0; i < lCount; ++i) {
+        if (ps->inArea)
+            gpi::AddAreaPoint(*ps, aptlPoints[i]);
+        else
+            gpi::DrawLineTo(*ps, aptlPoints[i]);
+    }
+    return GPI_OK;
+}
+
+BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return FALSE;
+    if (ps->inArea) {
+        gpi::Fail(PMERR_INV_IN_AREA);
+        return FALSE;
+    }
+    if (flOptions & ~(BA_BOUNDARY | BA_WINDING)) {
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return FALSE;
+    }
+    ps->inArea = true;
+    ps->areaFlags = flOptions;
+    ps->figures.clear();
+    ps->figures.push_back({ps->pos});
+    return TRUE;
+}
+
+LONG GpiEndArea(HPS hps) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (!ps->inArea) {
+        gpi::Fail(PMERR_INV_NOT_IN_AREA);
+        return GPI_ERROR;
+    }
+    ps->inArea = false;
+    auto& figs = ps->figures;
+    figs.erase(std::remove_if(figs.begin(), figs.end(), [](const auto& f) { return f.size() < 2; }), figs.end());
+    gpi::DrawContext dc;
+    if (!figs.empty() && gpi::Resolve(*ps, dc)) {
+        std::vector<std::vector<raster::Point64>> surfaceFigs;
+        int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        for (const auto& f : figs) {
+            surfaceFigs.emplace_back();
+            for (const POINTL& p : f) {
+                surfaceFigs.back().push_back(dc.toSurface(p));
+                x0 = std::min<int64_t>(x0, p.x);
+                y0 = std::min<int64_t>(y0, p.y);
+                x1 = std::max<int64_t>(x1, p.x);
+                y1 = std::max<int64_t>(y1, p.y);
+            }
+        }
+        const uint32_t rgb = gpi::Foreground(*ps);
+        const raster::Mix mix = gpi::ForeMix(ps->mix);
+        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix);
+        if (ps->areaFlags & BA_BOUNDARY)
+            for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, gpi::Pattern(ps->lineType));
+        dc.damage(x0, y0, x1 + 1, y1 + 1);
+    }
+    // The last figure was closed back to its first point, which becomes the current position.
+    if (!figs.empty()) ps->pos = figs.back().front();
+    figs.clear();
+    ps->phase = 0;
+    ps->joined = false;
+    return GPI_OK;
+}
+
+LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (!pptlPoint) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return GPI_ERROR;
+    }
+    if (lControl != DRO_FILL && lControl != DRO_OUTLINE && lControl != DRO_OUTLINEFILL) {
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return GPI_ERROR;
+    }
+    const POINTL a = ps->pos, b = *pptlPoint;
+    if (ps->inArea) {  // inside an area a box is one more closed figure
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.pop_back();
+        ps->figures.push_back({a, {b.x, a.y}, b, {a.x, b.y}});
+        ps->figures.push_back({a});
+        return GPI_OK;
+    }
+    gpi::Unjoin(*ps);
+    gpi::DrawContext dc;
+    if (!gpi::Resolve(*ps, dc)) return GPI_OK;
+    const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const uint32_t rgb = gpi::Foreground(*ps);
+    const raster::Mix mix = gpi::ForeMix(ps->mix);
+    if (lControl & DRO_FILL) {
+        // The outline would only repaint filled pels in the same colour, so a filled box is
+        // one rectangle, both corners included.
+        const raster::Point64 s0 = dc.toSurface({static_cast<LONG>(x0), static_cast<LONG>(y0)});
+        raster::FillRect(dc.target, s0.x, s0.y, s0.x + (x1 - x0) + 1, s0.y + (y1 - y0) + 1, rgb, mix);
+    } else if (x0 == x1 || y0 == y1) {
+        raster::Line(dc.target, dc.toSurface(a), dc.toSurface(b), rgb, mix, gpi::Pattern(ps->lineType), 0);
+    } else {
+        gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType));
+    }
+    dc.damage(x0, y0, x1 + 1, y1 + 1);
+    return GPI_OK;
+}
+
+LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (lCount < 0 || (lCount > 0 && !pchString)) {
+        gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
+        return GPI_ERROR;
+    }
+    if (ps->inArea) {
+        gpi::Fail(PMERR_INV_IN_AREA);
+        return GPI_ERROR;
+    }
+    gpi::Unjoin(*ps);
+    const int length = static_cast<int>(lCount);
+    const int64_t width = gpi::TextWidth(pchString, length);
+    const gpi::FontMetrics& m = gpi::DefaultFontMetrics();
+    gpi::DrawContext dc;
+    if (length > 0 && gpi::Resolve(*ps, dc)) {
+        const raster::Point64 p = dc.toSurface(ps->pos);
+        const raster::Mix back = gpi::BackMix(ps->backMix);
+        if (back != raster::Mix::LeaveAlone)
+            raster::FillRect(dc.target, p.x, p.y - m.descent, p.x + width, p.y + m.ascent, gpi::Background(*ps), back);
+        gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix));
+        // Glyphs may reach a little outside their advance; the damage allows for it.
+        dc.damage(int64_t(ps->pos.x) - m.maxWidth, int64_t(ps->pos.y) - m.descent - 1,
+                  int64_t(ps->pos.x) + width + m.maxWidth, int64_t(ps->pos.y) + m.ascent + 1);
+    }
+    ps->pos.x = static_cast<LONG>(std::clamp<int64_t>(int64_t(ps->pos.x) + width, INT32_MIN, INT32_MAX));
+    return GPI_OK;
+}
+
+LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
+    if (!GpiMove(hps, pptlPoint)) return GPI_ERROR;
+    return GpiCharString(hps, lCount, pchString);
+}

@@ -1,0 +1,261 @@
+// Span primitives of the rasterizer: rectangle fills, exactly clipped Bresenham lines with
+// line patterns, and scanline polygon fills (even-odd and nonzero) with the pel-centre rule.
+#include "platform/gpi/raster.h"
+
+#include <algorithm>
+
+namespace gpi::raster {
+namespace {
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 a, i128 b) {  // b > 0
+    i128 q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
+}
+i128 CeilDiv(i128 a, i128 b) {  // b > 0
+    i128 q = a / b;
+    if (a % b != 0 && a > 0) ++q;
+    return q;
+}
+
+// The span loops are kept plain so that the compiler vectorises them.
+template <Mix M>
+inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
+    if constexpr (M == Mix::Overpaint) {
+        for (int i = 0; i < n; ++i) p[i] = v;
+    } else if constexpr (M == Mix::Xor) {
+        for (int i = 0; i < n; ++i) p[i] ^= v;
+    } else if constexpr (M == Mix::Or) {
+        for (int i = 0; i < n; ++i) p[i] |= v;
+    } else if constexpr (M == Mix::And) {
+        for (int i = 0; i < n; ++i) p[i] &= v;
+    }
+}
+
+template <Mix M>
+inline void Put(uint32_t& p, uint32_t v) {
+    if constexpr (M == Mix::Overpaint) p = v;
+    else if constexpr (M == Mix::Xor) p ^= v;
+    else if constexpr (M == Mix::Or) p |= v;
+    else if constexpr (M == Mix::And) p &= v;
+}
+
+template <Mix M>
+void RectT(Surface& s, int x0, int y0, int x1, int y1, uint32_t v) {
+    const int n = x1 - x0;
+    for (int y = y0; y < y1; ++y) SpanT<M>(s.row(y) + x0, n, v);
+}
+
+// Steps count pels from index idx; the minor step is taken whenever the error reaches lim.
+template <Mix M>
+void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_t stepMinor, uint64_t err,
+           uint64_t inc, uint64_t lim, uint32_t v, uint16_t pattern, unsigned bit) {
+    for (int64_t c = 0; c < count; ++c) {
+        if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx], v);
+        ++bit;
+        idx += stepMajor;
+        err += inc;
+        if (err >= lim) {
+            err -= lim;
+            idx += stepMinor;
+        }
+    }
+}
+
+}  // namespace
+
+Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    Target t;
+    if (!surface) return t;
+    t.surface = surface;
+    t.x0 = static_cast<int>(std::clamp<int64_t>(x0, 0, surface->width));
+    t.y0 = static_cast<int>(std::clamp<int64_t>(y0, 0, surface->height));
+    t.x1 = static_cast<int>(std::clamp<int64_t>(x1, t.x0, surface->width));
+    t.y1 = static_cast<int>(std::clamp<int64_t>(y1, t.y0, surface->height));
+    return t;
+}
+
+void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix) {
+    switch (mix) {
+        case Mix::Overpaint: SpanT<Mix::Overpaint>(p, n, v); break;
+        case Mix::Xor: SpanT<Mix::Xor>(p, n, v); break;
+        case Mix::Or: SpanT<Mix::Or>(p, n, v); break;
+        case Mix::And: SpanT<Mix::And>(p, n, v); break;
+        case Mix::LeaveAlone: break;
+    }
+}
+
+void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix) {
+    if (t.empty() || mix == Mix::LeaveAlone) return;
+    const int cx0 = static_cast<int>(std::max<int64_t>(x0, t.x0));
+    const int cy0 = static_cast<int>(std::max<int64_t>(y0, t.y0));
+    const int cx1 = static_cast<int>(std::min<int64_t>(x1, t.x1));
+    const int cy1 = static_cast<int>(std::min<int64_t>(y1, t.y1));
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    Surface& s = *t.surface;
+    switch (mix) {
+        case Mix::Overpaint: RectT<Mix::Overpaint>(s, cx0, cy0, cx1, cy1, rgb); break;
+        case Mix::Xor: RectT<Mix::Xor>(s, cx0, cy0, cx1, cy1, rgb); break;
+        case Mix::Or: RectT<Mix::Or>(s, cx0, cy0, cx1, cy1, rgb); break;
+        case Mix::And: RectT<Mix::And>(s, cx0, cy0, cx1, cy1, rgb); break;
+        case Mix::LeaveAlone: break;
+    }
+}
+
+uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+              bool skipFirst, bool skipLast) {
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // Major and minor axes: the major coordinate advances by one every pel, the minor one by
+    // floor((2 i am + aM) / (2 aM)) after i pels (round half away from the start).
+    const int64_t M0 = xMajor ? a.x : a.y, m0 = xMajor ? a.y : a.x;
+    const int64_t dM = xMajor ? dx : dy, dm = xMajor ? dy : dx;
+    const int64_t aM = dM < 0 ? -dM : dM, am = dm < 0 ? -dm : dm;
+    const int sM = dM < 0 ? -1 : 1, sm = dm < 0 ? -1 : 1;
+    const int64_t n = aM;  // pels 0..n
+    const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? n - 1 : n;
+    const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
+    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+
+    const int64_t cM0 = xMajor ? t.x0 : t.y0, cM1 = xMajor ? t.x1 : t.y1;
+    const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
+    // Pel range allowed by the major clip.
+    i128 i0 = sM > 0 ? i128(cM0) - M0 : i128(M0) - (cM1 - 1);
+    i128 i1 = sM > 0 ? i128(cM1) - 1 - M0 : i128(M0) - cM0;
+    // Minor offsets allowed by the minor clip, turned into a pel range.
+    const i128 kmin = sm > 0 ? i128(cm0) - m0 : i128(m0) - (cm1 - 1);
+    const i128 kmax = sm > 0 ? i128(cm1) - 1 - m0 : i128(m0) - cm0;
+    if (am == 0) {
+        if (kmin > 0 || kmax < 0) return stepped;
+    } else {
+        i0 = std::max(i0, CeilDiv(2 * i128(aM) * kmin - aM, 2 * i128(am)));
+        i1 = std::min(i1, FloorDiv(2 * i128(aM) * (kmax + 1) - aM - 1, 2 * i128(am)));
+    }
+    i0 = std::max<i128>(i0, lo);
+    i1 = std::min<i128>(i1, hi);
+    if (i0 > i1) return stepped;
+
+    uint64_t err = 0, k = 0;
+    const uint64_t lim = 2 * static_cast<uint64_t>(aM);
+    if (aM > 0) {
+        const i128 num = 2 * i0 * am + aM;
+        k = static_cast<uint64_t>(num / lim);
+        err = static_cast<uint64_t>(num % lim);
+    }
+    const int64_t major = M0 + sM * static_cast<int64_t>(i0);
+    const int64_t minor = m0 + sm * static_cast<int64_t>(k);
+    const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+    Surface& s = *t.surface;
+    const int64_t w = s.width;
+    const int64_t idx = y * w + x;
+    const int64_t count = static_cast<int64_t>(i1 - i0 + 1);
+    const unsigned bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
+    const int64_t stepMajor = xMajor ? sM : sM * w, stepMinor = xMajor ? sm * w : sm;
+    const uint64_t inc = 2 * static_cast<uint64_t>(am);
+
+    if (am == 0 && xMajor && pattern == kSolidPattern) {  // a plain horizontal span
+        FillSpan(s.row(static_cast<int>(y)) + (sM > 0 ? x : x - count + 1), static_cast<int>(count), rgb, mix);
+        return stepped;
+    }
+    uint32_t* base = s.pels.data();
+    const uint64_t limit = aM > 0 ? lim : 1;
+    switch (mix) {
+        case Mix::Overpaint:
+            WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+            break;
+        case Mix::Xor:
+            WalkT<Mix::Xor>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+            break;
+        case Mix::Or:
+            WalkT<Mix::Or>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+            break;
+        case Mix::And:
+            WalkT<Mix::And>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+            break;
+        case Mix::LeaveAlone: break;
+    }
+    return stepped;
+}
+
+void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding,
+                         uint32_t rgb, Mix mix) {
+    if (t.empty() || mix == Mix::LeaveAlone) return;
+    edges_.clear();
+    for (const auto& fig : figures) {
+        const size_t n = fig.size();
+        for (size_t i = 0; i < n; ++i) {
+            Point64 p = fig[i], q = fig[(i + 1) % n];
+            if (p.y == q.y) continue;  // horizontal edges cross no scanline
+            int dir = 1;
+            if (p.y > q.y) {
+                std::swap(p, q);
+                dir = -1;
+            }
+            const int64_t ys = std::max<int64_t>(p.y, t.y0), ye = std::min<int64_t>(q.y, t.y1);
+            if (ys >= ye) continue;
+            Edge e;
+            e.yStart = ys;
+            e.yEnd = ye;
+            e.dy = q.y - p.y;
+            const int64_t ddx = q.x - p.x;
+            e.q = static_cast<int64_t>(FloorDiv(ddx, e.dy));
+            e.r = ddx - e.q * e.dy;
+            const i128 num = i128(ys - p.y) * ddx;
+            const i128 fl = FloorDiv(num, e.dy);
+            e.x = p.x + static_cast<int64_t>(fl);
+            e.rem = static_cast<int64_t>(num - fl * e.dy);
+            e.dir = dir;
+            edges_.push_back(e);
+        }
+    }
+    if (edges_.empty()) return;
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
+    active_.clear();
+    size_t next = 0;
+    int64_t y = edges_[0].yStart;
+    Surface& s = *t.surface;
+    while (next < edges_.size() || !active_.empty()) {
+        if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
+        while (next < edges_.size() && edges_[next].yStart == y) active_.push_back(&edges_[next++]);
+        crossings_.clear();
+        for (Edge* e : active_) crossings_.push_back({e->x + (e->rem > 0 ? 1 : 0), e->dir});
+        // Crossings of one scanline are nearly sorted from the last one: insertion sort.
+        for (size_t i = 1; i < crossings_.size(); ++i) {
+            Crossing c = crossings_[i];
+            size_t j = i;
+            while (j > 0 && crossings_[j - 1].x > c.x) {
+                crossings_[j] = crossings_[j - 1];
+                --j;
+            }
+            crossings_[j] = c;
+        }
+        uint32_t* row = s.row(static_cast<int>(y));
+        int count = 0;
+        for (size_t i = 0; i + 1 < crossings_.size(); ++i) {
+            count += winding ? crossings_[i].dir : 1;
+            const bool inside = winding ? count != 0 : (count & 1) != 0;
+            if (!inside) continue;
+            const int64_t xa = std::max<int64_t>(crossings_[i].x, t.x0);
+            const int64_t xb = std::min<int64_t>(crossings_[i + 1].x, t.x1);
+            if (xa < xb) FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
+        }
+        ++y;
+        // Step the active edges to the next scanline and drop the finished ones.
+        size_t keep = 0;
+        for (Edge* e : active_) {
+            if (e->yEnd <= y) continue;
+            e->x += e->q;
+            e->rem += e->r;
+            if (e->rem >= e->dy) {
+                e->rem -= e->dy;
+                ++e->x;
+            }
+            active_[keep++] = e;
+        }
+        active_.resize(keep);
+    }
+}
+
+}  // namespace gpi::raster

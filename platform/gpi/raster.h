@@ -1,0 +1,76 @@
+// The rasterizer's span primitives: everything here works in surface coordinates on a target
+// whose clip rectangle lies inside the surface. Each primitive clips once, then writes only
+// pels that are visible, so the inner loops carry no bounds tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpi/gpi.h"
+
+namespace gpi::raster {
+
+// How a drawn pel combines with the one below.
+enum class Mix { Overpaint, Xor, Or, And, LeaveAlone };
+
+// A surface and the part of it that may be written (right and top exclusive, inside the
+// surface). An empty clip writes nothing.
+struct Target {
+    Surface* surface = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return surface == nullptr || x0 >= x1 || y0 >= y1; }
+};
+
+// Builds a target from a surface and a clip, trimming the clip to the surface.
+Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+
+struct Point64 {
+    int64_t x;
+    int64_t y;
+};
+
+// Writes n pels from p with the mix; the loop vectorises.
+void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix);
+
+// Fills the rectangle [x0, x1) x [y0, y1), clipped.
+void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix);
+
+// One pattern bit per pel along a line: bit (phase mod 16) of pattern tells whether the pel is
+// drawn. 0xFFFF is solid.
+constexpr uint16_t kSolidPattern = 0xFFFF;
+
+// Draws the line from a to b through pel centres with integer Bresenham steps, both ends
+// included unless skipFirst / skipLast say otherwise (a line that continues a polyline skips
+// its first pel, which the previous line drew). The first drawn pel takes pattern bit
+// phase; the result is how many pels the line stepped over (drawn or not, visible or not), to
+// be added to the phase of the next line. Only the visible pels are visited, and exactly the
+// pels of the unclipped line, whatever the coordinates.
+uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+              bool skipFirst = false, bool skipLast = false);
+
+// Fills the closed figures (each implicitly closed back to its first point) with the pel
+// centre rule: the pel at integer (x, y) is filled when that point lies inside, left and
+// bottom edges included, right and top excluded, so polygons that share an edge neither
+// overlap nor leave a gap. Even-odd unless winding is set (nonzero rule).
+class PolygonFiller {
+public:
+    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
+              Mix mix);
+
+private:
+    struct Edge {
+        int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
+        int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
+        int64_t q, r, dy;      // per-scanline step: q whole pels plus r / dy
+        int dir;               // +1 upwards, -1 downwards
+    };
+    struct Crossing {
+        int64_t x;
+        int dir;
+    };
+    std::vector<Edge> edges_;
+    std::vector<Edge*> active_;
+    std::vector<Crossing> crossings_;
+};
+
+}  // namespace gpi::raster
