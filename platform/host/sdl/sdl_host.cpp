@@ -3,6 +3,8 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -68,8 +71,7 @@ private:
     SDL_Cursor* cursors_[8] = {};
     PointerShape pointer_ = PointerShape::Arrow;
     // Audio, opened on the first beep and closed once the tone has played.
-    bool audioTried_ = false;
-    bool audioOk_ = false;
+    bool audioOk_ = true;  // false once opening a device failed
     SDL_AudioDeviceID audio_ = 0;
     SDL_AudioSpec audioSpec_{};
     int64_t audioCloseAt_ = 0;
@@ -78,13 +80,36 @@ private:
 };
 
 SdlHost::~SdlHost() {
-    if (audio_) SDL_CloseAudioDevice(audio_);
+    closeAudioWhenDone(true);
     for (SDL_Cursor* c : cursors_)
         if (c) SDL_FreeCursor(c);
     if (shadow_) SDL_FreeSurface(shadow_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
+
+// Points standard error at /dev/null for its lifetime.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 int64_t RealtimeNs() {
     timespec ts{};
@@ -348,7 +373,9 @@ WallTime SdlHost::wallClock() {
 void SdlHost::closeAudioWhenDone(bool force) {
     if (!audio_) return;
     if (force || nowMs() >= audioCloseAt_) {
+        // The audio subsystem keeps a device-watching thread: shut it down with the device.
         SDL_CloseAudioDevice(audio_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audio_ = 0;
     }
 }
@@ -356,12 +383,15 @@ void SdlHost::closeAudioWhenDone(bool force) {
 void SdlHost::beep(int frequencyHz, int durationMs) {
     if (durationMs <= 0 || frequencyHz <= 0) return;
     durationMs = std::min(durationMs, kMaxBeepMs);
-    if (!audioTried_) {
-        audioTried_ = true;
-        audioOk_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }
     if (!audioOk_) return;  // no audio device: the beep is silent
     if (!audio_) {
+        // The sound libraries report a missing device on standard error; that is no error
+        // here, so their messages are held back while the device is opened.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioOk_ = false;  // do not try again at every beep
+            return;
+        }
         SDL_AudioSpec want{};
         want.freq = 44100;
         want.format = AUDIO_S16SYS;
@@ -370,7 +400,8 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         if (!audio_) {
-            audioOk_ = false;  // do not try again at every beep
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audioOk_ = false;
             return;
         }
         SDL_PauseAudioDevice(audio_, 0);

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
+# clicks from xdotool, screenshots of the root window read back with ImageMagick.
+# Usage: run_e2e.sh VELTRAX CASE, CASE one of: map help menu exit clock. Exit 77: skipped.
+set -u
+
+veltrax=$1
+case_name=$2
+
+for tool in Xvfb xdotool import convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (the project's setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d /tmp/veltrax-e2e.XXXXXX)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*"
+  if [ -s "$work/stderr" ]; then echo "--- program's standard error:"; head -40 "$work/stderr"; fi
+  if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP"; cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null; fi
+  exit 1
+}
+
+# The X server picks a free display itself and writes its number when it is ready.
+screen_w=1024
+screen_h=768
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+read -r -t 20 display <"$work/displayfd"
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# A reference file of 63-byte lines (61 characters, CR, LF) with a few places.
+ref_line() { printf '%-61s\r\n' "$1"; }
+place() { printf '%-25s%-36s\r\n' "$1" "$2"; }
+{
+  ref_line "* Places and settings for the end-to-end checks."
+  ref_line "#ClockSize  120 140"
+  place "  0  7 W 51 30 N  0.00" "London, England"
+  place " 74  0 W 40 43 N -5.00" "New York, USA"
+  place "139 45 E 35 41 N  9.00" "Tokyo, Japan"
+  place "151 12 E 33 52 S 10.00" "Sydney, Australia"
+  place " 72 50 E 19  0 N  5.30" "Bombay, India"
+} >"$work/VELTRAX.REF"
+
+desk_w=640
+desk_h=480
+win_x=0
+win_y=0
+
+start_app() {  # start_app [program arguments...]
+  (cd "$work" && exec "$veltrax" --scale=1 --desktop=${desk_w}x${desk_h} "$@") >"$work/stdout" 2>"$work/stderr" &
+  app_pid=$!
+  local id="" i
+  for i in $(seq 1 100); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
+    id=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window appeared"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  win_x=$X
+  win_y=$Y
+  [ "$WIDTH" -eq $desk_w ] && [ "$HEIGHT" -eq $desk_h ] || fail "window is ${WIDTH}x${HEIGHT}, not ${desk_w}x${desk_h} at --scale=1"
+  # Keys go to the window under the pointer (there is no window manager).
+  xdotool mousemove $((win_x + desk_w - 5)) $((win_y + 5))
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+}
+
+shot() { import -window root "$work/$1.png"; }
+
+# Screen rectangle of a desktop rectangle given as x y (lower-left, y upwards) w h.
+rect_of() {
+  local x=$1 y=$2 w=$3 h=$4
+  echo "${w}x${h}+$((win_x + x))+$((win_y + desk_h - y - h))"
+}
+
+# Number of pels of colour RRGGBB in a crop (WxH+X+Y) of a screenshot.
+count_colour() {  # count_colour SHOT CROP RRGGBB
+  convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- |
+    awk -v c="#$3" 'toupper($3) == toupper(c) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# Pels that differ between two screenshots within a crop.
+differing() {  # differing SHOT_A SHOT_B CROP
+  convert "$work/$1.png" -crop "$3" +repage "$work/da.png"
+  convert "$work/$2.png" -crop "$3" +repage "$work/db.png"
+  compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | awk '{ print int($1) }'
+}
+
+# Waits up to SECONDS for a shell condition over a fresh screenshot NAME.
+poll() {  # poll SECONDS NAME CONDITION...
+  local until=$(($(date +%s) + $1)) name=$2
+  shift 2
+  while :; do
+    shot "$name"
+    if eval "$@"; then return 0; fi
+    [ "$(date +%s)" -ge "$until" ] && return 1
+    sleep 0.2
+  done
+}
+
+# Inside the map frame (MapPosition 2 60, MapSize 400 280 by default) well clear of its
+# border, title bar and menu bar: only the client can be there.
+map_inner=$(rect_of 12 70 380 200)
+desktop_all=$(rect_of 0 0 $desk_w $desk_h)
+
+map_shown() {
+  local sea land
+  sea=$(count_colour "$1" "$map_inner" 000080)
+  land=$(count_colour "$1" "$map_inner" CCCCCC)
+  [ "$sea" -gt 20000 ] && [ "$land" -gt 5000 ]
+}
+
+wait_for_map() {
+  poll 15 start 'map_shown start' || fail "the map (sea 000080 and land CCCCCC) did not appear in the map client"
+}
+
+case "$case_name" in
+  map)
+    start_app
+    wait_for_map
+    echo "sea $(count_colour start "$map_inner" 000080) land $(count_colour start "$map_inner" CCCCCC) pels in the map client"
+    ;;
+
+  help)
+    start_app
+    wait_for_map
+    sleep 0.5
+    shot before
+    xdotool key F1
+    poll 5 open '[ "$(differing before open "$desktop_all")" -gt 2000 ]' || fail "F1 showed no help box"
+    xdotool key Return
+    poll 5 closed '[ "$(differing before closed "$desktop_all")" -eq 0 ]' ||
+      fail "Enter did not close the help box ($(differing before closed "$desktop_all") pels differ)"
+    ;;
+
+  menu)
+    start_app
+    wait_for_map
+    [ "$(count_colour start "$map_inner" 000000)" -lt 50 ] || fail "black pels in the map before any grid lines"
+    # F10 to the menu bar, right to "Map", Enter opens it; down past Mark, UnMark, Mark ALL,
+    # UnMark ALL, Draw and Remove Longitude Lines (separators are skipped) to
+    # "Draw Latitude Lines", Enter chooses it.
+    xdotool key F10
+    sleep 0.2
+    xdotool key Right
+    sleep 0.2
+    xdotool key Return
+    sleep 0.2
+    xdotool key Down Down Down Down Down Down
+    sleep 0.2
+    xdotool key Return
+    poll 5 lines '[ "$(count_colour lines "$map_inner" 000000)" -gt 400 ]' ||
+      fail "no latitude lines (black) appeared in the map client"
+    # The lines are dotted rows: several rows hold black pels, none of them solid.
+    convert "$work/lines.png" -crop "$map_inner" +repage txt:- |
+      awk -F'[,: ]+' '/#000000/ { n[$2]++ } END {
+        rows = 0; solid = 0
+        for (y in n) if (n[y] >= 50) { rows++; if (n[y] > 300) solid++ }
+        print rows, solid }' >"$work/rows"
+    read -r rows solid <"$work/rows"
+    [ "$rows" -ge 4 ] || fail "black pels in only $rows rows: not latitude lines"
+    [ "$solid" -eq 0 ] || fail "$solid solid black rows: the latitude lines are not dotted"
+    echo "latitude lines in $rows rows"
+    ;;
+
+  exit)
+    start_app
+    wait_for_map
+    xdotool key F3
+    for i in $(seq 1 50); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "still running 5 s after F3"
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status after F3"
+    ;;
+
+  clock)
+    start_app /C:Lon
+    wait_for_map
+    # Clock slot 1: ClockPos 2 340, ClockSize 120 140 from the file, face CLR_BLUE (0000FF).
+    clock_area=$(rect_of 2 340 120 140)
+    poll 5 clock '[ "$(count_colour clock "$clock_area" 0000FF)" -gt 2000 ]' ||
+      fail "no clock face (0000FF) where the London clock should be"
+    # Make the clock the active window, then close it from the keyboard.
+    xdotool mousemove $((win_x + 62)) $((win_y + desk_h - 400)) click 1
+    sleep 0.3
+    xdotool key alt+F4
+    poll 5 closed '[ "$(count_colour closed "$desktop_all" 0000FF)" -eq 0 ]' ||
+      fail "the clock face colour is still on the screen after Alt+F4 ($(count_colour closed "$desktop_all" 0000FF) pels)"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended when its clock was closed"
+    map_shown closed || fail "the map is gone after closing the clock"
+    ;;
+
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "PASS ($case_name)"

@@ -1,0 +1,289 @@
+// The SDL host without a real display: input translation, and presentation into the window
+// surface through SDL's dummy video driver (scale, letterbox, damage only).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/sdl_input.h"
+#include "platform/pm.h"
+
+namespace {
+
+using host::EventKind;
+using host::InputEvent;
+using host::sdl::InputTranslator;
+using host::sdl::Placement;
+
+SDL_Event KeyEvent(bool down, SDL_Keycode sym, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event TextEvent(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+}
+
+SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels) {
+    // 640 x 480 in a 1400 x 1000 window: scale 2, bars of 60 left and right, 20 above and below.
+    Placement p = host::sdl::PlaceDesktop(640, 480, 1400, 1000);
+    EXPECT_EQ(p.scale, 2);
+    EXPECT_EQ(p.offsetX, 60);
+    EXPECT_EQ(p.offsetY, 20);
+    // A window too small for scale 1 still gets 1, showing its top-left part.
+    Placement small = host::sdl::PlaceDesktop(640, 480, 300, 200);
+    EXPECT_EQ(small.scale, 1);
+    EXPECT_EQ(small.offsetX, 0);
+    EXPECT_EQ(small.offsetY, 0);
+
+    struct Case { int wx, wy, x, y; } cases[] = {
+        {60, 20, 0, 479},      // the top-left desktop pel
+        {61, 21, 0, 479},      // the same pel at scale 2
+        {62, 22, 1, 478},
+        {1339, 979, 639, 0},   // the bottom-right desktop pel
+        {10, 5, 0, 479},       // in the bars: clamped to the edge
+        {-30, 2000, 0, 0},     // outside the window during a drag
+        {5000, -7, 639, 479},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        host::sdl::WindowToDesktop(p, c.wx, c.wy, x, y);
+        EXPECT_EQ(x, c.x) << "window " << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << "window " << c.wx << "," << c.wy;
+    }
+}
+
+TEST(SdlInput, KeysGiveVirtualKeysAndModifiers) {
+    struct Case { SDL_Keycode sym; Uint16 mod; unsigned vk; unsigned mods; } cases[] = {
+        {SDLK_F1, 0, VK_F1, 0},
+        {SDLK_F10, 0, VK_F10, 0},
+        {SDLK_F12, 0, VK_F12, 0},
+        {SDLK_RETURN, 0, VK_ENTER, 0},
+        {SDLK_KP_ENTER, 0, VK_ENTER, 0},
+        {SDLK_TAB, 0, VK_TAB, 0},
+        {SDLK_TAB, KMOD_LSHIFT, VK_BACKTAB, host::ModShift},
+        {SDLK_F4, KMOD_LALT, VK_F4, host::ModAlt},
+        {SDLK_ESCAPE, 0, VK_ESC, 0},
+        {SDLK_BACKSPACE, 0, VK_BACKSPACE, 0},
+        {SDLK_DELETE, KMOD_RCTRL, VK_DELETE, host::ModCtrl},
+        {SDLK_PAGEDOWN, 0, VK_PAGEDOWN, 0},
+        {SDLK_UP, 0, VK_UP, 0},
+        {SDLK_LALT, KMOD_LALT, VK_ALT, host::ModAlt},
+        {SDLK_RSHIFT, KMOD_RSHIFT, VK_SHIFT, host::ModShift},
+        {SDLK_LCTRL, KMOD_LCTRL, VK_CTRL, host::ModCtrl},
+    };
+    for (const Case& c : cases) {
+        InputTranslator t(Placement{});
+        std::vector<InputEvent> out;
+        t.translate(KeyEvent(true, c.sym, c.mod), out);
+        t.translate(KeyEvent(false, c.sym, c.mod), out);
+        ASSERT_EQ(out.size(), 2u) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(out[0].kind, EventKind::Key);
+        EXPECT_TRUE(out[0].down);
+        EXPECT_FALSE(out[1].down);
+        EXPECT_EQ(out[0].vk, c.vk) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(out[0].mods, c.mods) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(out[0].ch, 0u) << SDL_GetKeyName(c.sym);
+    }
+}
+
+TEST(SdlInput, CharactersComeOnceWhetherFromTextOrFromTheKey) {
+    InputTranslator t(Placement{});
+    std::vector<InputEvent> out;
+    // A plain letter: the key itself gives nothing, the text event the character.
+    t.translate(KeyEvent(true, SDLK_a), out);
+    t.translate(TextEvent("a"), out);
+    t.translate(KeyEvent(false, SDLK_a), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].vk, 0u);
+    EXPECT_EQ(out[0].ch, unsigned('a'));
+
+    // Alt+M: the key gives the letter, whether or not SDL sends text for it as well.
+    out.clear();
+    t.translate(KeyEvent(true, SDLK_m, KMOD_LALT), out);
+    t.translate(TextEvent("m"), out);
+    t.translate(KeyEvent(true, SDLK_x, KMOD_LALT | KMOD_LSHIFT), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].ch, unsigned('m'));
+    EXPECT_EQ(out[0].mods, unsigned(host::ModAlt));
+    EXPECT_EQ(out[1].ch, unsigned('X'));
+
+    // Space is a virtual key and its character in one event.
+    out.clear();
+    t.translate(KeyEvent(true, SDLK_SPACE), out);
+    t.translate(TextEvent(" "), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].vk, unsigned(VK_SPACE));
+    EXPECT_EQ(out[0].ch, unsigned(' '));
+
+    // UTF-8 text to code page 437; characters it lacks are dropped.
+    out.clear();
+    t.translate(TextEvent("\xC3\xA9\xE2\x82\xAC\xC2\xB0Z"), out);  // e-acute, euro sign, degree, Z
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].ch, 0x82u);
+    EXPECT_EQ(out[1].ch, 0xF8u);
+    EXPECT_EQ(out[2].ch, unsigned('Z'));
+}
+
+TEST(SdlInput, MouseButtonsAndDoubleClicks) {
+    InputTranslator t(host::sdl::PlaceDesktop(640, 480, 1280, 960));
+    std::vector<InputEvent> out;
+    t.translate(ButtonEvent(true, SDL_BUTTON_LEFT, 100, 100, 1), out);
+    t.translate(ButtonEvent(true, SDL_BUTTON_RIGHT, 100, 100, 1), out);
+    t.translate(ButtonEvent(true, SDL_BUTTON_MIDDLE, 100, 100, 1), out);
+    t.translate(ButtonEvent(true, SDL_BUTTON_LEFT, 100, 100, 2), out);
+    t.translate(ButtonEvent(true, SDL_BUTTON_LEFT, 100, 100, 3), out);  // a third quick click
+    t.translate(ButtonEvent(false, SDL_BUTTON_LEFT, 1279, 959, 1), out);
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[0].button, 1);
+    EXPECT_EQ(out[1].button, 2);
+    EXPECT_EQ(out[2].button, 3);
+    EXPECT_EQ(out[0].clicks, 1);
+    EXPECT_EQ(out[3].clicks, 2);
+    EXPECT_EQ(out[4].clicks, 1);
+    EXPECT_EQ(out[0].kind, EventKind::MouseDown);
+    EXPECT_EQ(out[0].x, 50);
+    EXPECT_EQ(out[0].y, 429);
+    EXPECT_EQ(out[5].kind, EventKind::MouseUp);
+    EXPECT_EQ(out[5].x, 639);
+    EXPECT_EQ(out[5].y, 0);
+}
+
+// A host on SDL's dummy video driver, whose window surface is plain memory.
+class SdlDummyHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        host::SdlOptions o;
+        o.desktopWidth = 8;
+        o.desktopHeight = 6;
+        o.scale = 2;
+        std::string error;
+        host_ = host::CreateSdlHost(o, error);
+        ASSERT_NE(host_, nullptr) << error;
+        for (Uint32 id = 1; id < 16 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        host_.reset();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    uint32_t WindowPel(int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+    }
+    void Drain() {
+        InputEvent ev;
+        while (host_->nextEvent(ev, 0)) {
+        }
+    }
+
+    std::unique_ptr<host::Host> host_;
+    SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle) {
+    host::Framebuffer& fb = host_->framebuffer();
+    ASSERT_EQ(fb.width, 8);
+    ASSERT_EQ(fb.height, 6);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 12);
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) fb.pels[y * fb.stride + x] = 0x010000 * (y + 1) + 0x000100 * (x + 1);
+    const host::Rect damage{2, 1, 4, 3};  // columns 2-3, rows 1-2
+    host_->present(&damage, 1);
+    for (int wy = 0; wy < 12; ++wy) {
+        for (int wx = 0; wx < 16; ++wx) {
+            const int x = wx / 2, y = wy / 2;
+            const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+            EXPECT_EQ(WindowPel(wx, wy), inside ? fb.pels[y * fb.stride + x] : 0u) << wx << "," << wy;
+        }
+    }
+}
+
+TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows) {
+    host::Framebuffer& fb = host_->framebuffer();
+    for (int i = 0; i < fb.width * fb.height; ++i) fb.pels[i] = 0xCCCCCC;
+    const host::Rect all{0, 0, fb.width, fb.height};
+    host_->present(&all, 1);
+    // 8 x 6 in 30 x 20: scale 3 (24 x 18), bars of 3 left and right, 1 above and below.
+    SDL_SetWindowSize(window_, 30, 20);
+    Drain();
+    for (int wy = 0; wy < 20; ++wy) {
+        for (int wx = 0; wx < 30; ++wx) {
+            const bool desk = wx >= 3 && wx < 27 && wy >= 1 && wy < 19;
+            EXPECT_EQ(WindowPel(wx, wy), desk ? 0xCCCCCCu : 0u) << wx << "," << wy;
+        }
+    }
+    SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 6, 1);  // desktop column 1, top row
+    click.button.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&click);
+    InputEvent ev;
+    ASSERT_TRUE(host_->nextEvent(ev, 0));
+    EXPECT_EQ(ev.kind, EventKind::MouseDown);
+    EXPECT_EQ(ev.x, 1);
+    EXPECT_EQ(ev.y, 5);
+}
+
+TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough) {
+    host_.reset();
+    host::SdlOptions o;
+    o.desktopWidth = 8;
+    o.desktopHeight = 6;
+    o.scale = 1;
+    o.atGiven = true;
+    o.atSeconds = 13 * 3600 + 5 * 60 + 30;
+    std::string error;
+    host_ = host::CreateSdlHost(o, error);
+    ASSERT_NE(host_, nullptr) << error;
+    host::WallTime t = host_->wallClock();
+    EXPECT_EQ(t.hours, 13);
+    EXPECT_EQ(t.minutes, 5);
+    EXPECT_GE(t.seconds, 30);
+    EXPECT_LE(t.seconds, 31);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    InputEvent ev;
+    ASSERT_TRUE(host_->nextEvent(ev, 0));
+    EXPECT_EQ(ev.kind, EventKind::Quit);
+    EXPECT_FALSE(host_->nextEvent(ev, 0));
+}
+
+TEST(SdlHost, NoDisplayGivesNullAndOneLineError) {
+    const char* saved = std::getenv("DISPLAY");
+    std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    auto h = host::CreateSdlHost(host::SdlOptions{}, error);
+    if (saved) setenv("DISPLAY", keep.c_str(), 1);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
