@@ -232,7 +232,7 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
         if (ifNew != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
         flags |= O_CREAT | O_EXCL;
         action = FILE_CREATED;
-        truncate = true;
+        truncate = ulFSize > 0 && wantsWrite;
     }
 
     const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
