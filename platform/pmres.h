@@ -62,7 +62,8 @@ typedef struct _STRINGTPL {
 // colour table of RGB triples (black, white), then the bits: rows bottom-up, each padded to
 // 4 bytes; the lower half of the rows is the XOR mask, the upper half the AND mask.
 // A pel with AND 0 shows colour XOR; AND 1 with XOR 0 leaves the screen; AND 1 with XOR 1
-// inverts it. All multi-byte fields are little-endian.
+// inverts it. All multi-byte fields are little-endian. In each row the leftmost pel is the most
+// significant bit of the row's first byte.
 typedef struct _ICONTPL {
     USHORT id;
     const BYTE* data;
