@@ -1,0 +1,179 @@
+// The rasterizer's primitives on their own: Bresenham lines in every octant, exact clipping of
+// lines that start far outside the surface, and scanline fills with the pel-centre rule.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gpi/raster.h"
+#include "tests/platform/gpi/test_device.h"
+
+namespace {
+
+using gpi::Surface;
+using gpi::raster::Line;
+using gpi::raster::MakeTarget;
+using gpi::raster::Mix;
+using gpi::raster::Point64;
+using gpitest::Picture;
+using gpitest::Rows;
+
+constexpr uint32_t kInk = 0x000000;
+constexpr uint32_t kPaper = 0xFFFFFF;
+
+TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
+    const Point64 c{10, 10};
+    const Point64 ends[] = {{17, 13}, {13, 17}, {7, 17}, {3, 13}, {3, 7}, {7, 3}, {13, 3}, {17, 7},
+                            {20, 10}, {10, 20}, {0, 0},  {20, 20}, {10, 10}};
+    for (const Point64 e : ends) {
+        SCOPED_TRACE(testing::Message() << "to (" << e.x << ", " << e.y << ")");
+        Surface s;
+        s.resize(21, 21, kPaper);
+        Line(MakeTarget(&s, 0, 0, 21, 21), c, e, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
+        const int64_t dx = e.x - c.x, dy = e.y - c.y;
+        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+        EXPECT_EQ(s.at(static_cast<int>(c.x), static_cast<int>(c.y)), kInk);
+        EXPECT_EQ(s.at(static_cast<int>(e.x), static_cast<int>(e.y)), kInk);
+        int count = 0;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 21; ++x) {
+                if (s.at(x, y) != kInk) continue;
+                ++count;
+                // Along the major axis the pel lies between the ends, across it within half a
+                // pel of the ideal line.
+                const double major = xMajor ? x - c.x : y - c.y;
+                const double minor = xMajor ? y - c.y : x - c.x;
+                const double dM = xMajor ? dx : dy, dm = xMajor ? dy : dx;
+                if (steps == 0) continue;
+                EXPECT_GE(major / dM, 0.0) << x << "," << y;
+                EXPECT_LE(major / dM, 1.0) << x << "," << y;
+                EXPECT_LE(std::abs(minor - major * dm / dM), 0.5) << x << "," << y;
+            }
+        EXPECT_EQ(count, steps + 1) << Picture(s);
+    }
+}
+
+TEST(RasterLine, ShallowLinePels) {
+    Surface s;
+    s.resize(9, 4, kPaper);
+    Line(MakeTarget(&s, 0, 0, 9, 4), {0, 0}, {8, 3}, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
+    EXPECT_EQ(Picture(s), Rows({
+                              ".......##",
+                              "....###..",
+                              "..##.....",
+                              "##.......",
+                          }));
+}
+
+// The pel a line from a to b puts at major step i, computed on its own for comparison.
+int64_t MinorAt(int64_t i, int64_t aM, int64_t am) {
+    return static_cast<int64_t>((2 * static_cast<__int128>(i) * am + aM) / (2 * static_cast<__int128>(aM)));
+}
+
+TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels) {
+    struct Case {
+        Point64 a, b;
+    } cases[] = {
+        {{-100000, -37000}, {12, 9}},               // ends inside
+        {{-100000, 5}, {100000, 7}},                // crosses the whole surface
+        {{3, -100000}, {9, 100000}},                // steep, crosses
+        {{-(1LL << 30), 3}, {1LL << 30, 8}},        // huge coordinates
+        {{1LL << 30, 1LL << 30}, {-(1LL << 30), -(1LL << 30) + 6}},
+        {{-(1LL << 31), -(1LL << 31)}, {(1LL << 31) - 1, (1LL << 31) - 1}},  // the diagonal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y << ")");
+        Surface s;
+        s.resize(20, 14, kPaper);
+        // The clip leaves a one-pel frame of the surface that must stay untouched.
+        Line(MakeTarget(&s, 1, 1, 19, 13), c.a, c.b, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
+        const int64_t dx = c.b.x - c.a.x, dy = c.b.y - c.a.y;
+        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        const int64_t aM = std::llabs(xMajor ? dx : dy), am = std::llabs(xMajor ? dy : dx);
+        const int sM = (xMajor ? dx : dy) < 0 ? -1 : 1, sm = (xMajor ? dy : dx) < 0 ? -1 : 1;
+        int drawn = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const int64_t M = xMajor ? x : y, m = xMajor ? y : x;
+                const int64_t i = (M - (xMajor ? c.a.x : c.a.y)) * sM;
+                const bool onLine = i >= 0 && i <= aM && (xMajor ? c.a.y : c.a.x) + sm * MinorAt(i, aM, am) == m;
+                const bool inClip = x >= 1 && x < 19 && y >= 1 && y < 13;
+                EXPECT_EQ(s.at(x, y) == kInk, onLine && inClip) << x << "," << y << "\n" << Picture(s);
+                drawn += s.at(x, y) == kInk;
+            }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds) {
+    Surface s;
+    s.resize(10, 1, kPaper);
+    const auto t = MakeTarget(&s, 0, 0, 10, 1);
+    // Dots from phase 0 on pels 0..4; the next line skips its first pel and runs on at phase 5.
+    const uint64_t n = Line(t, {0, 0}, {4, 0}, kInk, Mix::Overpaint, 0x5555, 0);
+    EXPECT_EQ(n, 5u);
+    EXPECT_EQ(Line(t, {4, 0}, {9, 0}, kInk, Mix::Overpaint, 0x5555, n, true), 5u);
+    EXPECT_EQ(Picture(s), "#.#.#.#.#.\n");
+}
+
+std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts) { return {std::vector<Point64>(pts)}; }
+
+TEST(RasterFill, PelCentreRuleLeavesNoGapsAndNoOverlapBetweenNeighbours) {
+    // Two triangles sharing a diagonal, and two more sharing a vertical edge, filled with XOR:
+    // a pel filled twice or not at all would show.
+    Surface s;
+    s.resize(14, 11, 0x000000);
+    const auto t = MakeTarget(&s, 0, 0, 14, 11);
+    gpi::raster::PolygonFiller f;
+    f.fill(t, Figure({{0, 0}, {10, 0}, {10, 10}}), false, kPaper, Mix::Xor);
+    f.fill(t, Figure({{0, 0}, {10, 10}, {0, 10}}), false, kPaper, Mix::Xor);
+    f.fill(t, Figure({{10, 0}, {13, 3}, {10, 7}}), false, kPaper, Mix::Xor);
+    f.fill(t, Figure({{10, 7}, {13, 3}, {13, 10}}), false, kPaper, Mix::Xor);
+    EXPECT_EQ(Picture(s), Rows({
+                              "##############",
+                              "..........##.#",
+                              "..........#..#",
+                              ".............#",
+                              ".............#",
+                              ".............#",
+                              ".............#",
+                              ".............#",
+                              "............##",
+                              "...........###",
+                              "..........####",
+                          }));
+}
+
+TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen) {
+    // A five-pointed star drawn as one self-crossing figure.
+    const std::vector<std::vector<Point64>> star = {{{20, 40}, {32, 2}, {1, 26}, {39, 26}, {8, 2}}};
+    for (bool winding : {false, true}) {
+        Surface s;
+        s.resize(41, 41, kPaper);
+        gpi::raster::PolygonFiller f;
+        f.fill(MakeTarget(&s, 0, 0, 41, 41), star, winding, kInk, Mix::Overpaint);
+        EXPECT_EQ(s.at(20, 20) == kInk, winding) << Picture(s);
+        EXPECT_EQ(s.at(20, 36), kInk);  // the top point
+        EXPECT_EQ(s.at(5, 25), kInk);   // the left point
+        EXPECT_EQ(s.at(20, 5), kPaper); // between the two feet
+    }
+}
+
+TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow) {
+    Surface s;
+    s.resize(8, 6, kPaper);
+    gpi::raster::PolygonFiller f;
+    // A half plane below the line from (-2^30, -2^30) to (2^30, 2^30): the diagonal's lower side.
+    f.fill(MakeTarget(&s, 1, 1, 7, 5), Figure({{-(1LL << 30), -(1LL << 30)}, {1LL << 30, 1LL << 30}, {1LL << 30, -(1LL << 30)}}),
+           false, kInk, Mix::Overpaint);
+    EXPECT_EQ(Picture(s), Rows({
+                              "........",
+                              "....###.",
+                              "...####.",
+                              "..#####.",
+                              ".######.",
+                              "........",
+                          }));
+}
+
+}  // namespace
