@@ -71,6 +71,8 @@ std::string FindFontFile() {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // Nothing else in the process uses fontconfig: its caches go once the file is known.
+    FcFini();
     return result;
 }
 
