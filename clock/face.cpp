@@ -68,7 +68,8 @@ void PaintClockFace(HWND hwnd)
 
     // Only validates the update region: the whole face is repainted through the clock's own
     // presentation space below, whatever part was invalid.
-    HPS paint = WinBeginPaint(hwnd, NULLHANDLE, NULL);
+    RECTL invalid;
+    HPS paint = WinBeginPaint(hwnd, NULLHANDLE, &invalid);
     WinEndPaint(paint);
 
     // A clock whose presentation space could not be made has nothing to draw through.

@@ -1,0 +1,43 @@
+// The hands update with eight running clocks of 120 x 140 on the headless desktop: an ordinary
+// tick, which only reads the clock and tests the slots, and the tick of second 0, which erases
+// and redraws every clock's hands.
+#include <benchmark/benchmark.h>
+
+#include "clock/clock.h"
+#include "startup/veltrax.h"
+#include "tests/clock/clock_desktop.h"
+
+namespace {
+
+// Eight clocks in their slots, each client sized to 120 x 140 and painted.
+void StartEightClocks(clocktest::ClockDesktop& desk)
+{
+    desk.desktop().setTime(10, 20, 30);
+    for (SHORT slot = 0; slot < 8; slot++) StartClock(slot, slot, 'C');
+    desk.desktop().pump();
+    for (SHORT slot = 0; slot < 8; slot++) desk.setClientSize(slot, 120, 140);
+}
+
+void BM_TickNothingToRedraw(benchmark::State& state)
+{
+    clocktest::ClockDesktop desk;
+    StartEightClocks(desk);
+    desk.desktop().setTime(10, 20, 30);
+    for (auto _ : state) UpdateClockHands();
+    state.SetItemsProcessed(state.iterations() * 8);  // clocks looked at
+}
+BENCHMARK(BM_TickNothingToRedraw);
+
+void BM_MinuteTickEightClocks(benchmark::State& state)
+{
+    clocktest::ClockDesktop desk;
+    StartEightClocks(desk);
+    desk.desktop().setTime(10, 21, 0);
+    for (auto _ : state) UpdateClockHands();
+    state.SetItemsProcessed(state.iterations() * 8);  // clocks redrawn
+}
+BENCHMARK(BM_MinuteTickEightClocks);
+
+}  // namespace
+
+BENCHMARK_MAIN();

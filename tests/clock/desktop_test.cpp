@@ -1,0 +1,187 @@
+// The clocks on the headless desktop: the pels of the face, marks, hub, hands and corner marks
+// at two client sizes, what the hands update erases and draws, and the reports of failed
+// window, placing and presentation-space calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clock/clock.h"
+#include "platform/base/errors.h"
+#include "platform/gpi/gpi.h"
+#include "startup/veltrax.h"
+#include "tests/clock/clock_desktop.h"
+
+namespace {
+
+const uint32_t kBlue = gpi::ColorToRgb(CLR_BLUE);    // slot 0's face
+const uint32_t kWhite = gpi::ColorToRgb(CLR_WHITE);  // slot 0's hands
+const uint32_t kGreen = gpi::ColorToRgb(CLR_DARKGREEN);  // slot 1's face
+
+struct Pel {
+    int x, y;
+    uint32_t rgb;
+};
+
+// Checks each pel of the slot's client and names the ones that differ.
+void ExpectPels(clocktest::ClockDesktop& desk, SHORT slot, const std::vector<Pel>& pels)
+{
+    for (const Pel& p : pels) {
+        EXPECT_EQ(desk.clientPel(slot, p.x, p.y), p.rgb) << "pel (" << p.x << ", " << p.y << ")";
+    }
+}
+
+// London's clock in slot 0 with a client of 100 x 100, painted at the given time.
+void LondonAt(clocktest::ClockDesktop& desk, int h, int m, int s, int cx = 100, int cy = 100)
+{
+    desk.desktop().setTime(h, m, s);
+    StartClock(0, 0, 'C');
+    desk.desktop().pump();
+    desk.setClientSize(0, cx, cy);
+}
+
+TEST(ClockPels, FaceAt100By100)
+{
+    clocktest::ClockDesktop desk;
+    LondonAt(desk, 12, 0, 30);
+    ASSERT_EQ(ClockState[0].FaceCentreX, 50);
+    ExpectPels(desk, 0, {
+        {49, 94, kWhite}, {51, 96, kWhite}, {50, 95, kWhite},  // 12 o'clock box
+        {48, 95, kBlue}, {52, 95, kBlue}, {50, 97, kBlue},
+        {54, 95, kWhite}, {53, 95, kBlue},                     // the first minute dot
+        {3, 48, kWhite}, {5, 50, kWhite}, {2, 49, kBlue},      // 9 o'clock box around (4, 49)
+        {48, 48, kWhite}, {52, 52, kWhite}, {47, 50, kBlue},   // hub
+        {50, 89, kWhite}, {50, 90, kBlue},                     // minute hand tip, index 0
+        {50, 77, kWhite},                                      // hour hand tip, index 0
+        {90, 95, kWhite}, {95, 90, kWhite}, {92, 92, kWhite},  // PM mark in the hands colour
+        {4, 95, kBlue}, {9, 90, kBlue}, {6, 92, kBlue},        // AM mark in the face colour
+        {20, 20, kBlue},
+    });
+}
+
+TEST(ClockPels, FaceAt120By140AndWidth121)
+{
+    for (int cx : {120, 121}) {
+        SCOPED_TRACE(cx);
+        clocktest::ClockDesktop desk;
+        LondonAt(desk, 0, 0, 30, cx, 140);
+        ASSERT_EQ(ClockState[0].FaceCentreX, 60);
+        ASSERT_EQ(ClockState[0].FaceCentreY, 70);
+        ExpectPels(desk, 0, {
+            {58, 130, kWhite}, {61, 133, kWhite}, {60, 134, kBlue}, {57, 131, kBlue},  // 12 o'clock
+            {64, 132, kWhite}, {63, 132, kBlue}, {65, 132, kBlue},                    // first dot
+            {57, 67, kWhite}, {62, 72, kWhite}, {56, 70, kBlue},                      // hub
+            {60, 124, kWhite}, {60, 125, kBlue},                                      // minute tip
+            {4, 132, kWhite}, {10, 125, kWhite}, {7, 128, kWhite},                    // AM mark
+            {108, 132, kBlue}, {114, 125, kBlue}, {111, 128, kBlue},                  // PM mark off
+        });
+    }
+}
+
+TEST(ClockPels, SecondZeroErasesAndRedrawsOtherSecondsDrawNothing)
+{
+    clocktest::ClockDesktop desk;
+    LondonAt(desk, 12, 0, 30);
+    ULONG gmt = GmtComputationCount;
+
+    desk.desktop().setTime(12, 15, 30);
+    UpdateClockHands();
+    EXPECT_EQ(GmtComputationCount, gmt);
+    ExpectPels(desk, 0, {{50, 89, kWhite}, {90, 50, kBlue}});  // still 12:00
+
+    desk.desktop().setTime(12, 15, 0);
+    UpdateClockHands();
+    EXPECT_EQ(GmtComputationCount, gmt + 1);
+    ExpectPels(desk, 0, {
+        {50, 89, kBlue}, {50, 70, kBlue},  // the minute hand of 12:00 is gone
+        {90, 50, kWhite},                  // the minute hand at index 15
+        {50, 77, kBlue}, {52, 77, kWhite}, // the hour hand moved one step
+        {48, 48, kWhite}, {52, 52, kWhite},
+        {50, 95, kWhite},                  // marks are never erased
+    });
+}
+
+TEST(ClockPels, RepaintDrawsItsHandsAtOnceAndCornerMarksFlip)
+{
+    clocktest::ClockDesktop desk;
+    LondonAt(desk, 11, 59, 0);
+    ExpectPels(desk, 0, {{6, 92, kWhite}, {92, 92, kBlue}});  // AM
+    desk.desktop().setTime(12, 0, 0);
+    UpdateClockHands();
+    ExpectPels(desk, 0, {{6, 92, kBlue}, {92, 92, kWhite}});  // PM in the same redraw
+
+    // A repaint in the middle of a minute shows the time at once, from a fresh face.
+    desk.desktop().setTime(12, 40, 30);
+    WinInvalidateRegion(ClockState[0].ClientWindow, NULLHANDLE, FALSE);
+    desk.desktop().pump();
+    ExpectPels(desk, 0, {{15, 29, kWhite}, {50, 89, kBlue}});  // minute tip at index 40
+}
+
+TEST(ClockPels, MinimisedClockIsALiveIcon)
+{
+    clocktest::ClockDesktop desk;
+    desk.desktop().setTime(9, 0, 30);
+    StartClock(1, 1, 'c');
+    desk.desktop().pump();
+    EXPECT_EQ(ClockState[1].ClockMinimized, 1);
+    RECTL client;
+    WinQueryWindowRect(ClockState[1].ClientWindow, &client);
+    LONG cx = client.xRight, cy = client.yTop;
+    ASSERT_GT(cx, 10);
+    ASSERT_GT(cy, 10);
+    // The face colour fills it and the hub sits in the middle.
+    EXPECT_EQ(desk.clientPel(1, 1, 1), kGreen);
+    EXPECT_EQ(desk.clientPel(1, cx / 2, cy / 2), kWhite);
+}
+
+// The texts of the error boxes shown while fn runs; each box is answered with Enter.
+std::vector<std::string> Reports(clocktest::ClockDesktop& desk, void (*fn)())
+{
+    std::vector<std::string> reports;
+    std::string last;
+    desk.desktop().onIdle([&]() {
+        std::string text = TextBuffer;
+        if (text == last) return false;
+        last = text;
+        reports.push_back(text.substr(0, text.find(" - ", text.find(" - ") + 1)));
+        desk.desktop().host().pushKey(VK_NEWLINE, '\r');
+        return true;
+    });
+    TextBuffer[0] = 0;
+    fn();
+    desk.desktop().pump();
+    desk.desktop().onIdle([] { return false; });
+    return reports;
+}
+
+TEST(ClockFailures, InjectedFailuresAreReportedAndTheProgramGoesOn)
+{
+    struct {
+        const char* call;
+        std::vector<std::string> reports;
+        bool drawn;
+    } cases[] = {
+        {"WinCreateStdWindow", {"WinCreateStdWindow - Clock", "WinSetWindowPos - Clock"}, false},
+        {"WinSetWindowPos", {"WinSetWindowPos - Clock"}, true},
+        {"GpiCreatePS", {"GpiCreatePS - Clock"}, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        clocktest::ClockDesktop desk;
+        desk.desktop().setTime(10, 0, 0);
+        base::InjectFault(c.call, base::FaultMode::Once);
+        EXPECT_EQ(Reports(desk, [] { StartClock(2, 2, 'C'); }), c.reports);
+        base::ClearFaults();
+        EXPECT_EQ(ClockSlotsInUse[2], '*');
+        EXPECT_EQ(LocationTable[2].LocationStatus, 2);
+        EXPECT_EQ(ClockState[2].ClockPS != NULLHANDLE, c.drawn);
+
+        // The next clock starts and draws as usual.
+        StartClock(3, 3, 'C');
+        desk.desktop().pump();
+        ASSERT_NE(ClockState[3].ClockPS, NULLHANDLE);
+        EXPECT_EQ(desk.clientPel(3, 1, 1), gpi::ColorToRgb(Settings.ClockFaceColor[3]));
+    }
+}
+
+}  // namespace
