@@ -1,0 +1,156 @@
+// WC_BUTTON: the push button. A press and release inside it with the mouse, or Space while it
+// has the focus, tells its owner with WM_COMMAND; BS_DEFAULT draws a thicker border.
+#include "platform/win/controls/controls.h"
+#include "platform/win/controls/models.h"
+#include "platform/win/internal.h"
+
+namespace win::controls {
+namespace {
+
+struct Button {
+    bool tracking = false;  // the mouse button went down on it and is held
+    bool pressed = false;   // drawn pushed in
+    bool spaceDown = false;
+    bool focus = false;
+};
+
+StateMap<Button> g_buttons;
+
+void SetPressed(HWND hwnd, Button& b, bool pressed) {
+    if (b.pressed == pressed) return;
+    b.pressed = pressed;
+    Invalidate(hwnd);
+}
+
+void Click(HWND hwnd, bool pointer) {
+    ULONG style = WindowStyle(hwnd);
+    USHORT msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & BS_HELP) ? WM_HELP : WM_COMMAND;
+    WinPostMsg(Owner(hwnd), msg, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer ? TRUE : FALSE));
+}
+
+void Paint(HWND hwnd, const Button& b) {
+    ULONG style = WindowStyle(hwnd);
+    bool enabled = !(style & WS_DISABLED);
+    ItemLabel l = ParseItemText(WindowText(hwnd));
+    PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
+        p.fillRect(r, kFaceColor);
+        int border = (style & BS_DEFAULT) ? 2 : 1;
+        for (int i = 0; i < border; ++i) p.frameRect({r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i}, kBorderColor);
+        RECTL in{r.xLeft + border, r.yBottom + border, r.xRight - border, r.yTop - border};
+        if (b.pressed) {
+            DrawEdges(p, in, kDarkEdge, kFaceColor);
+        } else {
+            DrawEdges(p, in, kLightEdge, kDarkEdge);
+            DrawEdges(p, {in.xLeft + 1, in.yBottom + 1, in.xRight - 1, in.yTop - 1}, kFaceColor, kDarkEdge);
+        }
+        int shift = b.pressed ? 1 : 0;
+        int w = LabelWidth(l.label);
+        int x = static_cast<int>(r.xLeft + r.xRight - w) / 2 + shift;
+        int base = CentredBaseline(r) - shift;
+        if (!enabled) DrawLabel(p, x + 1, base - 1, l.label, l.mnemonic, kLightEdge);
+        DrawLabel(p, x, base, l.label, l.mnemonic, enabled ? kTextColor : kDarkEdge);
+        if (b.focus) {
+            const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+            RECTL f{x - 3, base - fm.descent - 2, x + w + 3, base + fm.ascent + 2};
+            f.xLeft = std::max(f.xLeft, in.xLeft + 2);
+            f.xRight = std::min(f.xRight, in.xRight - 2);
+            f.yBottom = std::max(f.yBottom, in.yBottom + 2);
+            f.yTop = std::min(f.yTop, in.yTop - 2);
+            DrawDottedRect(p, f, kTextColor);
+        }
+    });
+}
+
+}  // namespace
+
+bool IsPushButton(HWND hwnd) { return g_buttons.get(hwnd) != nullptr && (WindowStyle(hwnd) & 0x000F) == BS_PUSHBUTTON; }
+
+MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE) {
+        g_buttons.create(hwnd);
+        return MRFROMSHORT(FALSE);
+    }
+    Button* bp = g_buttons.get(hwnd);
+    if (!bp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    Button& b = *bp;
+    switch (msg) {
+    case WM_DESTROY:
+        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        g_buttons.erase(hwnd);
+        return MRFROMSHORT(0);
+    case WM_PAINT:
+        Paint(hwnd, b);
+        return MRFROMSHORT(0);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        if (WindowStyle(hwnd) & WS_DISABLED) return MRFROMSHORT(TRUE);
+        if (!(WindowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        b.tracking = true;
+        SetPressed(hwnd, b, true);
+        return MRFROMSHORT(TRUE);
+    case WM_MOUSEMOVE:
+        if (b.tracking) SetPressed(hwnd, b, Inside(WindowRect(hwnd), PointFromMp(mp1)));
+        return MRFROMSHORT(TRUE);
+    case WM_BUTTON1UP: {
+        if (!b.tracking) return MRFROMSHORT(TRUE);
+        b.tracking = false;
+        bool inside = Inside(WindowRect(hwnd), PointFromMp(mp1));
+        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        SetPressed(hwnd, b, false);
+        if (inside) Click(hwnd, true);
+        return MRFROMSHORT(TRUE);
+    }
+    case WM_CHAR: {
+        USHORT flags = SHORT1FROMMP(mp1);
+        USHORT vk = SHORT2FROMMP(mp2);
+        bool space = ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) || (!(flags & KC_VIRTUALKEY) && SHORT1FROMMP(mp2) == ' ');
+        if (space && !(flags & (KC_ALT | KC_CTRL))) {
+            if (!(flags & KC_KEYUP)) {
+                b.spaceDown = true;
+                SetPressed(hwnd, b, true);
+            } else if (b.spaceDown) {
+                b.spaceDown = false;
+                SetPressed(hwnd, b, false);
+                Click(hwnd, false);
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        return ForwardChar(hwnd, mp1, mp2);
+    }
+    case WM_SETFOCUS:
+        b.focus = SHORT1FROMMP(mp2) != 0;
+        if (!b.focus && b.spaceDown) {
+            b.spaceDown = false;
+            SetPressed(hwnd, b, false);
+        }
+        Invalidate(hwnd);
+        return MRFROMSHORT(0);
+    case WM_ENABLE:
+        Invalidate(hwnd);
+        return MRFROMSHORT(0);
+    case BM_CLICK:
+        Click(hwnd, false);
+        return MRFROMSHORT(TRUE);
+    case BM_QUERYHILITE:
+        return MRFROMSHORT(b.pressed ? TRUE : FALSE);
+    case BM_SETHILITE: {
+        bool old = b.pressed;
+        SetPressed(hwnd, b, SHORT1FROMMP(mp1) != 0);
+        return MRFROMSHORT(old ? TRUE : FALSE);
+    }
+    case BM_SETDEFAULT: {
+        ULONG style = WindowStyle(hwnd);
+        style = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~BS_DEFAULT);
+        WinSetWindowULong(hwnd, QWL_STYLE, style);
+        Invalidate(hwnd);
+        return MRFROMSHORT(TRUE);
+    }
+    default:
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace win::controls
