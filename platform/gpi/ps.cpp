@@ -496,12 +496,14 @@ LONG GpiEndArea(HPS hps) {
     figs.erase(std::remove_if(figs.begin(), figs.end(), [](const auto& f) { return f.size() < 2; }), figs.end());
     gpi::DrawContext dc;
     if (!figs.empty() && gpi::Resolve(*ps, dc)) {
-        std::vector<std::vector<raster::Point64>> surfaceFigs;
+        // The figures in surface coordinates; the buffers keep their capacity between areas.
+        static std::vector<std::vector<raster::Point64>> surfaceFigs;
+        surfaceFigs.resize(figs.size());
         int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-        for (const auto& f : figs) {
-            surfaceFigs.emplace_back();
-            for (const POINTL& p : f) {
-                surfaceFigs.back().push_back(dc.toSurface(p));
+        for (size_t i = 0; i < figs.size(); ++i) {
+            surfaceFigs[i].clear();
+            for (const POINTL& p : figs[i]) {
+                surfaceFigs[i].push_back(dc.toSurface(p));
                 x0 = std::min<int64_t>(x0, p.x);
                 y0 = std::min<int64_t>(y0, p.y);
                 x1 = std::max<int64_t>(x1, p.x);
