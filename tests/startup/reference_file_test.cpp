@@ -1,0 +1,457 @@
+// The reference file: line boundaries by byte count, comments, settings with their keyword
+// widths, slot digits, columns and colour names, the location limit, the error boxes for a
+// file that can't be found or opened, arbitrary bytes, and the bundled file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "startup/veltrax.h"
+#include "tests/startup/fixture/program.h"
+
+namespace {
+
+using testprogram::Line;
+using testprogram::Lines;
+using testprogram::PlaceLine;
+
+// A desktop with the window manager initialised as start-up has it when the file is read.
+class ReferenceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testprogram::ResetStartupState();
+        AnchorBlock = WinInitialize(0);
+        MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
+        ASSERT_NE(MessageQueue, NULLHANDLE);
+    }
+    void TearDown() override {
+        WinDestroyMsgQueue(MessageQueue);
+        WinTerminate(AnchorBlock);
+        testprogram::ResetStartupState();
+    }
+    BOOL Load(const std::string& bytes) {
+        dir_.write(REFERENCE_FILE_NAME, bytes);
+        return LoadReferenceFile();
+    }
+    std::string errorOutput() const { return capture_.text(); }
+
+    testprogram::StderrCapture capture_;
+    testprogram::TempDir dir_;
+    harness::Desktop desktop_;
+};
+
+// The fields of two Settings that differ, named, for a readable failure.
+std::string Differences(const SETTINGS& a, const SETTINGS& b) {
+    std::ostringstream out;
+    auto field = [&](const char* name, long x, long y) {
+        if (x != y) out << name << ": " << x << " != " << y << "; ";
+    };
+    field("MapPositionX", a.MapPositionX, b.MapPositionX);
+    field("MapPositionY", a.MapPositionY, b.MapPositionY);
+    field("MapSizeCx", a.MapSizeCx, b.MapSizeCx);
+    field("MapSizeCy", a.MapSizeCy, b.MapSizeCy);
+    field("MapBackgroundColor", a.MapBackgroundColor, b.MapBackgroundColor);
+    field("MapLandColor", a.MapLandColor, b.MapLandColor);
+    field("MarkerBoxColor", a.MarkerBoxColor, b.MarkerBoxColor);
+    field("MarkerLabelColor", a.MarkerLabelColor, b.MarkerLabelColor);
+    field("LatitudeLineColor", a.LatitudeLineColor, b.LatitudeLineColor);
+    field("EquatorColor", a.EquatorColor, b.EquatorColor);
+    field("LongitudeLineColor", a.LongitudeLineColor, b.LongitudeLineColor);
+    field("PrimeMeridianColor", a.PrimeMeridianColor, b.PrimeMeridianColor);
+    field("ClockSizeCx", a.ClockSizeCx, b.ClockSizeCx);
+    field("ClockSizeCy", a.ClockSizeCy, b.ClockSizeCy);
+    for (int k = 0; k < CLOCK_SLOTS; ++k) {
+        const std::string s = "[" + std::to_string(k) + "]";
+        field(("ClockPosX" + s).c_str(), a.ClockPosX[k], b.ClockPosX[k]);
+        field(("ClockPosY" + s).c_str(), a.ClockPosY[k], b.ClockPosY[k]);
+        field(("ClockFaceColor" + s).c_str(), a.ClockFaceColor[k], b.ClockFaceColor[k]);
+        field(("ClockHandColor" + s).c_str(), a.ClockHandColor[k], b.ClockHandColor[k]);
+    }
+    field("GmtOffsetHours", a.GmtOffsetHours, b.GmtOffsetHours);
+    field("GmtOffsetMinutes", a.GmtOffsetMinutes, b.GmtOffsetMinutes);
+    return out.str();
+}
+
+TEST(DefaultSettings, HoldTheBuiltInValues) {
+    const SETTINGS& d = DefaultSettings;
+    EXPECT_EQ(d.MapPositionX, 2);
+    EXPECT_EQ(d.MapPositionY, 60);
+    EXPECT_EQ(d.MapSizeCx, 400);
+    EXPECT_EQ(d.MapSizeCy, 280);
+    EXPECT_EQ(d.MapBackgroundColor, 9);
+    EXPECT_EQ(d.MapLandColor, 15);
+    EXPECT_EQ(d.MarkerBoxColor, 6);
+    EXPECT_EQ(d.MarkerLabelColor, -2);
+    EXPECT_EQ(d.LatitudeLineColor, -1);
+    EXPECT_EQ(d.EquatorColor, 14);
+    EXPECT_EQ(d.LongitudeLineColor, -1);
+    EXPECT_EQ(d.PrimeMeridianColor, 14);
+    EXPECT_EQ(d.ClockSizeCx, 400);
+    EXPECT_EQ(d.ClockSizeCy, 280);
+    const SHORT x[] = {2, 122, 241, 360, 402, 402, 521, 521};
+    const SHORT y[] = {340, 340, 340, 340, 201, 61, 201, 61};
+    const LONG face[] = {1, 12, 11, 14, 8, -1, 13, 2};
+    const LONG hands[] = {-2, -2, -2, -2, -2, 15, -2, -2};
+    for (int k = 0; k < CLOCK_SLOTS; ++k) {
+        EXPECT_EQ(d.ClockPosX[k], x[k]) << k;
+        EXPECT_EQ(d.ClockPosY[k], y[k]) << k;
+        EXPECT_EQ(d.ClockFaceColor[k], face[k]) << k;
+        EXPECT_EQ(d.ClockHandColor[k], hands[k]) << k;
+    }
+    EXPECT_EQ(d.GmtOffsetHours, 0);
+    EXPECT_EQ(d.GmtOffsetMinutes, 0);
+    EXPECT_EQ(Differences(Settings, DefaultSettings), "") << "Settings start as the defaults";
+}
+
+TEST(ColorFromName, ComparesNineCharactersInTableOrder) {
+    const struct {
+        const char* name;
+        LONG color;
+    } cases[] = {
+        {"BLACK    ", CLR_BLACK},    {"BLUE     ", CLR_BLUE},       {"RED      ", CLR_RED},
+        {"GREEN    ", CLR_GREEN},    {"PINK     ", CLR_PINK},       {"CYAN     ", CLR_CYAN},
+        {"BROWN    ", CLR_BROWN},    {"PALEGRAY ", CLR_PALEGRAY},   {"WHITE    ", CLR_WHITE},
+        {"DARKBLUE ", CLR_DARKBLUE}, {"DARKRED  ", CLR_DARKRED},    {"DARKGREEN", CLR_DARKGREEN},
+        {"DARKPINK ", CLR_DARKPINK}, {"DARKCYAN ", CLR_DARKCYAN},   {"YELLOW   ", CLR_YELLOW},
+        {"DARKGRAY ", CLR_DARKGRAY}, {"blue     ", CLR_WHITE},      {"BLUE    x", CLR_WHITE},
+        {"BLUE", CLR_WHITE} /* a terminator where a blank belongs */, {"         ", CLR_WHITE},
+        {"DARKGREENX", CLR_DARKGREEN} /* only nine are compared */,
+    };
+    for (const auto& c : cases) {
+        char name[10];
+        std::memset(name, 0, sizeof name);
+        std::memcpy(name, c.name, std::min<size_t>(std::strlen(c.name), 9));
+        EXPECT_EQ(ColorFromName(name), c.color) << '"' << c.name << '"';
+    }
+}
+
+TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot) {
+    struct Case {
+        const char* line;
+        void (*expect)(SETTINGS&);
+    };
+    const Case cases[] = {
+        {"#MapPosition 10 20", [](SETTINGS& s) { s.MapPositionX = 10, s.MapPositionY = 20; }},
+        {"#MapPosition 7", [](SETTINGS& s) { s.MapPositionX = 7; }},
+        {"#MapPosition x 7", [](SETTINGS&) {}},
+        {"#MapPosition   -3   +4  trailing", [](SETTINGS& s) { s.MapPositionX = -3, s.MapPositionY = 4; }},
+        {"#MapPosition 40000 -40000", [](SETTINGS& s) { s.MapPositionX = 32767, s.MapPositionY = -32768; }},
+        {"#MapSize 300 200", [](SETTINGS&) {}},
+        {"#MapSize    300 200", [](SETTINGS& s) { s.MapSizeCx = 300, s.MapSizeCy = 200; }},
+        {"#mapposition 1 1", [](SETTINGS&) {}},
+        {"#Unknown    1 1", [](SETTINGS&) {}},
+        {"#MapColor     BLACK     RED", [](SETTINGS& s) { s.MapBackgroundColor = -1, s.MapLandColor = 2; }},
+        {"#MapColor     RED", [](SETTINGS& s) { s.MapBackgroundColor = 2, s.MapLandColor = CLR_WHITE; }},
+        {"#MapColor     red       BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = 1; }},
+        {"#MapColor     BLUEISH   BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = 1; }},
+        {"#MapColor    BLUE       BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = -2; }},
+        {"#MapMarker    GREEN     CYAN", [](SETTINGS& s) { s.MarkerBoxColor = 4, s.MarkerLabelColor = 5; }},
+        {"#Latitude     PINK      DARKRED", [](SETTINGS& s) { s.LatitudeLineColor = 3, s.EquatorColor = 10; }},
+        {"#Longitude    DARKCYAN  YELLOW", [](SETTINGS& s) { s.LongitudeLineColor = 13, s.PrimeMeridianColor = 6; }},
+        {"#ClockSize  120 140", [](SETTINGS& s) { s.ClockSizeCx = 120, s.ClockSizeCy = 140; }},
+        {"#ClockColor8  YELLOW    BLACK", [](SETTINGS& s) { s.ClockFaceColor[7] = 6, s.ClockHandColor[7] = -1; }},
+        {"#ClockColor1  DARKGRAY  PINK", [](SETTINGS& s) { s.ClockFaceColor[0] = 8, s.ClockHandColor[0] = 3; }},
+        {"#ClockColor9  YELLOW    BLACK", [](SETTINGS&) {}},
+        {"#ClockColor0  YELLOW    BLACK", [](SETTINGS&) {}},
+        {"#ClockColorX  YELLOW    BLACK", [](SETTINGS&) {}},
+        {"#ClockPos3 5 77", [](SETTINGS& s) { s.ClockPosX[2] = 5, s.ClockPosY[2] = 77; }},
+        {"#ClockPos315 77", [](SETTINGS& s) { s.ClockPosX[2] = 5, s.ClockPosY[2] = 77; }},
+        {"#ClockPos8 600 0", [](SETTINGS& s) { s.ClockPosX[7] = 600, s.ClockPosY[7] = 0; }},
+        {"#ClockPos0 1 1", [](SETTINGS&) {}},
+        {"#ClockPos9 1 1", [](SETTINGS&) {}},
+        {"#GMT_Offset -1 30", [](SETTINGS& s) { s.GmtOffsetHours = -1, s.GmtOffsetMinutes = 30; }},
+        {"#GMT_Offset 5", [](SETTINGS& s) { s.GmtOffsetHours = 5; }},
+        {"#GMT_Offset", [](SETTINGS&) {}},
+    };
+    for (const auto& c : cases) {
+        Settings = DefaultSettings;
+        ASSERT_TRUE(Load(Line(c.line))) << c.line;
+        SETTINGS expected = DefaultSettings;
+        c.expect(expected);
+        EXPECT_EQ(Differences(Settings, expected), "") << c.line;
+        EXPECT_EQ(LocationCount, 0) << c.line;
+    }
+}
+
+TEST_F(ReferenceFile, ALaterLineOverridesOnlyWhatItSupplies) {
+    ASSERT_TRUE(Load(Lines({"#GMT_Offset -1 30", "#GMT_Offset 5", "#MapSize    300 200", "#MapSize    310"})));
+    EXPECT_EQ(Settings.GmtOffsetHours, 5);
+    EXPECT_EQ(Settings.GmtOffsetMinutes, 30);
+    EXPECT_EQ(Settings.MapSizeCx, 310);
+    EXPECT_EQ(Settings.MapSizeCy, 200);
+}
+
+TEST_F(ReferenceFile, NoValueIsReadFromBytesPastTheLine) {
+    // A 63-byte line without a line end whose last characters are a value; the buffer behind
+    // it still holds digits from an earlier, longer text.
+    std::string line = "#MapPosition";
+    line.resize(60, ' ');
+    line += "1 2";
+    ASSERT_EQ(line.size(), 63u);
+    std::memset(TextBuffer, '9', sizeof TextBuffer - 1);
+    ASSERT_TRUE(Load(line));
+    EXPECT_EQ(Settings.MapPositionX, 1);
+    EXPECT_EQ(Settings.MapPositionY, 2);
+}
+
+TEST_F(ReferenceFile, LinesAreCountedInBytes) {
+    const std::string london = PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England");
+    const std::string paris = PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France");
+    struct {
+        const char* what;
+        std::string bytes;
+        SHORT count;
+    } cases[] = {
+        {"empty", "", 0},
+        {"62 bytes", london.substr(0, 62), 0},
+        {"63 bytes", london, 1},
+        {"136 bytes", london + paris + "0123456789", 2},
+        {"comments and settings do not count", Lines({"*", "* note", "#MapSize    1 1"}) + london, 1},
+        {"a line of blanks is a place", Line("") + Line(" "), 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Load(c.bytes)) << c.what;
+        EXPECT_EQ(LocationCount, c.count) << c.what;
+    }
+
+    ASSERT_TRUE(Load(london + paris));
+    EXPECT_EQ(std::string(LocationTable[1].Text, RECORD_TEXT_LENGTH), paris.substr(0, 60));
+    EXPECT_EQ(LocationTable[1].Terminator, '\0');
+    EXPECT_EQ(LocationTable[1].LocationStatus, STATUS_BLANK);
+}
+
+TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt) {
+    const std::string short60 = PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France").substr(0, 60);
+    const std::string bytes = Line("  0  8 W 51 30 N  0.00   London, England") + short60 +
+                              Line("#MapSize    300 200") + Line("  1  0 E  1  0 N  1.00   After,");
+    ASSERT_EQ(bytes.size(), 249u);
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(Settings.MapSizeCx, DefaultSettings.MapSizeCx) << "the setting no longer starts in column 0";
+    ASSERT_EQ(LocationCount, 3);
+    EXPECT_EQ(std::string(LocationTable[1].Text + 60 - 3, 3), "#Ma");
+    EXPECT_EQ(std::string(LocationTable[2].Text, 5), "pSize");
+}
+
+TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillApply) {
+    std::string bytes;
+    for (int i = 0; i < 401; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "P%03d,", i);
+        bytes += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", text);
+        if (i == 200) bytes += Line("* a comment in between");
+    }
+    bytes += Line("#MapSize    300 200");
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(LocationCount, MAX_LOCATIONS);
+    EXPECT_EQ(std::string(LocationTable[398].Text + PLACE_TEXT_COLUMN, 5), "P398,");
+    EXPECT_EQ(FindPlace("P399"), PLACE_NONE);
+    EXPECT_EQ(Settings.MapSizeCx, 300);
+    EXPECT_EQ(Settings.MapSizeCy, 200);
+}
+
+TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole) {
+    std::string bytes;
+    const std::string comment = Line("*");
+    for (int i = 0; i < 40000; ++i) bytes += comment;
+    bytes += Line("#ClockSize  120 140");
+    bytes += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", "Last,");
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(Settings.ClockSizeCx, 120);
+    EXPECT_EQ(LocationCount, 1);
+    EXPECT_EQ(FindPlace("Last"), 0);
+}
+
+// The text of the error box: the message, " - ", and the platform's text for the last error.
+std::string BoxText(const std::string& message) {
+    PERRINFO info = WinGetErrorInfo(AnchorBlock);
+    std::string platform = "Error Info Block is Empty";
+    if (info) {
+        const char* block = reinterpret_cast<const char*>(info);
+        USHORT first;
+        std::memcpy(&first, block + info->offaoffszMsg, sizeof first);
+        platform = block + first;
+        WinFreeErrorInfo(info);
+    }
+    return message + " - " + platform;
+}
+
+TEST_F(ReferenceFile, AMissingFileIsReportedAndFails) {
+    base::ClearLastError();
+    const std::string expected = BoxText("Veltrax - Location Reference File not found! ");
+    const int beeps = desktop_.host().beeps();
+    EXPECT_FALSE(LoadReferenceFile());
+    EXPECT_EQ(std::string(TextBuffer), expected);
+    EXPECT_NE(errorOutput().find(expected), std::string::npos) << errorOutput();
+    EXPECT_GT(desktop_.host().beeps(), beeps) << "the error beep";
+    struct stat st {};
+    EXPECT_NE(stat(REFERENCE_FILE_NAME, &st), 0) << "the search does not create the file";
+}
+
+TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails) {
+    const std::string expectedOpen = "Failed trying to Open Location File!  - ";
+    {
+        dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"), 0444);
+        base::ClearLastError();
+        const std::string expected = BoxText("Failed trying to Open Location File! ");
+        EXPECT_FALSE(LoadReferenceFile()) << "read-only";
+        EXPECT_EQ(std::string(TextBuffer), expected);
+        EXPECT_EQ(std::string(TextBuffer).rfind(expectedOpen, 0), 0u);
+        EXPECT_EQ(LocationCount, 0);
+    }
+    {
+        dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"), 0644);
+        testprogram::LockingProcess other(REFERENCE_FILE_NAME);
+        ASSERT_TRUE(other.holding());
+        base::ClearLastError();
+        const std::string expected = BoxText("Failed trying to Open Location File! ");
+        std::memset(TextBuffer, 0, sizeof TextBuffer);
+        EXPECT_FALSE(LoadReferenceFile()) << "held by another process";
+        EXPECT_EQ(std::string(TextBuffer), expected);
+    }
+    EXPECT_NE(errorOutput().find(expectedOpen), std::string::npos) << errorOutput();
+    EXPECT_TRUE(LoadReferenceFile()) << "opens once the other process has let go";
+}
+
+TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts) {
+    dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"));
+    base::InjectFault("DosFindFirst", base::FaultMode::Once);
+    EXPECT_FALSE(LoadReferenceFile());
+    EXPECT_EQ(std::string(TextBuffer).rfind("Veltrax - Location Reference File not found!  - ", 0), 0u) << TextBuffer;
+    base::InjectFault("DosOpen", base::FaultMode::Once);
+    EXPECT_FALSE(LoadReferenceFile());
+    EXPECT_EQ(std::string(TextBuffer).rfind("Failed trying to Open Location File!  - ", 0), 0u) << TextBuffer;
+    EXPECT_TRUE(LoadReferenceFile());
+    EXPECT_EQ(LocationCount, 1);
+}
+
+TEST_F(ReferenceFile, ErrorReportComposesAndCutsItsText) {
+    base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+    const std::string platformText = BoxText("").substr(3);
+    ASSERT_NE(platformText, "Error Info Block is Empty") << "an error is set, so there is a block";
+
+    base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+    ErrorReport(HWND_DESKTOP, "WinCreateStdWindow - Clock");
+    EXPECT_EQ(std::string(TextBuffer), "WinCreateStdWindow - Clock - " + platformText);
+
+    const std::string longMessage(300, 'm');
+    base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+    ErrorReport(HWND_DESKTOP, longMessage.c_str());
+    EXPECT_EQ(std::strlen(TextBuffer), 255u);
+    EXPECT_EQ(std::string(TextBuffer), longMessage.substr(0, 255));
+
+    const std::string nearlyFull(250, 'n');
+    base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+    ErrorReport(HWND_DESKTOP, nearlyFull.c_str());
+    EXPECT_EQ(std::string(TextBuffer), (nearlyFull + " - " + platformText).substr(0, 255));
+    EXPECT_NE(errorOutput().find("WinCreateStdWindow - Clock - "), std::string::npos) << errorOutput();
+}
+
+// A small deterministic generator, so that every run tries the same bytes.
+struct Lcg {
+    uint32_t state;
+    uint32_t next() { return state = state * 1664525u + 1013904223u; }
+};
+
+TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
+    Lcg rng{12345};
+    const char alphabet[] = " \t\r\n#*,.-+0123456789EWNSewns\0\xff\x80abcXYZ";
+    for (int round = 0; round < 150; ++round) {
+        const size_t length = rng.next() % 3000;
+        std::string bytes(length, ' ');
+        const bool anyByte = round % 3 == 0;
+        for (auto& b : bytes)
+            b = anyByte ? static_cast<char>(rng.next() >> 24) : alphabet[(rng.next() >> 16) % (sizeof alphabet - 1)];
+        Settings = DefaultSettings;
+        ASSERT_TRUE(Load(bytes));
+        size_t places = 0;
+        for (size_t line = 0; line < length / 63; ++line) {
+            const char first = bytes[line * 63];
+            if (first != '*' && first != '#') ++places;
+        }
+        ASSERT_EQ(LocationCount, static_cast<SHORT>(std::min<size_t>(places, MAX_LOCATIONS)));
+        for (SHORT i = 0; i < LocationCount; ++i) {
+            ASSERT_EQ(LocationTable[i].Terminator, '\0');
+            ParseLocation(i);
+            ASSERT_LE(std::strlen(NameBuffer), 35u);
+            ASSERT_TRUE(std::isfinite(PlaceLongitude) && std::isfinite(PlaceLatitude));
+            ASSERT_GE(OffsetMinutes, -99);
+            ASSERT_LE(OffsetMinutes, 99);
+            ParseLocationCoordinates(i);
+        }
+        char name[9];
+        for (auto& c : name) c = alphabet[(rng.next() >> 16) % 20];
+        name[1 + rng.next() % 8] = '\0';
+        const SHORT found = FindPlace(name);
+        ASSERT_TRUE(found == PLACE_NONE || (found >= 0 && found < LocationCount));
+    }
+}
+
+TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
+    std::ifstream in(VELTRAX_SOURCE_DIR "/data/VELTRAX.REF", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string all = bytes.str();
+    ASSERT_EQ(all.size() % 63, 0u);
+    for (size_t line = 0; line < all.size() / 63; ++line)
+        ASSERT_EQ(all.substr(line * 63 + 61, 2), "\r\n") << "line " << line;
+
+    ASSERT_TRUE(Load(all));
+    EXPECT_EQ(Settings.MapPositionX, 2);
+    EXPECT_EQ(Settings.MapPositionY, 60);
+    EXPECT_EQ(Settings.MapSizeCx, 400);
+    EXPECT_EQ(Settings.MapSizeCy, 280);
+    EXPECT_EQ(Settings.ClockSizeCx, 120);
+    EXPECT_EQ(Settings.ClockSizeCy, 140);
+    SETTINGS expected = DefaultSettings;
+    expected.ClockSizeCx = 120;
+    expected.ClockSizeCy = 140;
+    EXPECT_EQ(Differences(Settings, expected), "") << "every other setting as the defaults";
+    ASSERT_GE(LocationCount, 40);
+
+    struct {
+        const char* prefix;
+        double longitude, latitude;
+        int hours, minutes;
+        const char* name;
+    } spots[] = {
+        {"Lon", -0.13333, 51.5, 0, 0, "London"},
+        {"Par", 2.35, 48.85, 1, 0, "Paris"},
+        {"Tok", 139.7, 35.68333, 9, 0, "Tokyo"},
+        {"New D", 77.21667, 28.61667, 5, 30, "New Delhi"},
+        {"St. J", -52.71667, 47.56667, -3, -30, "St. John's"},
+        {"Kath", 85.31667, 27.71667, 5, 45, "Kathmandu"},
+        {"Syd", 151.21667, -33.86667, 10, 0, "Sydney"},
+        {"Buenos", -58.38333, -34.6, -3, 0, "Buenos Aires"},
+        {"Waitangi", -176.56667, -43.95, 12, 45, "Waitangi"},
+        {"Honolulu", -157.85, 21.3, -10, 0, "Honolulu"},
+    };
+    for (const auto& s : spots) {
+        const SHORT i = FindPlace(s.prefix);
+        ASSERT_NE(i, PLACE_NONE) << s.prefix;
+        ParseLocation(i);
+        EXPECT_NEAR(PlaceLongitude, s.longitude, 1e-3) << s.prefix;
+        EXPECT_NEAR(PlaceLatitude, s.latitude, 1e-3) << s.prefix;
+        EXPECT_EQ(OffsetHours, s.hours) << s.prefix;
+        EXPECT_EQ(OffsetMinutes, s.minutes) << s.prefix;
+        EXPECT_STREQ(NameBuffer, s.name) << s.prefix;
+    }
+    // Every place has a name, a comma, sensible coordinates and an offset within a day.
+    for (SHORT i = 0; i < LocationCount; ++i) {
+        ParseLocation(i);
+        EXPECT_GT(std::strlen(NameBuffer), 0u) << i;
+        EXPECT_NE(std::memchr(LocationTable[i].Text + PLACE_TEXT_COLUMN, ',', 35), nullptr) << i;
+        EXPECT_LE(std::fabs(PlaceLongitude), 180.0f) << NameBuffer;
+        EXPECT_LE(std::fabs(PlaceLatitude), 90.0f) << NameBuffer;
+        EXPECT_LE(std::abs(OffsetHours), 14) << NameBuffer;
+    }
+}
+
+}  // namespace
