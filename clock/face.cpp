@@ -72,8 +72,12 @@ void PaintClockFace(HWND hwnd)
     HPS paint = WinBeginPaint(hwnd, NULLHANDLE, &invalid);
     WinEndPaint(paint);
 
-    // A clock whose presentation space could not be made has nothing to draw through.
-    if (clock->ClockPS == NULLHANDLE) return;
+    // A clock whose presentation space could not be made has nothing to draw through; the
+    // update still runs for the other clocks.
+    if (clock->ClockPS == NULLHANDLE) {
+        UpdateClockHands();
+        return;
+    }
     HPS hps = clock->ClockPS;
 
     RECTL rect;

@@ -114,6 +114,20 @@ TEST(StartClock, FailuresAreReportedAndTheStartStands)
         UpdateClockHands();
         EXPECT_EQ(recording::Count("Line"), c.hasPS ? 8 : 0);  // erase and draw
     }
+    // A clock without a presentation space still has its window validated when painted,
+    // draws nothing itself, and the other clocks are updated as on a tick.
+    recording::Reset();
+    StartClock(0, 0, 'C');
+    recording::FailCreatePS = true;
+    StartClock(1, 1, 'C');
+    recording::Now.seconds = 0;
+    Log.clear();
+    ClockWindowProc(ClockState[1].ClientWindow, WM_PAINT, MPVOID, MPVOID);
+    EXPECT_EQ(recording::Count("BeginPaint"), 1);
+    EXPECT_EQ(recording::Count("EndPaint"), 1);
+    EXPECT_EQ(recording::Count("Fill"), 0);
+    EXPECT_EQ(recording::Count("Line"), 8);  // slot 0 erased and redrawn
+
     // A failed frame is reported with the desktop as owner; a failed presentation space with
     // the clock window.
     recording::Reset();
