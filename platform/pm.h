@@ -534,6 +534,7 @@ typedef struct _FRAMECDATA {
 #define MM_QUERYITEMATTR 0x0191
 #define MM_SETITEMATTR 0x0192
 #define MM_ISITEMVALID 0x0193
+#define MM_QUERYITEMRECT 0x0194  // mp1: id, TRUE to search submenus; mp2: a RECTL set in the menu window's coordinates
 #define MIT_END (-1)
 #define MIT_NONE (-1)
 #define MIT_MEMERROR (-1)

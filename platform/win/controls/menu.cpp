@@ -715,6 +715,14 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         Menu* in = FindItem(m, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &pos);
         return MRFROMSHORT(in && in->model.selectable(pos) ? TRUE : FALSE);
     }
+    case MM_QUERYITEMRECT: {
+        int pos = -1;
+        auto* out = static_cast<RECTL*>(PVOIDFROMMP(mp2));
+        Menu* in = FindItem(m, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &pos);
+        if (!in || !out) return MRFROMSHORT(FALSE);
+        *out = ItemRects(*in)[pos];
+        return MRFROMSHORT(TRUE);
+    }
     case MM_QUERYSELITEMID:
         return MRFROMSHORT(m.selected >= 0 ? m.model.at(m.selected).id : static_cast<USHORT>(MID_NONE));
     default:
