@@ -89,7 +89,7 @@ uint16_t Pattern(LONG lineType) {
     switch (lineType) {
         case LINETYPE_DOT: return 0x5555;            // one on, one off
         case LINETYPE_SHORTDASH: return 0x0F0F;      // four on, four off
-        case LINETYPE_DASHDOT: return 0x0CFF;        // eight on, two off, two on, two off
+        case LINETYPE_DASHDOT: return 0x0CFF;        // eight on, two off, two on, four off
         case LINETYPE_DOUBLEDOT: return 0x0505;      // on, off, on, five off
         case LINETYPE_LONGDASH: return 0x0FFF;       // twelve on, four off
         case LINETYPE_DASHDOUBLEDOT: return 0x24FF;  // eight on, two off, one on, two off, one on, two off

@@ -261,6 +261,23 @@ TEST_F(PsTest, CachedSpaceClipsToItsRectangleAndStartsWithDefaults) {
     EXPECT_EQ(GpiQueryColor(hps), CLR_RED);  // the normal space keeps its own attributes
 }
 
+TEST_F(PsTest, PaintGivesAPainterInWindowCoordinatesWithTheSpacesClip) {
+    open(12, 8);
+    dev->org = {2, 1};
+    dev->clipRect = {0, 0, 8, 6};
+    const HPS cached = gpi::CreateCachedPS(hdc, RECTL{1, 1, 20, 4});
+    ASSERT_TRUE(gpi::Paint(cached, [](gpi::Painter& p) { p.fillRect(RECTL{-50, -50, 50, 50}, 0x000000); }));
+    EXPECT_EQ(pic(), Rows({"............", "............", "............", "...#######..", "...#######..",
+                           "...#######..", "............", "............"}));
+    ASSERT_EQ(dev->damage.size(), 1u);
+    EXPECT_EQ(dev->damage[0].xLeft, 1);
+    EXPECT_EQ(dev->damage[0].yBottom, 1);
+    EXPECT_EQ(dev->damage[0].xRight, 8);
+    EXPECT_EQ(dev->damage[0].yTop, 4);
+    gpi::ReleaseCachedPS(cached);
+    EXPECT_FALSE(gpi::Paint(cached, [](gpi::Painter&) {}));
+}
+
 TEST_F(PsTest, StaleAndBadHandlesFailWithTheErrorSet) {
     ASSERT_TRUE(GpiDestroyPS(hps));
     SIZEL page{10, 8};
@@ -308,10 +325,19 @@ TEST_F(PsTest, CreatePSHonoursInjectedFailureAndNeedsAValidDeviceContext) {
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INVALID_HDC);
     EXPECT_FALSE(GpiAssociate(hps, 0x30001234));
     EXPECT_TRUE(GpiAssociate(hps, hdc));
+    // A space made without association draws only once it is associated.
+    const HPS loose = GpiCreatePS(0, hdc, &page, PU_PELS);
+    ASSERT_NE(loose, NULLHANDLE);
+    EXPECT_TRUE(gpi::FillRect(loose, RECTL{0, 0, 1, 1}, CLR_BLACK));
+    EXPECT_EQ(dev->surf.at(0, 0), 0xFFFFFFu);
+    ASSERT_TRUE(GpiAssociate(loose, hdc));
+    EXPECT_TRUE(gpi::FillRect(loose, RECTL{0, 0, 1, 1}, CLR_RED));
+    EXPECT_EQ(dev->surf.at(0, 0), 0xFF0000u);
     // Once its device context is gone, a space still answers but draws nothing.
     gpi::DestroyDeviceContext(hdc);
     EXPECT_TRUE(gpi::FillRect(hps, RECTL{0, 0, 10, 8}, CLR_BLACK));
-    EXPECT_EQ(dev->surf.at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(dev->surf.at(0, 0), 0xFF0000u);
+    EXPECT_EQ(dev->surf.at(5, 5), 0xFFFFFFu);
     EXPECT_FALSE(gpi::Paint(hps, [](gpi::Painter&) {}));
 }
 
