@@ -1,6 +1,10 @@
 // Generates map/world_outline.cpp, the coarse world outline of the map, from Natural Earth's
 // 1:110m land polygons (the land-110m.json of the world-atlas package). Deterministic: the same
-// input gives the same file byte for byte. Run with `npm install && node generate.js`.
+// input gives the same file byte for byte. Run with `npm install && node generate.js`;
+// `node generate.js --check` compares with the committed file instead of writing it.
+// Per region: pick its land rings, join islands at their closest points, fit its extent to the
+// wanted ranges, remove the vertices that span the smallest areas (never one whose removal
+// would make edges cross) down to its pair count, then round to tenths of a degree.
 'use strict';
 
 const fs = require('fs');
@@ -358,8 +362,16 @@ function main() {
     failed = true;
     console.error(`${values} values, not 980`);
   }
-  fs.writeFileSync(OUTPUT, render(polygons));
-  console.log(`wrote ${path.relative(process.cwd(), OUTPUT)}: ${values} values`);
+  const text = render(polygons);
+  const where = path.relative(process.cwd(), OUTPUT);
+  if (process.argv.includes('--check')) {
+    const same = fs.existsSync(OUTPUT) && fs.readFileSync(OUTPUT, 'utf8') === text;
+    console.log(same ? `${where} is up to date` : `${where} differs from what the data gives`);
+    if (!same) failed = true;
+  } else {
+    fs.writeFileSync(OUTPUT, text);
+    console.log(`wrote ${where}: ${values} values`);
+  }
   if (failed) process.exitCode = 1;
 }
 
