@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pm.h"
+#include "platform/pmres.h"  // the resource records the lookups below return
 
 // Private messages of the platform (above the program's WM_USER range).
 #define WM_PRIV_FIRST 0xE000

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     void wheel(int x, int y, int notches);
     void key(unsigned vk, unsigned mods = 0);  // a virtual key pressed and released
     void type(const char* text);              // characters, one key each
+    // A character key with modifiers (for example Alt and a mnemonic letter), pressed and
+    // released; the modifier keys go down before it and up after it.
+    void keyChar(unsigned ch, unsigned mods = 0);
+    // Presses button 1 at (x0, y0), moves to (x1, y1) in a few steps and releases it there.
+    void drag(int x0, int y0, int x1, int y1);
+    // The virtual monotonic time in milliseconds.
+    int64_t now();
+    // True when a WM_QUIT is waiting: pumping stops in front of it, as a message loop would end.
+    bool quitPending();
 
     // Runs fn each time a loop waits for input (for example inside a modal dialog). Queue
     // input from it with the host's push functions (not the pumping calls above). Return
@@ -56,6 +66,9 @@ public:
     // The window's rectangle in desktop coordinates.
     RECTL desktopRect(HWND hwnd);
     bool writePng(const std::string& path);
+
+private:
+    std::unique_ptr<host::HeadlessHost> host_;
 };
 
 // One dispatched or sent message, as seen by a window procedure wrapped with Recorder::wrap.
@@ -67,14 +80,23 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
-// Records the messages that reach chosen windows, in order.
+// Records the messages that reach window procedures, in order: while it lives, every message
+// sent or dispatched to any window is recorded before its procedure runs (one recorder at a
+// time). record() may also be called directly.
 class Recorder {
 public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
     void clear();
     const std::vector<Message>& messages() const;
     // Only the message numbers, for sequence comparisons; filter keeps the ones to compare.
     std::vector<USHORT> sequence(HWND hwnd, const std::vector<USHORT>& filter = {}) const;
     void record(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+private:
+    std::vector<Message> messages_;
 };
 
 // Compares message sequences and prints expected against actual (with message names) on

@@ -1,0 +1,146 @@
+// The compositor: the desktop background, the top-level surfaces in z-order, the titles under
+// icons and the tracking outline, composed only where damaged and presented only there.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/internal.h"
+#include "platform/win/wm.h"
+
+namespace win {
+namespace {
+
+constexpr size_t kMaxDamageRects = 16;
+
+// The title under a minimised frame's icon.
+RECTL TitleUnder(const RECTL& icon) {
+    LONG cx = (icon.xLeft + icon.xRight) / 2;
+    return RECTL{cx - kIconSlotWidth / 2, icon.yBottom - 18, cx + kIconSlotWidth / 2, icon.yBottom - 2};
+}
+
+bool Minimized(const Window* w) { return w->frame && w->frame->state == FrameState::Minimized; }
+
+void DrawIconTitle(gpi::Painter& p, const Window* w) {
+    RECTL t = TitleUnder(w->rect);
+    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+    int len = static_cast<int>(w->text.size());
+    int width = gpi::TextWidth(w->text.c_str(), len);
+    LONG x = width <= t.xRight - t.xLeft ? (t.xLeft + t.xRight - width) / 2 : t.xLeft + 1;
+    LONG base = t.yBottom + (t.yTop - t.yBottom - fm.height) / 2 + fm.descent;
+    RECTL clip = Intersect(p.clip(), t);
+    if (IsEmpty(clip)) return;
+    gpi::Painter q(W().composed, clip);
+    q.text(x, base, w->text.c_str(), len, kTitleTextColor);
+}
+
+void Blit(gpi::Surface& dst, const gpi::Surface& src, const RECTL& area, LONG sx0, LONG sy0) {
+    for (LONG y = area.yBottom; y < area.yTop; ++y) {
+        LONG sy = y - sy0;
+        if (sy < 0 || sy >= src.height) continue;
+        LONG x0 = std::max(area.xLeft, sx0), x1 = std::min(area.xRight, sx0 + src.width);
+        if (x0 >= x1) continue;
+        std::memcpy(dst.row(y) + x0, src.row(sy) + (x0 - sx0), static_cast<size_t>(x1 - x0) * 4);
+    }
+}
+
+}  // namespace
+
+RECTL IconRect(int slot, int desktopWidth) {
+    int perRow = std::max(1, desktopWidth / kIconSlotWidth);
+    int col = slot % perRow, row = slot / perRow;
+    LONG x = col * kIconSlotWidth + (kIconSlotWidth - kIconSize) / 2;
+    LONG y = row * kIconRowHeight + 20;
+    return RECTL{x, y, x + kIconSize, y + kIconSize};
+}
+
+RECTL IconTitleRect(int slot, int desktopWidth) { return TitleUnder(IconRect(slot, desktopWidth)); }
+
+int FreeIconSlot() {
+    Wm& wm = W();
+    std::vector<bool> used;
+    for (HWND c : wm.desktop.children) {
+        Window* w = Find(c);
+        if (w && Minimized(w) && w->frame->iconSlot >= 0) {
+            if (used.size() <= static_cast<size_t>(w->frame->iconSlot)) used.resize(w->frame->iconSlot + 1);
+            used[w->frame->iconSlot] = true;
+        }
+    }
+    for (size_t i = 0; i < used.size(); ++i)
+        if (!used[i]) return static_cast<int>(i);
+    return static_cast<int>(used.size());
+}
+
+void AddDamage(const RECTL& r) {
+    Wm& wm = W();
+    RECTL a = Intersect(r, wm.desktop.rect);
+    if (IsEmpty(a)) return;
+    // Overlapping rectangles merge; too many become one.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (auto it = wm.damage.begin(); it != wm.damage.end(); ++it) {
+            if (!IsEmpty(Intersect(*it, a)) || (it->xLeft <= a.xLeft && it->xRight >= a.xRight &&
+                                                 it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
+                a = Union(a, *it);
+                wm.damage.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    wm.damage.push_back(a);
+    if (wm.damage.size() > kMaxDamageRects) {
+        RECTL all = wm.damage.front();
+        for (const RECTL& d : wm.damage) all = Union(all, d);
+        wm.damage.assign(1, all);
+    }
+}
+
+void DamageWindow(const Window* w) {
+    if (!w || !IsVisible(w)) return;
+    const Window* top = w;
+    while (top && !IsTopLevel(top)) top = Find(top->parent);
+    if (!top || top->parent != HWND_DESKTOP) return;
+    AddDamage(DesktopRect(w));
+    if (top == w && Minimized(w)) AddDamage(TitleUnder(w->rect));
+}
+
+void Compose() {
+    Wm& wm = W();
+    if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
+    host::Host& h = host::current();
+    host::Framebuffer& fb = h.framebuffer();
+    if (wm.composed.width != fb.width || wm.composed.height != fb.height)
+        wm.composed.resize(fb.width, fb.height, kDesktopColor);
+    std::vector<host::Rect> out;
+    for (const RECTL& r : wm.damage) {
+        gpi::Painter p(wm.composed, r);
+        p.fillRect(r, kDesktopColor);
+        for (auto it = wm.desktop.children.rbegin(); it != wm.desktop.children.rend(); ++it) {
+            Window* w = Find(*it);
+            if (!w || !(w->style & WS_VISIBLE) || !w->surface) continue;
+            RECTL area = Intersect(w->rect, r);
+            if (!IsEmpty(area)) Blit(wm.composed, *w->surface, area, w->rect.xLeft, w->rect.yBottom);
+            if (Minimized(w)) DrawIconTitle(p, w);
+        }
+        if (wm.tracker.active) DrawTracking(p);
+        // The framebuffer's rows run top-down.
+        for (LONG y = r.yBottom; y < r.yTop; ++y) {
+            uint32_t* dst = fb.pels + static_cast<size_t>(fb.height - 1 - y) * fb.stride + r.xLeft;
+            std::memcpy(dst, wm.composed.row(y) + r.xLeft, static_cast<size_t>(r.xRight - r.xLeft) * 4);
+        }
+        out.push_back(host::Rect{r.xLeft, fb.height - r.yTop, r.xRight, fb.height - r.yBottom});
+    }
+    wm.damage.clear();
+    h.present(out.data(), static_cast<int>(out.size()));
+}
+
+void DrawTracking(gpi::Painter& p) {
+    const Tracker& t = W().tracker;
+    if (!t.sizing && !t.keyboard) return;  // a mouse move drags the window itself
+    RECTL r = t.current;
+    p.frameRect(r, 0x000000);
+    p.frameRect(RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, 0xFFFFFF);
+    p.frameRect(RECTL{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2}, 0x000000);
+}
+
+}  // namespace win

@@ -1,0 +1,419 @@
+// Input: host events become mouse and key messages for the right window; the system keys,
+// accelerator tables, menu keys, modal refusal and the move and size tracking of frames.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/win/internal.h"
+#include "platform/win/wm.h"
+
+namespace win {
+namespace {
+
+constexpr LONG kKeyStep = 8;  // pels per arrow key while moving or sizing by keyboard
+
+USHORT KcFlags(unsigned mods) {
+    USHORT fs = 0;
+    if (mods & host::ModShift) fs |= KC_SHIFT;
+    if (mods & host::ModCtrl) fs |= KC_CTRL;
+    if (mods & host::ModAlt) fs |= KC_ALT;
+    return fs;
+}
+
+void QueueInput(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    Wm& wm = W();
+    QMSG q{};
+    q.hwnd = hwnd;
+    q.msg = msg;
+    q.mp1 = mp1;
+    q.mp2 = mp2;
+    q.time = static_cast<ULONG>(host::current().nowMs());
+    q.ptl = wm.mouse;
+    wm.input.push_back(q);
+}
+
+// The window under a desktop point: the deepest visible one, front to back.
+Window* WindowAt(LONG x, LONG y) {
+    Wm& wm = W();
+    for (HWND c : wm.desktop.children) {
+        Window* w = Find(c);
+        if (!w || !(w->style & WS_VISIBLE) || w->destroying || !Contains(w->rect, x, y)) continue;
+        POINTL p{x - w->rect.xLeft, y - w->rect.yBottom};
+        return Find(WinWindowFromPoint(c, &p, TRUE, FALSE));
+    }
+    return nullptr;
+}
+
+MPARAM LocalPoint(Window* w) {
+    RECTL d = DesktopRect(w);
+    Wm& wm = W();
+    return MPFROM2SHORT(static_cast<SHORT>(wm.mouse.x - d.xLeft), static_cast<SHORT>(wm.mouse.y - d.yBottom));
+}
+
+Window* ActiveFrame() {
+    Window* a = Find(W().active);
+    return a && a->frame ? a : nullptr;
+}
+
+// The focus window is a menu (in menu mode) or one of its pull-downs.
+bool FocusInMenu() {
+    Window* f = Find(W().focus);
+    for (int i = 0; f && i < 8; ++i) {
+        if (IsClass(f, WC_MENU)) return true;
+        f = Find(f->owner);
+    }
+    return false;
+}
+
+void StartMenuMode(Window* frame, bool showSubmenu) {
+    if (!frame) return;
+    HWND m = WinWindowFromID(frame->hwnd, FID_MENU);
+    if (!m) {
+        m = WinWindowFromID(frame->hwnd, FID_SYSMENU);
+        showSubmenu = true;
+    }
+    if (m) WinSendMsg(m, MM_STARTMENUMODE, MPFROMSHORT(showSubmenu ? TRUE : FALSE), MPFROMSHORT(FALSE));
+}
+
+// ----- Tracking -----------------------------------------------------------------------------
+
+RECTL ClampTracked(const Tracker& t, RECTL r) {
+    Wm& wm = W();
+    LONG T = TitleHeight();
+    LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+    if (t.sizing) {
+        LONG minW = 3 * T + 2 * BorderWidth(Find(t.frame)) + 8, minH = T + 2 * BorderWidth(Find(t.frame));
+        if (cx < minW) {
+            if (t.left) r.xLeft = r.xRight - minW; else r.xRight = r.xLeft + minW;
+        }
+        if (cy < minH) {
+            if (t.bottom) r.yBottom = r.yTop - minH; else r.yTop = r.yBottom + minH;
+        }
+        return r;
+    }
+    // A moved window keeps some of its title row on the desktop.
+    LONG dx = 0, dy = 0;
+    if (r.xRight < 3 * T) dx = 3 * T - r.xRight;
+    if (r.xLeft > wm.desktop.width() - 3 * T) dx = wm.desktop.width() - 3 * T - r.xLeft;
+    if (r.yTop > wm.desktop.height()) dy = wm.desktop.height() - r.yTop;
+    if (r.yTop < T) dy = T - r.yTop;
+    (void)cy;
+    return Offset(r, dx, dy);
+}
+
+void DamageOutline(const RECTL& r) {
+    AddDamage(RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 3});
+    AddDamage(RECTL{r.xLeft, r.yTop - 3, r.xRight, r.yTop});
+    AddDamage(RECTL{r.xLeft, r.yBottom, r.xLeft + 3, r.yTop});
+    AddDamage(RECTL{r.xRight - 3, r.yBottom, r.xRight, r.yTop});
+}
+
+void UpdateTracked(const RECTL& next) {
+    Wm& wm = W();
+    Tracker& t = wm.tracker;
+    RECTL r = ClampTracked(t, next);
+    Window* f = Find(t.frame);
+    if (!f) {
+        t = Tracker{};
+        return;
+    }
+    if (!t.sizing && !t.keyboard) {
+        t.current = r;
+        WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom), 0, 0, SWP_MOVE);
+        return;
+    }
+    DamageOutline(t.current);
+    t.current = r;
+    DamageOutline(t.current);
+}
+
+void EndTracking(bool apply) {
+    Wm& wm = W();
+    Tracker t = wm.tracker;
+    if (!t.active) return;
+    if (t.sizing || t.keyboard) DamageOutline(t.current);
+    wm.tracker = Tracker{};
+    SetPointerShape(host::PointerShape::Arrow);
+    if (!Find(t.frame)) return;
+    RECTL r = apply ? t.current : t.start;
+    USHORT fs = SWP_MOVE | (t.sizing ? SWP_SIZE : 0);
+    WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom),
+                    static_cast<SHORT>(r.xRight - r.xLeft), static_cast<SHORT>(r.yTop - r.yBottom), fs);
+}
+
+void TrackMouse() {
+    Wm& wm = W();
+    Tracker& t = wm.tracker;
+    LONG dx = wm.mouse.x - t.anchor.x, dy = wm.mouse.y - t.anchor.y;
+    RECTL r = t.start;
+    if (!t.sizing) {
+        r = Offset(r, dx, dy);
+    } else {
+        if (t.left) r.xLeft += dx;
+        if (t.right) r.xRight += dx;
+        if (t.bottom) r.yBottom += dy;
+        if (t.top) r.yTop += dy;
+    }
+    UpdateTracked(r);
+}
+
+void TrackKey(unsigned vk) {
+    Tracker& t = W().tracker;
+    if (vk == VK_ENTER || vk == VK_NEWLINE) {
+        EndTracking(true);
+        return;
+    }
+    if (vk == VK_ESC) {
+        EndTracking(false);
+        return;
+    }
+    LONG dx = 0, dy = 0;
+    switch (vk) {
+        case VK_LEFT: dx = -kKeyStep; break;
+        case VK_RIGHT: dx = kKeyStep; break;
+        case VK_UP: dy = kKeyStep; break;
+        case VK_DOWN: dy = -kKeyStep; break;
+        default: return;
+    }
+    RECTL r = t.current;
+    if (!t.sizing) {
+        r = Offset(r, dx, dy);
+    } else {
+        // The first arrow picks the edge that the following arrows move.
+        if (!(t.left || t.right || t.bottom || t.top)) {
+            t.left = vk == VK_LEFT;
+            t.right = vk == VK_RIGHT;
+            t.top = vk == VK_UP;
+            t.bottom = vk == VK_DOWN;
+        }
+        if (t.left) r.xLeft += dx;
+        if (t.right) r.xRight += dx;
+        if (t.top) r.yTop += dy;
+        if (t.bottom) r.yBottom += dy;
+    }
+    UpdateTracked(r);
+}
+
+// ----- Keys ---------------------------------------------------------------------------------
+
+bool Accelerator(Window* frame, unsigned vk, unsigned ch, unsigned mods) {
+    if (!frame || !frame->frame || !frame->frame->accel) return false;
+    const ACCELTEMPLATE* t = frame->frame->accel;
+    for (USHORT i = 0; i < t->cEntries; ++i) {
+        const ACCEL& a = t->entries[i];
+        bool shift = (a.fs & AF_SHIFT) != 0, ctrl = (a.fs & AF_CONTROL) != 0, alt = (a.fs & AF_ALT) != 0;
+        if (shift != ((mods & host::ModShift) != 0) || ctrl != ((mods & host::ModCtrl) != 0) ||
+            alt != ((mods & host::ModAlt) != 0))
+            continue;
+        bool hit = false;
+        if (a.fs & AF_VIRTUALKEY)
+            hit = vk != 0 && a.key == vk;
+        else if (ch)
+            hit = std::tolower(static_cast<unsigned char>(a.key)) == std::tolower(static_cast<unsigned char>(ch));
+        if (!hit) continue;
+        USHORT msg = (a.fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (a.fs & AF_HELP) ? WM_HELP : WM_COMMAND;
+        WinPostMsg(frame->hwnd, msg, MPFROMSHORT(a.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        return true;
+    }
+    return false;
+}
+
+bool SystemKey(Window* frame, unsigned vk, unsigned mods) {
+    if (!frame || !(mods & host::ModAlt) || (mods & host::ModCtrl)) return false;
+    USHORT sc = 0;
+    switch (vk) {
+        case VK_F4: sc = SC_CLOSE; break;
+        case VK_F5: sc = SC_RESTORE; break;
+        case VK_F7: sc = SC_MOVE; break;
+        case VK_F8: sc = SC_SIZE; break;
+        case VK_F9: sc = SC_MINIMIZE; break;
+        case VK_F10: sc = SC_MAXIMIZE; break;
+        case VK_SPACE:
+            if (HWND m = WinWindowFromID(frame->hwnd, FID_SYSMENU))
+                WinSendMsg(m, MM_STARTMENUMODE, MPFROMSHORT(TRUE), MPFROMSHORT(FALSE));
+            return true;
+        default: return false;
+    }
+    WinPostMsg(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+}
+
+void HandleKey(const host::InputEvent& ev) {
+    Wm& wm = W();
+    unsigned vk = ev.vk, ch = ev.ch;
+    if (!ch) {
+        switch (vk) {
+            case VK_ENTER:
+            case VK_NEWLINE: ch = '\r'; break;
+            case VK_TAB: ch = '\t'; break;
+            case VK_BACKSPACE: ch = 8; break;
+            case VK_ESC: ch = 0x1B; break;
+            case VK_SPACE: ch = ' '; break;
+            default: break;
+        }
+    }
+    bool lone = false;
+    if (vk == VK_ALT) {
+        if (ev.down && !ev.repeat) wm.altAlone = true;
+        if (!ev.down) {
+            lone = wm.altAlone;
+            wm.altAlone = false;
+        }
+    } else if (ev.down) {
+        wm.altAlone = false;
+    }
+    if (wm.tracker.active && wm.tracker.keyboard) {
+        if (ev.down) TrackKey(vk);
+        return;
+    }
+    Window* frame = ActiveFrame();
+    bool inMenu = FocusInMenu();
+    if (ev.down && !inMenu) {
+        if (SystemKey(frame, vk, ev.mods)) return;
+        if (vk == VK_F10 && !(ev.mods & (host::ModAlt | host::ModCtrl | host::ModShift))) {
+            StartMenuMode(frame, false);
+            return;
+        }
+        if (Accelerator(frame, vk, ch, ev.mods)) return;
+    }
+    if (lone && !inMenu) {
+        StartMenuMode(frame, false);
+        return;
+    }
+    Window* target = Find(wm.focus);
+    if (HWND modal = ModalWindow(); modal && (!target || !InModalFamily(target))) target = Find(modal);
+    if (!target) target = frame;
+    if (!target) return;
+    USHORT fs = KcFlags(ev.mods) | KC_SCANCODE;
+    if (vk) fs |= KC_VIRTUALKEY;
+    if (ch && ev.down) fs |= KC_CHAR;
+    if (!ev.down) fs |= KC_KEYUP;
+    if (ev.repeat) fs |= KC_PREVDOWN;
+    if (lone) fs |= KC_LONEKEY;
+    UCHAR scan = static_cast<UCHAR>(vk ? vk : ch);
+    MPARAM mp1 = reinterpret_cast<MPARAM>(static_cast<uintptr_t>(fs | (1u << 16) | (static_cast<ULONG>(scan) << 24)));
+    QueueInput(target->hwnd, WM_CHAR, mp1, MPFROM2SHORT(ch, vk));
+}
+
+// ----- Mouse --------------------------------------------------------------------------------
+
+USHORT ButtonMessage(int button, bool down, bool dbl) {
+    int b = std::clamp(button, 1, 3) - 1;
+    USHORT base = static_cast<USHORT>(WM_BUTTON1DOWN + 3 * b);
+    if (!down) return static_cast<USHORT>(base + 1);
+    return dbl ? static_cast<USHORT>(base + 2) : base;
+}
+
+void HandleMouse(const host::InputEvent& ev) {
+    Wm& wm = W();
+    wm.mouse = POINTL{ev.x, ev.y};
+    Tracker& t = wm.tracker;
+    if (t.active) {
+        if (t.keyboard) {
+            if (ev.kind == host::EventKind::MouseDown) EndTracking(true);
+            return;
+        }
+        if (ev.kind == host::EventKind::MouseMove) TrackMouse();
+        if (ev.kind == host::EventKind::MouseUp && ev.button == 1) {
+            TrackMouse();
+            EndTracking(true);
+        }
+        return;
+    }
+    Window* target = Find(wm.capture);
+    bool captured = target != nullptr;
+    if (!target) target = WindowAt(ev.x, ev.y);
+    USHORT kc = KcFlags(ev.mods);
+    if (ev.kind == host::EventKind::MouseDown) {
+        wm.altAlone = false;
+        wm.buttons |= 1u << ev.button;
+        if (!target) return;
+        if (!captured && ((ModalWindow() && !InModalFamily(target)) || !IsEnabled(target))) {
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            return;
+        }
+        if (!captured) {
+            Window* top = TopLevelOf(target);
+            HWND th = target->hwnd;
+            if (top && top->frame && wm.active != top->hwnd) {
+                ActivateTopLevel(top);
+                if ((target = Find(th)) == nullptr) return;
+            } else if (top && top->frame) {
+                BringToTop(top);
+            }
+        }
+        QueueInput(target->hwnd, ButtonMessage(ev.button, true, ev.clicks >= 2), LocalPoint(target), MPFROM2SHORT(0, kc));
+        return;
+    }
+    if (ev.kind == host::EventKind::MouseUp) {
+        wm.buttons &= ~(1u << ev.button);
+        if (!target) return;
+        if (!captured && ModalWindow() && !InModalFamily(target)) return;
+        QueueInput(target->hwnd, ButtonMessage(ev.button, false, false), LocalPoint(target), MPFROM2SHORT(0, kc));
+        return;
+    }
+    if (!target) {
+        SetPointerShape(host::PointerShape::Arrow);
+        return;
+    }
+    if (!captured && ModalWindow() && !InModalFamily(target)) {
+        SetPointerShape(host::PointerShape::Arrow);
+        return;
+    }
+    if (ev.kind == host::EventKind::MouseMove) {
+        // Moves coalesce: only the latest position of a run of moves to one window counts.
+        if (!wm.input.empty() && wm.input.back().msg == WM_MOUSEMOVE && wm.input.back().hwnd == target->hwnd)
+            wm.input.pop_back();
+        QueueInput(target->hwnd, WM_MOUSEMOVE, LocalPoint(target), MPFROM2SHORT(0, kc));
+    } else if (ev.kind == host::EventKind::Wheel) {
+        QueueInput(target->hwnd, WM_MOUSEWHEEL, LocalPoint(target), MPFROM2SHORT(kc, static_cast<SHORT>(ev.wheel)));
+    }
+}
+
+}  // namespace
+
+bool InModalFamily(const Window* w) {
+    HWND modal = ModalWindow();
+    if (!modal) return true;
+    std::vector<const Window*> todo{w};
+    for (int steps = 0; !todo.empty() && steps < 256; ++steps) {
+        const Window* v = todo.back();
+        todo.pop_back();
+        if (!v) continue;
+        if (v->hwnd == modal) return true;
+        if (v->parent != HWND_DESKTOP && v->parent != HWND_OBJECT) todo.push_back(Find(v->parent));
+        if (v->owner) todo.push_back(Find(v->owner));
+    }
+    return false;
+}
+
+void StartTracking(Window* frame, bool sizing, bool keyboard, bool l, bool r, bool b, bool t) {
+    Wm& wm = W();
+    if (!frame || !IsTopLevel(frame)) return;
+    if (wm.tracker.active) EndTracking(false);
+    Tracker& k = wm.tracker;
+    k.active = true;
+    k.sizing = sizing;
+    k.keyboard = keyboard;
+    k.frame = frame->hwnd;
+    k.start = k.current = frame->rect;
+    k.anchor = wm.mouse;
+    k.left = l;
+    k.right = r;
+    k.bottom = b;
+    k.top = t;
+    if (sizing || keyboard) DamageOutline(k.current);
+    SetPointerShape(sizing ? (keyboard ? host::PointerShape::Move : host::PointerShape::SizeNWSE) : host::PointerShape::Move);
+}
+
+void HandleHostEvent(const host::InputEvent& ev) {
+    switch (ev.kind) {
+        case host::EventKind::MouseMove:
+        case host::EventKind::MouseDown:
+        case host::EventKind::MouseUp:
+        case host::EventKind::Wheel: HandleMouse(ev); break;
+        case host::EventKind::Key: HandleKey(ev); break;
+        default: break;
+    }
+}
+
+}  // namespace win

@@ -1,0 +1,229 @@
+// The window manager's core state: windows and their tree, classes, focus and activation,
+// timers, the compositor's damage and the frame data. Shared by the core's own files only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/handles.h"
+#include "platform/gpi/gpi.h"
+#include "platform/host/host.h"
+#include "platform/pm.h"
+#include "platform/pmres.h"
+
+namespace win {
+
+struct WindowClass {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    USHORT cbWindowData = 0;
+};
+
+enum class FrameState { Normal, Minimized, Maximized };
+
+// What a frame window knows beyond the common window record.
+struct FrameData {
+    ULONG flags = 0;  // FCF_ flags it was made with
+    HMODULE hmod = 0;
+    USHORT idResources = 0;
+    FrameState state = FrameState::Normal;
+    RECTL restoreRect{};  // the normal position while minimised or maximised
+    bool restoreValid = false;
+    bool restoreToMax = false;  // a minimised frame that was maximised before
+    int iconSlot = -1;          // its place in the icon row while minimised
+    const ICONTPL* icon = nullptr;
+    const ACCELTEMPLATE* accel = nullptr;
+    HWND lastFocus = 0;  // the child that had the focus when the frame was last active
+};
+
+class WindowDevice;
+
+struct Window {
+    HWND hwnd = 0;
+    std::string classKey;
+    PFNWP proc = nullptr;
+    ULONG classStyle = 0;
+    ULONG style = 0;
+    USHORT id = 0;
+    HWND parent = 0;  // HWND_DESKTOP or HWND_OBJECT for top-level windows
+    HWND owner = 0;
+    std::vector<HWND> children;  // front (top of the z-order) first
+    RECTL rect{};                // in the parent's coordinates
+    std::string text;
+    std::vector<uint8_t> words;
+    bool destroying = false;
+
+    // Painting.
+    bool invalid = false;
+    RECTL invalidRect{};  // window coordinates
+    bool beginPaintCalled = false;
+    bool eraseNeeded = true;  // WM_ERASEBACKGROUND is due before the next paint
+    HDC windowDC = 0;         // the one WinOpenWindowDC gives
+    HDC paintDC = 0;          // for paint and cached presentation spaces
+    std::shared_ptr<WindowDevice> device;
+
+    std::unique_ptr<gpi::Surface> surface;  // top-level windows only
+    std::unique_ptr<FrameData> frame;       // WC_FRAME windows only
+
+    LONG width() const { return rect.xRight - rect.xLeft; }
+    LONG height() const { return rect.yTop - rect.yBottom; }
+};
+
+// A device that draws a window into its top-level window's surface.
+class WindowDevice : public gpi::Device {
+public:
+    explicit WindowDevice(HWND hwnd) : hwnd_(hwnd) {}
+    gpi::Surface* surface() override;
+    POINTL origin() override;
+    RECTL clip() override;
+    void damaged(const RECTL& r) override;
+
+private:
+    HWND hwnd_;
+};
+
+struct Timer {
+    HWND hwnd;
+    USHORT id;
+    int64_t period;
+    int64_t due;
+};
+
+// Pointer tracking of a frame (moving or sizing by mouse or keyboard).
+struct Tracker {
+    bool active = false;
+    bool sizing = false;
+    bool keyboard = false;
+    HWND frame = 0;
+    RECTL start{};    // the frame's rectangle when tracking began (desktop coordinates)
+    RECTL current{};  // the rectangle being tracked
+    POINTL anchor{};  // pointer position when tracking began
+    bool left = false, right = false, bottom = false, top = false;  // edges being sized
+};
+
+// All platform state of the window manager. One instance; Reset() brings it back to start.
+struct Wm {
+    base::HandleTable<Window> windows{base::TagWindow};
+    Window desktop;
+    Window object;
+    std::map<std::string, WindowClass> classes;
+    HAB hab = 0;
+    HMQ hmq = 0;
+    bool initialised = false;
+
+    std::deque<QMSG> posted;
+    std::deque<QMSG> input;  // messages made from host input, not yet retrieved
+    std::vector<Timer> timers;
+
+    HWND focus = 0;
+    HWND active = 0;
+    HWND capture = 0;
+    std::vector<HWND> modal;  // innermost last
+
+    std::vector<RECTL> damage;  // desktop coordinates
+    gpi::Surface composed;      // the desktop, y upwards, as last composed
+    std::vector<std::unique_ptr<Window>> graveyard;
+    int dispatchDepth = 0;
+
+    std::map<HMODULE, const RESOURCES*> resources;
+    HPOINTER pointer = 0;
+    host::PointerShape shownShape = host::PointerShape::Arrow;
+
+    // Input state.
+    POINTL mouse{};
+    unsigned buttons = 0;
+    bool altAlone = false;
+    Tracker tracker;
+
+    std::function<void(HWND, USHORT, MPARAM, MPARAM)> observer;
+};
+
+Wm& W();
+// Destroys every window, stops every timer and forgets all state (the bindings too).
+void ResetState();
+// Installs a function told about every message that reaches a window procedure (sent or
+// dispatched), before the procedure runs; nullptr removes it.
+void SetMessageObserver(std::function<void(HWND, USHORT, MPARAM, MPARAM)> observer);
+
+// Window lookup. Get sets PMERR_INVALID_HWND for a bad or stale handle.
+Window* Find(HWND hwnd);  // no error
+Window* Get(HWND hwnd);
+bool IsDesktop(HWND hwnd);
+bool IsTopLevel(const Window* w);
+Window* TopLevelOf(Window* w);  // the window itself for top-level windows
+bool IsVisible(const Window* w);  // it and all its ancestors are visible
+bool IsEnabled(const Window* w);  // it and all its ancestors are enabled
+bool IsFrame(const Window* w);
+Window* ClientOf(Window* frame);
+std::string ClassKey(PCSZ cls);  // a class name or "#n" for a WC_ value
+bool IsClass(const Window* w, PCSZ cls);
+
+// Calls a window's procedure (after telling the observer); 0 for a bad handle.
+MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// Geometry.
+POINTL OriginInTopLevel(const Window* w);  // the window's (0, 0) in its top-level's surface
+RECTL DesktopRect(const Window* w);         // the window's rectangle on the desktop
+RECTL Intersect(const RECTL& a, const RECTL& b);
+RECTL Union(const RECTL& a, const RECTL& b);
+bool IsEmpty(const RECTL& r);
+RECTL Offset(const RECTL& r, LONG dx, LONG dy);
+bool Contains(const RECTL& r, LONG x, LONG y);
+
+// Tree changes used by the frame and the input layer.
+void SetRect(Window* w, const RECTL& r);  // moves and sizes, with WM_SIZE and repainting
+void SetVisible(Window* w, bool visible);
+void BringToTop(Window* w);
+void ActivateTopLevel(Window* w);  // activates and raises a top-level window
+void SetFocusWindow(HWND hwnd);
+
+// Painting and composing.
+void Invalidate(Window* w, const RECTL* r, bool children);
+void InvalidateTree(Window* w);
+void Validate(Window* w);
+void AddDamage(const RECTL& desktopRect);
+void DamageWindow(const Window* w);  // the window's rectangle on the desktop, if shown
+void Compose();                      // composes and presents what is damaged
+HPS OpenPS(Window* w, const RECTL& clip);  // a cached presentation space on the window
+void DestroyDCs(Window* w);
+
+// The icon row.
+constexpr int kIconSize = 32;     // the square a minimised frame occupies
+constexpr int kIconSlotWidth = 70;
+constexpr int kIconRowHeight = 60;
+RECTL IconRect(int slot, int desktopWidth);
+RECTL IconTitleRect(int slot, int desktopWidth);
+int FreeIconSlot();
+
+// Frames.
+void RegisterFrameClasses(HAB hab);
+void SetFrameState(Window* frame, FrameState state);
+void FormatFrame(Window* frame);
+int BorderWidth(const Window* frame);
+int TitleHeight();
+void StartTracking(Window* frame, bool sizing, bool keyboard, bool l, bool r, bool b, bool t);
+void DrawTracking(gpi::Painter& p);
+
+// Input.
+void HandleHostEvent(const host::InputEvent& ev);
+bool InModalFamily(const Window* w);
+HWND ModalWindow();
+void SetPointerShape(host::PointerShape shape);
+HPOINTER SysPointer(SHORT iptr);
+
+// Timers.
+int64_t NextTimerDue();  // INT64_MAX without timers
+// Retrieves the next message by the queue's rules (see queue.h).
+bool NextMessage(QMSG* out, HWND hwndFilter, USHORT first, USHORT last, bool remove, bool wait,
+                 bool* fromHost = nullptr);
+
+void SetError(USHORT code);
+void ResetMiscState();  // pointers, accelerator tables and switch entries
+
+}  // namespace win
