@@ -77,15 +77,16 @@ void BM_GpiBoxFill(benchmark::State& state) {
 }
 BENCHMARK(BM_GpiBoxFill)->Unit(benchmark::kMillisecond);
 
-// An irregular 64-sided polygon covering most of the surface, filled with its boundary drawn.
+// An irregular 64-sided polygon reaching past the edges and covering nearly all of the surface
+// (the share is reported), filled with its boundary drawn.
 void BM_LargeArea(benchmark::State& state) {
     Fixture f;
     POINTL pts[64];
     for (int i = 0; i < 64; ++i) {
         const double a = i * 6.283185307179586 / 64;
-        const double r = (i % 2) ? 0.98 : 0.94;
-        pts[i] = {static_cast<LONG>(kW / 2 + r * kW / 2 * __builtin_cos(a) * 1.02),
-                  static_cast<LONG>(kH / 2 + r * kH / 2 * __builtin_sin(a) * 1.02)};
+        const double r = (i % 2) ? 1.36 : 1.30;
+        pts[i] = {static_cast<LONG>(kW / 2 + r * kW / 2 * __builtin_cos(a)),
+                  static_cast<LONG>(kH / 2 + r * kH / 2 * __builtin_sin(a))};
     }
     LONG c = CLR_PALEGRAY;
     for (auto _ : state) {
@@ -98,6 +99,9 @@ void BM_LargeArea(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     SetBytes(state);
+    const uint32_t last = gpi::ColorToRgb(c == CLR_PALEGRAY ? CLR_WHITE : CLR_PALEGRAY);
+    const auto& pels = f.dev->surf.pels;
+    state.counters["covered"] = static_cast<double>(std::count(pels.begin(), pels.end(), last)) / pels.size();
 }
 BENCHMARK(BM_LargeArea)->Unit(benchmark::kMillisecond);
 
