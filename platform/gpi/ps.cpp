@@ -586,9 +586,20 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
         if (back != raster::Mix::LeaveAlone)
             raster::FillRect(dc.target, p.x, p.y - m.descent, p.x + width, p.y + m.ascent, gpi::Background(*ps), back);
         gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix));
-        // Glyphs may reach a little outside their advance; the damage allows for it.
-        dc.damage(int64_t(ps->pos.x) - m.maxWidth, int64_t(ps->pos.y) - m.descent - 1,
-                  int64_t(ps->pos.x) + width + m.maxWidth, int64_t(ps->pos.y) + m.ascent + 1);
+        // Glyphs may reach outside their cell (accented capitals, overhangs): the damage is
+        // the cell joined with the ink.
+        int64_t x0 = 0, x1 = width, y0 = -m.descent, y1 = m.ascent, pen = 0;
+        for (int i = 0; i < length; ++i) {
+            const gpi::font::Glyph& g = gpi::font::GetGlyph(static_cast<uint8_t>(pchString[i]));
+            if (!g.bits.empty()) {
+                x0 = std::min<int64_t>(x0, pen + g.left);
+                x1 = std::max<int64_t>(x1, pen + g.left + g.width);
+                y0 = std::min<int64_t>(y0, g.top - g.rows);
+                y1 = std::max<int64_t>(y1, g.top);
+            }
+            pen += g.advance;
+        }
+        dc.damage(ps->pos.x + x0, ps->pos.y + y0, ps->pos.x + x1, ps->pos.y + y1);
     }
     ps->pos.x = static_cast<LONG>(std::clamp<int64_t>(int64_t(ps->pos.x) + width, INT32_MIN, INT32_MAX));
     return GPI_OK;

@@ -80,10 +80,11 @@ TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition) {
     const struct {
         const char* text;
         bool descender;
-    } cases[] = {{"x", false}, {"H", false}, {"p", true}, {"gy", true}};
+    } cases[] = {{"x", false}, {"H", false}, {"p", true}, {"gy", true}, {"\x90j", true}};  // \x90 is E acute
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         dev->surf.resize(40, 30, 0xFFFFFF);
+        dev->damage.clear();
         POINTL at{3, baseline};
         const int len = static_cast<int>(std::strlen(c.text));
         ASSERT_EQ(GpiCharStringAt(hps, &at, len, const_cast<char*>(c.text)), GPI_OK);
@@ -100,6 +101,14 @@ TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition) {
         EXPECT_EQ(pos.x, 3 + gpi::TextWidth(c.text, len));
         EXPECT_EQ(pos.y, baseline);
         EXPECT_LT(ink.right, pos.x + 1);
+        // The damage reported covers every pel of ink.
+        ASSERT_EQ(dev->damage.size(), 1u);
+        const RECTL d = dev->damage[0];
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (dev->surf.at(x, y) != 0xFFFFFF) {
+                    EXPECT_TRUE(x >= d.xLeft && x < d.xRight && y >= d.yBottom && y < d.yTop) << x << "," << y;
+                }
     }
 }
 
