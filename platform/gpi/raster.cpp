@@ -109,11 +109,13 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Major and minor axes: the major coordinate advances by one every pel, the minor one by
-    // floor((2 i am + aM) / (2 aM)) after i pels (round half away from the start).
+    // floor((2 i am + bias) / (2 aM)) after i pels: rounded to the nearest, and a tie goes to the
+    // lower minor coordinate, so a line covers the same pels drawn in either direction.
     const int64_t M0 = xMajor ? a.x : a.y, m0 = xMajor ? a.y : a.x;
     const int64_t dM = xMajor ? dx : dy, dm = xMajor ? dy : dx;
     const int64_t aM = dM < 0 ? -dM : dM, am = dm < 0 ? -dm : dm;
     const int sM = dM < 0 ? -1 : 1, sm = dm < 0 ? -1 : 1;
+    const int64_t bias = sm > 0 ? aM - 1 : aM;
     const int64_t n = aM;  // pels 0..n
     const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? n - 1 : n;
     const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
@@ -130,8 +132,8 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     if (am == 0) {
         if (kmin > 0 || kmax < 0) return stepped;
     } else {
-        i0 = std::max(i0, CeilDiv(2 * i128(aM) * kmin - aM, 2 * i128(am)));
-        i1 = std::min(i1, FloorDiv(2 * i128(aM) * (kmax + 1) - aM - 1, 2 * i128(am)));
+        i0 = std::max(i0, CeilDiv(2 * i128(aM) * kmin - bias, 2 * i128(am)));
+        i1 = std::min(i1, FloorDiv(2 * i128(aM) * (kmax + 1) - bias - 1, 2 * i128(am)));
     }
     i0 = std::max<i128>(i0, lo);
     i1 = std::min<i128>(i1, hi);
@@ -140,7 +142,7 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     uint64_t err = 0, k = 0;
     const uint64_t lim = 2 * static_cast<uint64_t>(aM);
     if (aM > 0) {
-        const i128 num = 2 * i0 * am + aM;
+        const i128 num = 2 * i0 * am + bias;
         k = static_cast<uint64_t>(num / lim);
         err = static_cast<uint64_t>(num % lim);
     }

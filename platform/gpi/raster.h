@@ -39,7 +39,8 @@ void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
 // drawn. 0xFFFF is solid.
 constexpr uint16_t kSolidPattern = 0xFFFF;
 
-// Draws the line from a to b through pel centres with integer Bresenham steps, both ends
+// Draws the line from a to b through pel centres with integer Bresenham steps (the same pels
+// whichever end it starts from), both ends
 // included unless skipFirst / skipLast say otherwise (a line that continues a polyline skips
 // its first pel, which the previous line drew). The first drawn pel takes pattern bit
 // phase; the result is how many pels the line stepped over (drawn or not, visible or not), to

@@ -23,7 +23,8 @@ constexpr uint32_t kPaper = 0xFFFFFF;
 TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
     const Point64 c{10, 10};
     const Point64 ends[] = {{17, 13}, {13, 17}, {7, 17}, {3, 13}, {3, 7}, {7, 3}, {13, 3}, {17, 7},
-                            {20, 10}, {10, 20}, {0, 0},  {20, 20}, {10, 10}};
+                            {18, 13}, {13, 18}, {2, 7},  {7, 2},   {20, 10}, {10, 20}, {0, 0}, {20, 20},
+                            {10, 10}};
     for (const Point64 e : ends) {
         SCOPED_TRACE(testing::Message() << "to (" << e.x << ", " << e.y << ")");
         Surface s;
@@ -50,6 +51,11 @@ TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
                 EXPECT_LE(std::abs(minor - major * dm / dM), 0.5) << x << "," << y;
             }
         EXPECT_EQ(count, steps + 1) << Picture(s);
+        // Drawn from the other end, the line covers the same pels.
+        Surface r;
+        r.resize(21, 21, kPaper);
+        Line(MakeTarget(&r, 0, 0, 21, 21), e, c, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
+        EXPECT_EQ(Picture(r), Picture(s));
     }
 }
 
@@ -59,15 +65,17 @@ TEST(RasterLine, ShallowLinePels) {
     Line(MakeTarget(&s, 0, 0, 9, 4), {0, 0}, {8, 3}, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
     EXPECT_EQ(Picture(s), Rows({
                               ".......##",
-                              "....###..",
-                              "..##.....",
+                              ".....##..",
+                              "..###....",
                               "##.......",
                           }));
 }
 
-// The pel a line from a to b puts at major step i, computed on its own for comparison.
-int64_t MinorAt(int64_t i, int64_t aM, int64_t am) {
-    return static_cast<int64_t>((2 * static_cast<__int128>(i) * am + aM) / (2 * static_cast<__int128>(aM)));
+// The minor offset a line puts at major step i, computed on its own for comparison: the
+// nearest pel, a tie going to the lower minor coordinate (sm is the minor direction).
+int64_t MinorAt(int64_t i, int64_t aM, int64_t am, int sm) {
+    const __int128 bias = sm > 0 ? aM - 1 : aM;
+    return static_cast<int64_t>((2 * static_cast<__int128>(i) * am + bias) / (2 * static_cast<__int128>(aM)));
 }
 
 TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels) {
@@ -96,7 +104,7 @@ TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels) {
             for (int x = 0; x < 20; ++x) {
                 const int64_t M = xMajor ? x : y, m = xMajor ? y : x;
                 const int64_t i = (M - (xMajor ? c.a.x : c.a.y)) * sM;
-                const bool onLine = i >= 0 && i <= aM && (xMajor ? c.a.y : c.a.x) + sm * MinorAt(i, aM, am) == m;
+                const bool onLine = i >= 0 && i <= aM && (xMajor ? c.a.y : c.a.x) + sm * MinorAt(i, aM, am, sm) == m;
                 const bool inClip = x >= 1 && x < 19 && y >= 1 && y < 13;
                 EXPECT_EQ(s.at(x, y) == kInk, onLine && inClip) << x << "," << y << "\n" << Picture(s);
                 drawn += s.at(x, y) == kInk;
