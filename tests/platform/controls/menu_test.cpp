@@ -1,0 +1,158 @@
+// Menus on the headless desktop: choices by mouse, by keyboard and by mnemonic reach the
+// client as WM_COMMAND; the system menu takes start-up's "~About" item and chooses it.
+#include "tests/platform/controls/fixture.h"
+
+namespace ctl {
+namespace {
+
+constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
+
+HWND SubmenuOf(HWND menu, USHORT id, BOOL deep = FALSE) {
+    MENUITEM mi{};
+    if (!SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, deep), &mi))) return NULLHANDLE;
+    return mi.hwndSubMenu;
+}
+
+class MenuTest : public ControlsTest {
+protected:
+    HWND client = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND bar = NULLHANDLE;
+
+    void SetUp() override {
+        ControlsTest::SetUp();
+        frame = MakeFrame(kFrameFlags, &client);
+        bar = WinWindowFromID(frame, FID_MENU);
+        ASSERT_TRUE(bar);
+    }
+};
+
+TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem) {
+    HWND beta = SubmenuOf(bar, kBeta);
+    ASSERT_TRUE(beta);
+    EXPECT_FALSE(WinIsWindowVisible(beta));
+
+    ClickAt(ItemCentre(bar, kBeta));
+    ASSERT_TRUE(WinIsWindowVisible(beta));
+    // The pull-down hangs from the bottom of its bar item, drawn above the frame.
+    RECTL item{};
+    WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(kBeta, FALSE), &item);
+    RECTL pr = desk.desktopRect(beta), br = desk.desktopRect(bar);
+    EXPECT_EQ(pr.yTop, br.yBottom + item.yBottom);
+    EXPECT_EQ(pr.xLeft, br.xLeft + item.xLeft);
+    POINTL first = ItemCentre(beta, kFirst);
+    desk.mouseMove(first.x, first.y);
+    EXPECT_EQ(desk.pel(pr.xLeft + 4, first.y), win::kHiliteColor);
+
+    // A disabled item is not chosen and leaves the pull-down open.
+    ClickAt(ItemCentre(beta, kDisabled));
+    EXPECT_TRUE(WinIsWindowVisible(beta));
+    EXPECT_TRUE(Commands(client).empty());
+
+    ClickAt(ItemCentre(beta, kSecond));
+    EXPECT_FALSE(WinIsWindowVisible(beta));
+    EXPECT_EQ(Commands(client), std::vector<USHORT>{kSecond});
+    for (const harness::Message& m : rec.messages()) {
+        if (m.hwnd == client && m.msg == WM_COMMAND) {
+            EXPECT_EQ(m.mp2, MAKEULONG(CMDSRC_MENU, TRUE));
+        }
+    }
+
+    // A bar item without a pull-down is chosen by one click.
+    ClickAt(ItemCentre(bar, kGo));
+    EXPECT_EQ(Commands(client), (std::vector<USHORT>{kSecond, kGo}));
+
+    // A click elsewhere closes an open pull-down and chooses nothing.
+    HWND alpha = SubmenuOf(bar, kAlpha);
+    ClickAt(ItemCentre(bar, kAlpha));
+    EXPECT_TRUE(WinIsWindowVisible(alpha));
+    desk.click(600, 20);
+    EXPECT_FALSE(WinIsWindowVisible(alpha));
+    EXPECT_EQ(Commands(client).size(), 2u);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+}
+
+TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
+    HWND alpha = SubmenuOf(bar, kAlpha), beta = SubmenuOf(bar, kBeta);
+    WinSetFocus(HWND_DESKTOP, client);
+
+    // F10 selects "Alpha"; Right moves to "Beta"; Down opens it on "First"; Down skips the
+    // separator and the disabled item; Enter chooses "Second".
+    desk.key(VK_F10);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0)), kAlpha);
+    desk.key(VK_RIGHT);
+    desk.key(VK_DOWN);
+    EXPECT_TRUE(WinIsWindowVisible(beta));
+    desk.key(VK_DOWN);
+    desk.key(VK_NEWLINE);
+    EXPECT_FALSE(WinIsWindowVisible(beta));
+    EXPECT_EQ(Commands(client), std::vector<USHORT>{kSecond});
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+
+    // Mnemonics: "b" opens "Beta", "f" chooses "First".
+    desk.key(VK_F10);
+    desk.type("b");
+    EXPECT_TRUE(WinIsWindowVisible(beta));
+    desk.type("f");
+    EXPECT_EQ(Commands(client), (std::vector<USHORT>{kSecond, kFirst}));
+
+    // Esc closes one level at a time; after the second nothing is selected any more.
+    desk.key(VK_F10);
+    desk.key(VK_DOWN);
+    EXPECT_TRUE(WinIsWindowVisible(alpha));
+    desk.key(VK_ESC);
+    EXPECT_FALSE(WinIsWindowVisible(alpha));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0)), kAlpha);
+    desk.key(VK_ESC);
+    desk.key(VK_NEWLINE);
+    EXPECT_EQ(Commands(client).size(), 2u);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+}
+
+TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
+    HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_TRUE(sys);
+    // The calls start-up makes, in its order.
+    USHORT id = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPVOID, MPVOID));
+    EXPECT_EQ(id, SC_SYSMENU);
+    MENUITEM mi{};
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi));
+    HWND pull = mi.hwndSubMenu;
+    ASSERT_TRUE(pull);
+    MENUITEM add{};
+    add.iPosition = MIT_END;
+    add.afStyle = MIS_SEPARATOR;
+    WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&add), MPVOID);
+    add.afStyle = MIS_TEXT;
+    add.id = 209;
+    WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&add), MPFROMP("~About"));
+
+    std::vector<USHORT> ids;
+    int n = SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (int i = 0; i < n; ++i) ids.push_back(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
+    EXPECT_EQ(ids, (std::vector<USHORT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0xFFFF, SC_CLOSE, 0, 209}));
+    char text[32] = {};
+    WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(209, sizeof text), MPFROMP(text));
+    EXPECT_STREQ(text, "~About");
+    WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text));
+    EXPECT_STREQ(text, "~Close\tAlt+F4");
+
+    // The button at the left of the title bar opens the pull-down; Restore does not apply to
+    // a frame in its normal state.
+    ClickAt({desk.desktopRect(sys).xLeft + 3, desk.desktopRect(sys).yBottom + 3});
+    ASSERT_TRUE(WinIsWindowVisible(pull));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, TRUE), MPFROMSHORT(MIA_DISABLED))),
+              MIA_DISABLED);
+    ClickAt(ItemCentre(pull, 209));
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    EXPECT_EQ(Commands(client), std::vector<USHORT>{209});
+    EXPECT_TRUE(Commands(client, WM_SYSCOMMAND).empty());
+
+    // A system command goes to the frame as WM_SYSCOMMAND: Minimize minimises it.
+    ClickAt({desk.desktopRect(sys).xLeft + 3, desk.desktopRect(sys).yBottom + 3});
+    ClickAt(ItemCentre(pull, SC_MINIMIZE));
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+}
+
+}  // namespace
+}  // namespace ctl
