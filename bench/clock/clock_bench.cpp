@@ -18,10 +18,18 @@ void StartEightClocks(clocktest::ClockDesktop& desk)
     for (SHORT slot = 0; slot < 8; slot++) desk.setClientSize(slot, 120, 140);
 }
 
+bool AllClocksAre120By140()
+{
+    for (const CLOCKSTATE& clock : ClockState)
+        if (clock.FaceCentreX != 60 || clock.FaceCentreY != 70 || clock.ClockPS == NULLHANDLE) return false;
+    return true;
+}
+
 void BM_TickNothingToRedraw(benchmark::State& state)
 {
     clocktest::ClockDesktop desk;
     StartEightClocks(desk);
+    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
     desk.desktop().setTime(10, 20, 30);
     for (auto _ : state) UpdateClockHands();
     state.SetItemsProcessed(state.iterations() * 8);  // clocks looked at
@@ -32,6 +40,7 @@ void BM_MinuteTickEightClocks(benchmark::State& state)
 {
     clocktest::ClockDesktop desk;
     StartEightClocks(desk);
+    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
     desk.desktop().setTime(10, 21, 0);
     for (auto _ : state) UpdateClockHands();
     state.SetItemsProcessed(state.iterations() * 8);  // clocks redrawn
