@@ -1,0 +1,115 @@
+// PmRunProgram: takes the host options off the command line, brings up the SDL host or (with
+// --snapshot) the headless one, binds the program's resources as module 0 and runs the program.
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "platform/entry/options.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/pmentry.h"
+#include "platform/win/internal.h"
+#include "platform/win/wm.h"
+#ifdef VELTRAX_HAVE_SDL
+#include "platform/host/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+// The headless wall clock starts at the machine's local date and time, or at --at.
+void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    host::WallTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hours = tm.tm_hour;
+    t.minutes = tm.tm_min;
+    t.seconds = tm.tm_sec;
+    t.timezoneMinutes = static_cast<int>(-tm.tm_gmtoff / 60);
+    if (o.atGiven) {
+        t.hours = o.atSeconds / 3600;
+        t.minutes = o.atSeconds / 60 % 60;
+        t.seconds = o.atSeconds % 60;
+    }
+    h.setWallClock(t);
+}
+
+int RunSnapshot(const entry::HostOptions& o, const RESOURCES* resources, PFNPROGRAMMAIN program) {
+    host::HeadlessHost h(o.desktopWidth, o.desktopHeight);
+    SetStartTime(h, o);
+    host::install(&h);
+    win::BindResources(0, resources);
+    bool written = false, failed = false;
+    std::string error;
+    auto write = [&] {
+        win::Compose();
+        written = true;
+        if (!h.writePng(o.snapshot, &error)) failed = true;
+    };
+    // The first time the queue goes idle the desktop is written; then the program is asked to
+    // end as its Exit command would, by WM_QUIT.
+    h.setIdleHook([&] {
+        if (written) return false;
+        write();
+        WinPostMsg(0, WM_QUIT, 0, 0);
+        return true;
+    });
+    std::vector<char*> args = o.programArgs;
+    int rc = program(static_cast<int>(args.size()) - 1, args.data());
+    if (!written) write();
+    h.setIdleHook(nullptr);
+    win::ResetState();
+    host::install(nullptr);
+    if (failed) {
+        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
+        return 1;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
+    entry::HostOptions o;
+    std::string error;
+    if (!entry::ParseHostOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(entry::UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("Veltrax %s\n", VELTRAX_VERSION);
+        return 0;
+    }
+    if (!o.snapshot.empty()) return RunSnapshot(o, resources, entryPoint);
+#ifdef VELTRAX_HAVE_SDL
+    host::SdlOptions so;
+    so.desktopWidth = o.desktopWidth;
+    so.desktopHeight = o.desktopHeight;
+    so.scale = o.scale;
+    so.atGiven = o.atGiven;
+    so.atSeconds = o.atSeconds;
+    std::unique_ptr<host::Host> h = host::CreateSdlHost(so, error);
+    if (!h) {
+        std::fprintf(stderr, "veltrax: %s\n", error.empty() ? "cannot open a window" : error.c_str());
+        std::fprintf(stderr, "veltrax: --snapshot=FILE.png renders the desktop without a display\n");
+        return 1;
+    }
+    host::install(h.get());
+    win::BindResources(0, resources);
+    std::vector<char*> args = o.programArgs;
+    int rc = entryPoint(static_cast<int>(args.size()) - 1, args.data());
+    win::ResetState();
+    host::install(nullptr);
+    return rc;
+#else
+    std::fprintf(stderr, "veltrax: this build has no display host\n");
+    std::fprintf(stderr, "veltrax: --snapshot=FILE.png renders the desktop without a display\n");
+    return 1;
+#endif
+}

@@ -1,0 +1,111 @@
+// Parsing of the host options.
+#include "platform/entry/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace entry {
+namespace {
+
+// A whole decimal number in [lo, hi] that fills the text exactly.
+bool Number(const std::string& s, int lo, int hi, int& out) {
+    if (s.empty() || s.size() > 6) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    int v = std::atoi(s.c_str());
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseAt(const std::string& v, int& seconds) {
+    int h = 0, m = 0, s = 0;
+    size_t c1 = v.find(':');
+    if (c1 == std::string::npos) return false;
+    size_t c2 = v.find(':', c1 + 1);
+    std::string hs = v.substr(0, c1);
+    std::string ms = v.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+    if (hs.size() > 2 || ms.size() != 2 || !Number(hs, 0, 23, h) || !Number(ms, 0, 59, m)) return false;
+    if (c2 != std::string::npos) {
+        std::string ss = v.substr(c2 + 1);
+        if (ss.size() != 2 || !Number(ss, 0, 59, s)) return false;
+    }
+    seconds = h * 3600 + m * 60 + s;
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "Usage: veltrax [host options] [program options]\n"
+           "Host options:\n"
+           "  --help               show this text and end\n"
+           "  --version            show the version and end\n"
+           "  --desktop=WxH        the size of the desktop in pels (default 640x480)\n"
+           "  --scale=N            show each desktop pel as N x N screen pels (default: fit the display)\n"
+           "  --at=HH:MM[:SS]      start the clock at this time of day\n"
+           "  --snapshot=FILE.png  start without a display, wait until everything is drawn,\n"
+           "                       write the desktop to FILE.png and end\n"
+           "Program options:\n"
+           "  /c:NAME  /C:NAME     start a clock for the first place whose name begins with NAME\n"
+           "                       (/c minimised, /C normal); up to 8\n"
+           "  /l:NAME  /L:NAME     mark that place on the map; up to 8\n"
+           "  /m                   start the map minimised\n";
+}
+
+bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error) {
+    out = HostOptions{};
+    if (argc > 0) out.programArgs.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i] ? argv[i] : "";
+        if (a.rfind("--", 0) != 0) {
+            out.programArgs.push_back(argv[i]);
+            continue;
+        }
+        size_t eq = a.find('=');
+        std::string name = a.substr(0, eq);
+        std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
+        bool hasValue = eq != std::string::npos;
+        if (name == "--help" && !hasValue) {
+            out.help = true;
+        } else if (name == "--version" && !hasValue) {
+            out.version = true;
+        } else if (name == "--snapshot") {
+            if (value.empty()) {
+                error = "--snapshot needs a file name: --snapshot=FILE.png";
+                return false;
+            }
+            out.snapshot = value;
+        } else if (name == "--at") {
+            if (!ParseAt(value, out.atSeconds)) {
+                error = "--at needs a time of day as HH:MM or HH:MM:SS, not \"" + value + "\"";
+                return false;
+            }
+            out.atGiven = true;
+        } else if (name == "--desktop") {
+            size_t x = value.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !Number(value.substr(0, x), 64, 8192, w) ||
+                !Number(value.substr(x + 1), 64, 8192, h)) {
+                error = "--desktop needs a size as WxH (64 to 8192 each), not \"" + value + "\"";
+                return false;
+            }
+            out.desktopWidth = w;
+            out.desktopHeight = h;
+        } else if (name == "--scale") {
+            int n = 0;
+            if (!Number(value, 1, 16, n)) {
+                error = "--scale needs a whole factor from 1 to 16, not \"" + value + "\"";
+                return false;
+            }
+            out.scale = n;
+        } else {
+            error = "unknown option " + a + " (--help lists the options)";
+            return false;
+        }
+    }
+    out.programArgs.push_back(nullptr);
+    return true;
+}
+
+}  // namespace entry

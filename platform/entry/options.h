@@ -1,0 +1,28 @@
+// The platform's own command-line options ("--" options), taken off before the program sees
+// the command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace entry {
+
+struct HostOptions {
+    bool help = false;
+    bool version = false;
+    std::string snapshot;  // --snapshot=FILE.png: render headless into this file
+    bool atGiven = false;
+    int atSeconds = 0;  // --at=HH:MM[:SS], seconds past midnight
+    int desktopWidth = 640, desktopHeight = 480;
+    int scale = 0;                  // 0: automatic
+    std::vector<char*> programArgs;  // argv[0] and every argument that is not a host option
+};
+
+// Parses the host options. Returns false with a one-line error for a malformed or unknown
+// host option.
+bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error);
+
+// The text that --help prints.
+const char* UsageText();
+
+}  // namespace entry
