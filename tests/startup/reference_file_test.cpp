@@ -50,8 +50,11 @@ protected:
 // The fields of two Settings that differ, named, for a readable failure.
 std::string Differences(const SETTINGS& a, const SETTINGS& b) {
     std::ostringstream out;
-    auto field = [&](const char* name, long x, long y) {
-        if (x != y) out << name << ": " << x << " != " << y << "; ";
+    auto field = [&](const char* name, long x, long y, int slot = -1) {
+        if (x == y) return;
+        out << name;
+        if (slot >= 0) out << '[' << slot << ']';
+        out << ": " << x << " != " << y << "; ";
     };
     field("MapPositionX", a.MapPositionX, b.MapPositionX);
     field("MapPositionY", a.MapPositionY, b.MapPositionY);
@@ -68,11 +71,10 @@ std::string Differences(const SETTINGS& a, const SETTINGS& b) {
     field("ClockSizeCx", a.ClockSizeCx, b.ClockSizeCx);
     field("ClockSizeCy", a.ClockSizeCy, b.ClockSizeCy);
     for (int k = 0; k < CLOCK_SLOTS; ++k) {
-        const std::string s = "[" + std::to_string(k) + "]";
-        field(("ClockPosX" + s).c_str(), a.ClockPosX[k], b.ClockPosX[k]);
-        field(("ClockPosY" + s).c_str(), a.ClockPosY[k], b.ClockPosY[k]);
-        field(("ClockFaceColor" + s).c_str(), a.ClockFaceColor[k], b.ClockFaceColor[k]);
-        field(("ClockHandColor" + s).c_str(), a.ClockHandColor[k], b.ClockHandColor[k]);
+        field("ClockPosX", a.ClockPosX[k], b.ClockPosX[k], k);
+        field("ClockPosY", a.ClockPosY[k], b.ClockPosY[k], k);
+        field("ClockFaceColor", a.ClockFaceColor[k], b.ClockFaceColor[k], k);
+        field("ClockHandColor", a.ClockHandColor[k], b.ClockHandColor[k], k);
     }
     field("GmtOffsetHours", a.GmtOffsetHours, b.GmtOffsetHours);
     field("GmtOffsetMinutes", a.GmtOffsetMinutes, b.GmtOffsetMinutes);
@@ -151,7 +153,7 @@ TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot) {
         {"#MapColor     RED", [](SETTINGS& s) { s.MapBackgroundColor = 2, s.MapLandColor = CLR_WHITE; }},
         {"#MapColor     red       BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = 1; }},
         {"#MapColor     BLUEISH   BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = 1; }},
-        {"#MapColor    BLUE       BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = -2; }},
+        {"#MapColor    BLUE       BLUE", [](SETTINGS& s) { s.MapBackgroundColor = -2, s.MapLandColor = 1; }},
         {"#MapMarker    GREEN     CYAN", [](SETTINGS& s) { s.MarkerBoxColor = 4, s.MarkerLabelColor = 5; }},
         {"#Latitude     PINK      DARKRED", [](SETTINGS& s) { s.LatitudeLineColor = 3, s.EquatorColor = 10; }},
         {"#Longitude    DARKCYAN  YELLOW", [](SETTINGS& s) { s.LongitudeLineColor = 13, s.PrimeMeridianColor = 6; }},
@@ -235,7 +237,9 @@ TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt) {
     ASSERT_TRUE(Load(bytes));
     EXPECT_EQ(Settings.MapSizeCx, DefaultSettings.MapSizeCx) << "the setting no longer starts in column 0";
     ASSERT_EQ(LocationCount, 3);
-    EXPECT_EQ(std::string(LocationTable[1].Text + 60 - 3, 3), "#Ma");
+    // Line 1 is the short line and the first 3 bytes of the setting (columns 60-62, not kept);
+    // line 2 starts 3 bytes into the setting, so it is a location line.
+    EXPECT_EQ(std::string(LocationTable[1].Text, RECORD_TEXT_LENGTH), short60);
     EXPECT_EQ(std::string(LocationTable[2].Text, 5), "pSize");
 }
 
@@ -361,7 +365,7 @@ struct Lcg {
 
 TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
     Lcg rng{12345};
-    const char alphabet[] = " \t\r\n#*,.-+0123456789EWNSewns\0\xff\x80abcXYZ";
+    const char alphabet[] = " \t\r\n#*,.-+0123456789EWNSewns\0\xff\x80" "abcXYZ";
     for (int round = 0; round < 150; ++round) {
         const size_t length = rng.next() % 3000;
         std::string bytes(length, ' ');

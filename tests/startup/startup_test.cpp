@@ -1,0 +1,205 @@
+// Start-up and shutdown of the whole program on the headless desktop: the map frame and its
+// About item, the command-line requests, the failures that end start-up or are only
+// reported, the message loop and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "clock/clock.h"
+#include "platform/base/errors.h"
+#include "resources/resources.h"
+#include "startup/veltrax.h"
+#include "tests/startup/fixture/program.h"
+
+namespace {
+
+using testprogram::Line;
+using testprogram::PlaceLine;
+using testprogram::Program;
+
+std::string Places() {
+    return Line("* places") + PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
+           PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France") +
+           PlaceLine(139, 42, 'E', 35, 41, 'N', "9.00", "Tokyo, Japan") +
+           PlaceLine(0, 0, 'E', 0, 0, 'N', "0.00", "Lonely, Nowhere");
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+ULONG Style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+std::string WindowText(HWND hwnd) {
+    char text[80] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+TEST(StartUp, AMissingReferenceFileEndsTheProgramWithItsErrorAndNoWindow) {
+    Program p(std::nullopt);
+    EXPECT_EQ(p.runMain(), 1);
+    EXPECT_TRUE(Contains(p.errorOutput(), "Veltrax - Location Reference File not found!  - ")) << p.errorOutput();
+    EXPECT_EQ(MapFrame, NULLHANDLE);
+    EXPECT_EQ(MapClient, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), NULLHANDLE) << "no window was opened";
+}
+
+TEST(StartUp, ANormalStartShowsTheMapWithItsAboutItemAndSwitchEntry) {
+    Program p(Places());
+    ASSERT_TRUE(p.start());
+    ASSERT_NE(MapFrame, NULLHANDLE);
+    ASSERT_NE(MapClient, NULLHANDLE);
+    EXPECT_EQ(p.errorOutput(), "") << "no error box";
+
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(MapFrame, &swp));
+    EXPECT_EQ(swp.x, 2);
+    EXPECT_EQ(swp.y, 60);
+    EXPECT_EQ(swp.cx, 400);
+    EXPECT_EQ(swp.cy, 280);
+    EXPECT_TRUE(Style(MapFrame) & WS_VISIBLE);
+    EXPECT_FALSE(Style(MapFrame) & WS_MINIMIZED);
+    EXPECT_EQ(WindowText(MapFrame), "- - THE VELTRAX - -");
+    EXPECT_STREQ(MapTitle, "- - THE VELTRAX - -");
+    EXPECT_STREQ(ClockClassName, "VELTRAXClock");
+    EXPECT_NE(WaitPointer, NULLHANDLE);
+    EXPECT_EQ(p.host().title(), "Veltrax: A PM Demo") << "the switch-list entry";
+
+    // The system menu's pull-down ends with a separator and "~About", command 209.
+    HWND systemMenu = WinWindowFromID(MapFrame, FID_SYSMENU);
+    ASSERT_NE(systemMenu, NULLHANDLE);
+    const USHORT first = SHORT1FROMMR(WinSendMsg(systemMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), MPVOID));
+    MENUITEM item;
+    std::memset(&item, 0, sizeof item);
+    WinSendMsg(systemMenu, MM_QUERYITEM, MPFROM2SHORT(first, TRUE), MPFROMP(&item));
+    ASSERT_NE(item.hwndSubMenu, NULLHANDLE);
+    const SHORT count = SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    ASSERT_GE(count, 2);
+    const USHORT last = SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(count - 1), MPVOID));
+    EXPECT_EQ(last, IDM_ABOUT);
+    char text[32] = "";
+    WinSendMsg(item.hwndSubMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(IDM_ABOUT, sizeof text), MPFROMP(text));
+    EXPECT_STREQ(text, "~About");
+    MENUITEM separator;
+    std::memset(&separator, 0, sizeof separator);
+    const USHORT beforeLast =
+        SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(count - 2), MPVOID));
+    WinSendMsg(item.hwndSubMenu, MM_QUERYITEM, MPFROM2SHORT(beforeLast, FALSE), MPFROMP(&separator));
+    EXPECT_TRUE(separator.afStyle & MIS_SEPARATOR);
+
+    const HWND frame = MapFrame;
+    p.finish();
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, frame)) << "the teardown destroys the map frame";
+}
+
+TEST(StartUp, SlashMStartsTheMapMinimisedAndTheLastMapOptionWins) {
+    struct {
+        std::vector<std::string> args;
+        bool minimised;
+    } cases[] = {
+        {{"/m"}, true}, {{"/M"}, false}, {{"/m", "/M"}, false}, {{"/minimise"}, true}, {{"/M", "/m"}, true},
+    };
+    for (const auto& c : cases) {
+        Program p(Places());
+        ASSERT_TRUE(p.start(c.args));
+        EXPECT_EQ((Style(MapFrame) & WS_MINIMIZED) != 0, c.minimised) << c.args.back();
+    }
+}
+
+TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
+    Program p(Places());
+    ASSERT_TRUE(p.start({"/l:Lon", "/C:Par", "/c:Tok", "/c:Nowhere", "/C:Lon", "/l:Par", "/l:Lonely", "/l:lon"}));
+    // Clock requests 0 Paris, 1 Tokyo, 2 no place (slot 2 stays free), 3 London.
+    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "** *    ");
+    EXPECT_EQ(LocationTable[0].LocationStatus, 3) << "London: marked, then its clock in slot 3";
+    EXPECT_EQ(LocationTable[1].LocationStatus, 0) << "Paris";
+    EXPECT_EQ(LocationTable[2].LocationStatus, 1) << "Tokyo";
+    EXPECT_EQ(LocationTable[3].LocationStatus, STATUS_MARKED) << "Lonely";
+    ASSERT_NE(ClockState[0].FrameWindow, NULLHANDLE);
+    ASSERT_NE(ClockState[1].FrameWindow, NULLHANDLE);
+    EXPECT_EQ(ClockState[2].FrameWindow, NULLHANDLE);
+    EXPECT_EQ(WindowText(ClockState[0].FrameWindow), "Paris");
+    EXPECT_EQ(WindowText(ClockState[1].FrameWindow), "Tokyo");
+    EXPECT_FALSE(Style(ClockState[0].FrameWindow) & WS_MINIMIZED) << "/C: normal";
+    EXPECT_TRUE(Style(ClockState[1].FrameWindow) & WS_MINIMIZED) << "/c: minimised";
+}
+
+TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks) {
+    Program p(Places());
+    ASSERT_TRUE(p.start({"/C:Par", "/C:Par"}));
+    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "**      ");
+    EXPECT_EQ(LocationTable[1].LocationStatus, 1) << "the later slot";
+}
+
+TEST(StartUp, FailuresThatEndStartUp) {
+    struct {
+        const char* call;
+        const char* text;  // nullptr: ends without a message
+    } cases[] = {
+        {"WinCreateMsgQueue", nullptr},
+        {"WinRegisterClass", nullptr},  // always: the platform registers its own classes first
+        {"WinCreateStdWindow", "WinCreateStdWindow - Veltrax - "},
+    };
+    for (const auto& c : cases) {
+        Program p(Places());
+        base::InjectFault(c.call, std::string(c.call) == "WinRegisterClass" ? base::FaultMode::Always
+                                                                            : base::FaultMode::Once);
+        EXPECT_EQ(p.runMain(), 1) << c.call;
+        base::ClearFaults();
+        if (c.text)
+            EXPECT_TRUE(Contains(p.errorOutput(), c.text)) << c.call << ": " << p.errorOutput();
+        else
+            EXPECT_EQ(p.errorOutput(), "") << c.call;
+        EXPECT_EQ(MapFrame, NULLHANDLE) << c.call;
+        EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), NULLHANDLE) << c.call << ": a window was left";
+    }
+}
+
+TEST(StartUp, FailuresThatAreOnlyReported) {
+    struct {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"WinAddSwitchEntry", "WinAddSwitchEntry - Veltrax - "},
+        {"GpiCreatePS", "GpiCreatePS - Veltrax - "},
+    };
+    for (const auto& c : cases) {
+        Program p(Places());
+        base::InjectFault(c.call, base::FaultMode::Once);
+        ASSERT_TRUE(p.start({"/C:Tok"})) << c.call;
+        base::ClearFaults();
+        EXPECT_TRUE(Contains(p.errorOutput(), c.text)) << c.call << ": " << p.errorOutput();
+        EXPECT_NE(MapFrame, NULLHANDLE) << c.call;
+        EXPECT_TRUE(Style(MapFrame) & WS_VISIBLE) << c.call;
+        EXPECT_NE(ClockState[0].FrameWindow, NULLHANDLE) << c.call << ": the clock requests still run";
+    }
+}
+
+TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero) {
+    Program p(Places());
+    // F3 is the Exit accelerator of the map frame (active after start-up); the mouse move
+    // after it must still be queued when the loop ends, which shows that WM_QUIT ended it and
+    // not the end of the input.
+    p.host().pushKey(VK_F3, 0, 0, true);
+    p.host().pushKey(VK_F3, 0, 0, false);
+    p.host().pushMouseMove(300, 300);
+    EXPECT_EQ(p.runMain({"/l:Lon"}), 0);
+    EXPECT_GE(p.host().pendingEvents(), 1u);
+    EXPECT_EQ(p.errorOutput(), "");
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
+}
+
+TEST(StartUp, AQuitMessageEndsTheLoopAndTheTeardownRunsInOrder) {
+    Program p(Places());
+    ASSERT_TRUE(p.start());
+    const HWND frame = MapFrame;
+    WinPostMsg(MapClient, WM_QUIT, MPVOID, MPVOID);
+    p.host().pushMouseMove(300, 300);
+    p.runMessageLoop();
+    EXPECT_EQ(p.host().pendingEvents(), 1u) << "ended by WM_QUIT";
+    EXPECT_TRUE(WinIsWindow(AnchorBlock, frame)) << "the loop itself destroys nothing";
+    p.finish();
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, frame));
+}
+
+}  // namespace
