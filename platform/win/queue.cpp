@@ -61,7 +61,8 @@ int64_t NextTimerDue() {
     return due;
 }
 
-bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait, bool* fromHost) {
+bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait, bool* fromHost,
+                 const bool* stop) {
     Wm& wm = W();
     host::Host& h = host::current();
     if (fromHost) *fromHost = false;
@@ -131,6 +132,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             }
             HandleHostEvent(ev);
         }
+        if (stop && *stop) return false;
     }
 }
 
@@ -161,7 +163,7 @@ bool RunModalLoop(HWND modalWindow, const bool* done) {
     QMSG m;
     while (!*done && Find(modalWindow)) {
         bool fromHost = false;
-        NextMessage(&m, 0, 0, 0, true, true, &fromHost);
+        if (!NextMessage(&m, 0, 0, 0, true, true, &fromHost, done)) continue;
         if (m.msg == WM_QUIT) {
             if (!fromHost) WinPostMsg(m.hwnd, WM_QUIT, m.mp1, m.mp2);
             ok = false;

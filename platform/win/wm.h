@@ -220,8 +220,9 @@ HPOINTER SysPointer(SHORT iptr);
 // Timers.
 int64_t NextTimerDue();  // INT64_MAX without timers
 // Retrieves the next message by the queue's rules (see queue.h).
+// With wait, returns false only when stop is given and became true while the host was waited on.
 bool NextMessage(QMSG* out, HWND hwndFilter, USHORT first, USHORT last, bool remove, bool wait,
-                 bool* fromHost = nullptr);
+                 bool* fromHost = nullptr, const bool* stop = nullptr);
 
 void SetError(USHORT code);
 void ResetMiscState();  // pointers, accelerator tables and switch entries

@@ -183,6 +183,15 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     HWND dlg = CreateDialogFrame(hwndParent, hwndOwner, pfnDlgProc, tpl->pszTitle, tpl->flStyle, tpl->flCreateFlags, x,
                                  y, cx, cy, hmod, tpl->id);
     if (!dlg) return NULLHANDLE;
+    // The title bar is added above the template's area, so that no control near the top of
+    // the template hides under it; the lower-left corner stays where the template puts it.
+    SWP title{};
+    if (HWND tb = WinWindowFromID(dlg, FID_TITLEBAR); tb && WinQueryWindowPos(tb, &title) && title.cy > 0) {
+        cy += title.cy;
+        KeepOnDesktop(hwndParent, x, y, cx, cy);
+        WinSetWindowPos(dlg, NULLHANDLE, static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(cx),
+                        static_cast<SHORT>(cy), SWP_MOVE | SWP_SIZE);
+    }
     for (USHORT i = 0; i < tpl->cItems; ++i) {
         const DLGTITEM& it = tpl->items[i];
         LONG ix = ux(it.x), iy = uy(it.y), icx = ux(it.cx), icy = uy(it.cy);

@@ -155,14 +155,14 @@ void PaintMenu(Menu& m) {
         const int pad = PadX();
         switch (m.kind) {
         case Kind::SysButton: {
-            bool open = m.selected >= 0;
-            p.fillRect(win, open ? kHiliteColor : kFaceColor);
-            if (!open) DrawEdges(p, win, kLightEdge, kDarkEdge);
+            bool open = m.selected >= 0;  // drawn pushed in while its pull-down is open
+            p.fillRect(win, kFaceColor);
+            DrawEdges(p, win, open ? kDarkEdge : kLightEdge, open ? kLightEdge : kDarkEdge);
             // The system-menu glyph: a short bar with a shadow.
             LONG w = win.xRight - win.xLeft, h = win.yTop - win.yBottom;
             LONG bw = std::max<LONG>(4, w / 2), bh = std::max<LONG>(2, h / 6);
             LONG x0 = win.xLeft + (w - bw) / 2, y0 = win.yBottom + (h - bh) / 2;
-            p.fillRect({x0 + 1, y0 - 1, x0 + bw + 1, y0 + bh - 1}, open ? kTextColor : kDarkEdge);
+            p.fillRect({x0 + 1, y0 - 1, x0 + bw + 1, y0 + bh - 1}, kDarkEdge);
             p.fillRect({x0, y0, x0 + bw, y0 + bh}, kLightEdge);
             p.frameRect({x0, y0, x0 + bw, y0 + bh}, kTextColor);
             break;
