@@ -374,24 +374,32 @@ TEST(MapCommands, ExitPostsQuit)
 TEST(MapCommands, FailedDialogActsOnNothing)
 {
     static const RESOURCES noDialogs = {};
-    Scene s(&noDialogs);
-    LocationCount = 3;
-    for (int i = 0; i < 3; i++) {
-        std::memset(LocationTable[i].Text, ' ', RECORD_TEXT_LENGTH);
-        LocationTable[i].LocationStatus = ' ';
-    }
-    LocationTable[2].LocationStatus = '*';
     struct Case {
         USHORT command;
-        const char* statuses;
-    } cases[] = {{IDM_MARK, "  *"}, {IDM_UNMARK, "  *"}, {IDM_STARTCLOCK, "  *"}};
+        const char* statuses;  // ' ', '*' or a slot digit, before and after
+        const char* slots;
+    } cases[] = {
+        {IDM_MARK, "   ", "        "},
+        {IDM_UNMARK, "* *", "        "},
+        {IDM_STARTCLOCK, "   ", "        "},
+        {IDM_STOPCLOCK, " 0 ", "*       "},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        Scene s(&noDialogs);
+        LocationCount = 3;
+        for (int i = 0; i < 3; i++) {
+            std::memset(LocationTable[i].Text, ' ', RECORD_TEXT_LENGTH);
+            char st = c.statuses[i];
+            LocationTable[i].LocationStatus = st >= '0' && st <= '7' ? (char)(st - '0') : st;
+        }
+        std::memcpy(ClockSlotsInUse, c.slots, 8);
         SelectionList[0] = 0;  // as an earlier showing left them
-        SelectionList[1] = 2;
+        SelectionList[1] = 1;
+        SelectionList[2] = 2;
         MapCommand(HWND_DESKTOP, c.command);
         EXPECT_EQ(StatusString(), c.statuses);
-        EXPECT_STREQ(ClockSlotsInUse, "        ");
+        EXPECT_STREQ(ClockSlotsInUse, c.slots);
         EXPECT_EQ(SelectionList[0], -1);
     }
 }
@@ -411,6 +419,26 @@ TEST(MapMenus, StartThroughTheClockMenu)
     EXPECT_EQ(Title(ClockState[0].FrameWindow), "Bombay");
 }
 
+// "~About" at the end of the system menu shows the About box.
+TEST(MapMenus, AboutThroughTheSystemMenu)
+{
+    Scene s;
+    std::vector<std::string> texts;
+    s.script({[&] {
+        HWND dlg = ActiveDialog(IDD_ABOUT);
+        ASSERT_NE(dlg, NULLHANDLE);
+        texts = ChildTexts(dlg);
+        PushKey(s.host(), VK_NEWLINE);
+    }});
+    PushClickOn(s.desk(), WinWindowFromID(MapFrame, FID_SYSMENU));
+    PushKey(s.host(), 0, 'a');
+    s.desk().pump();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.idleWithoutScript(), 0);
+    EXPECT_EQ(s.mapCommands(), std::vector<USHORT>{IDM_ABOUT});
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 1.03"), texts.end());
+}
+
 // F1 does what "~Help" does; F3 what "Exit Program" does; "Return to Program" changes nothing.
 TEST(MapMenus, AcceleratorsAndReturnToProgram)
 {
@@ -422,6 +450,15 @@ TEST(MapMenus, AcceleratorsAndReturnToProgram)
     } cases[] = {
         {"F1", [](Scene& s) { PushKey(s.host(), VK_F1); }, IDM_HELP, true, false},
         {"~Help", [](Scene& s) { PushKey(s.host(), 0, 'h', host::ModAlt); }, IDM_HELP, true, false},
+        {"~Help clicked",
+         [](Scene& s) {
+             HWND bar = WinWindowFromID(MapFrame, FID_MENU);
+             RECTL r{};
+             ASSERT_TRUE(WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&r)));
+             RECTL b = s.desk().desktopRect(bar);
+             PushClick(s.host(), b.xLeft + (r.xLeft + r.xRight) / 2, b.yBottom + (r.yBottom + r.yTop) / 2);
+         },
+         IDM_HELP, true, false},
         {"F3", [](Scene& s) { PushKey(s.host(), VK_F3); }, IDM_EXIT, false, true},
         {"Exit Program",
          [](Scene& s) {
