@@ -123,9 +123,11 @@ TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
     auto ux = [&](LONG v) { return win::controls::DialogUnitsX(v, fm.averageWidth); };
     auto uy = [&](LONG v) { return win::controls::DialogUnitsY(v, fm.height); };
     RECTL dlg{}, ctl{};
+    SWP title{};
     std::vector<uint32_t> pels;
     Run([&] {
         dlg = desk.desktopRect(g_dialog);
+        WinQueryWindowPos(WinWindowFromID(g_dialog, FID_TITLEBAR), &title);
         ctl = {dlg.xLeft + ux(10), dlg.yBottom + uy(30), dlg.xLeft + ux(10) + ux(40), dlg.yBottom + uy(30) + uy(20)};
         // Corners of the one-pel frame, and the pels just outside and inside it.
         pels = {desk.pel(ctl.xLeft, ctl.yBottom),      desk.pel(ctl.xRight - 1, ctl.yTop - 1),
@@ -137,7 +139,9 @@ TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
     EXPECT_EQ(dlg.xLeft, ux(20));
     EXPECT_EQ(dlg.yBottom, uy(20));
     EXPECT_EQ(dlg.xRight - dlg.xLeft, ux(100));
-    EXPECT_EQ(dlg.yTop - dlg.yBottom, uy(70));
+    // The title bar comes on top of the template's height.
+    EXPECT_GT(title.cy, 0);
+    EXPECT_EQ(dlg.yTop - dlg.yBottom, uy(70) + title.cy);
     ASSERT_EQ(pels.size(), 7u);
     EXPECT_EQ(pels[0], win::kTextColor);
     EXPECT_EQ(pels[1], win::kTextColor);
