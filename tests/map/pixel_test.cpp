@@ -127,10 +127,12 @@ TEST_F(MapPixels, GridLinesAreDottedOverLandWithEquatorAndPrimeMeridianInTheirCo
     Repaint();
 
     // A row or column of a dotted line: some pels of the line's colour, the others what lies
-    // beneath; none of another colour.
+    // beneath; none of another colour, except where the lines of the other direction cross.
     auto dotted = [&](bool row, int at, int from, int to, uint32_t line, uint32_t beneath) {
         int drawn = 0, under = 0, other = 0;
         for (int i = from; i < to; i++) {
+            if (i % 10 == 0)
+                continue;
             uint32_t p = row ? At(i, at) : At(at, i);
             drawn += p == line;
             under += p == beneath;
@@ -140,12 +142,15 @@ TEST_F(MapPixels, GridLinesAreDottedOverLandWithEquatorAndPrimeMeridianInTheirCo
         EXPECT_GT(under, (to - from) / 4) << (row ? "row " : "column ") << at;
         EXPECT_EQ(other, 0) << (row ? "row " : "column ") << at;
     };
-    dotted(true, 80, 0, 85, kBrown, kSea);      // the equator over the Pacific
-    dotted(true, 90, 0, 80, kBlack, kSea);      // latitude 10 over the Pacific
-    dotted(true, 90, 190, 205, kBlack, kLand);  // latitude 10 over Africa
-    dotted(false, 170, 100, 114, kBrown, kLand); // the prime meridian through the Sahara
-    dotted(false, 30, 120, 138, kBlack, kSea);  // longitude -140 in the North Pacific
-    dotted(false, 215, 95, 115, kBlack, kLand); // longitude 45 through Arabia
+    dotted(true, 80, 0, 85, kBrown, kSea);        // the equator over the Pacific
+    dotted(true, 90, 0, 80, kBlack, kSea);        // latitude 10 over the Pacific
+    dotted(true, 90, 190, 205, kBlack, kLand);    // latitude 10 over Africa
+    dotted(false, 170, 100, 114, kBrown, kLand);  // the prime meridian through the Sahara
+    dotted(false, 30, 120, 138, kBlack, kSea);    // longitude -140 in the North Pacific
+    dotted(false, 210, 100, 115, kBlack, kLand);  // longitude 40 through Arabia
+    // Where the lines cross, the meridian is on top.
+    EXPECT_EQ(At(30, 80), kBlack);
+    EXPECT_EQ(At(170, 90), kBrown);
     // Above the pole only the meridians, up to the pole's row.
     EXPECT_EQ(CountIn(0, 171, 360, 180, kSea), 360 * 9);
 
