@@ -132,6 +132,25 @@ TEST(ClockPels, MinimisedClockIsALiveIcon)
     // The face colour fills it and the hub sits in the middle.
     EXPECT_EQ(desk.clientPel(1, 1, 1), kGreen);
     EXPECT_EQ(desk.clientPel(1, cx / 2, cy / 2), kWhite);
+
+    // Restored, it paints all sixty marks again: the dot of minute 1 of a 100 x 100 face.
+    WinSetWindowPos(ClockState[1].FrameWindow, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    desk.desktop().pump();
+    EXPECT_EQ(ClockState[1].ClockMinimized, 0);
+    desk.setClientSize(1, 100, 100);
+    EXPECT_EQ(desk.clientPel(1, 54, 95), kWhite);
+    // Minimised again from its frame, the face's next painting leaves the dots out: minute 1's
+    // place shows the face while the 12 o'clock box is drawn.
+    WinSetWindowPos(ClockState[1].FrameWindow, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.desktop().pump();
+    EXPECT_EQ(ClockState[1].ClockMinimized, 1);
+    WinQueryWindowRect(ClockState[1].ClientWindow, &client);
+    EXPECT_EQ(client.xRight, cx);
+    const CLOCKSTATE& icon = ClockState[1];
+    auto px = [&](LONG u) { return (int)((double)icon.FaceScaleX * u + icon.FaceCentreX); };
+    auto py = [&](LONG v) { return (int)((double)icon.FaceScaleY * v + icon.FaceCentreY); };
+    EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[0]), py(FaceMarkY[0])), kWhite);
+    EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[7]), py(FaceMarkY[7])), kGreen);
 }
 
 // The texts of the error boxes shown while fn runs; each box is answered with Enter.
