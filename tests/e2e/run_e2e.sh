@@ -4,7 +4,7 @@
 # Usage: run_e2e.sh VELTRAX CASE, CASE one of: map help menu exit clock. Exit 77: skipped.
 set -u
 
-veltrax=$1
+veltrax=$(realpath "$1")
 case_name=$2
 
 for tool in Xvfb xdotool import convert compare; do
@@ -27,8 +27,12 @@ trap cleanup EXIT
 fail() {
   echo "FAIL ($case_name): $*"
   if [ -s "$work/stderr" ]; then echo "--- program's standard error:"; head -40 "$work/stderr"; fi
-  if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP"; cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null; fi
+  keep_shots
   exit 1
+}
+# E2E_KEEP=DIR keeps the screenshots of a run there.
+keep_shots() {
+  if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP"; cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null; fi
 }
 
 # The X server picks a free display itself and writes its number when it is ready.
@@ -75,6 +79,8 @@ start_app() {  # start_app [program arguments...]
   eval "$(xdotool getwindowgeometry --shell "$id")"
   win_x=$X
   win_y=$Y
+  map_inner=$(rect_of 12 70 380 200)
+  desktop_all=$(rect_of 0 0 $desk_w $desk_h)
   [ "$WIDTH" -eq $desk_w ] && [ "$HEIGHT" -eq $desk_h ] || fail "window is ${WIDTH}x${HEIGHT}, not ${desk_w}x${desk_h} at --scale=1"
   # Keys go to the window under the pointer (there is no window manager).
   xdotool mousemove $((win_x + desk_w - 5)) $((win_y + 5))
@@ -114,10 +120,11 @@ poll() {  # poll SECONDS NAME CONDITION...
   done
 }
 
-# Inside the map frame (MapPosition 2 60, MapSize 400 280 by default) well clear of its
-# border, title bar and menu bar: only the client can be there.
-map_inner=$(rect_of 12 70 380 200)
-desktop_all=$(rect_of 0 0 $desk_w $desk_h)
+# Screen rectangles, known once the window is placed: inside the map frame (MapPosition 2 60,
+# MapSize 400 280 by default) well clear of its border, title bar and menu bar, where only the
+# client can be; and the whole desktop.
+map_inner=""
+desktop_all=""
 
 map_shown() {
   local sea land
@@ -216,4 +223,5 @@ case "$case_name" in
     exit 2
     ;;
 esac
+keep_shots
 echo "PASS ($case_name)"
