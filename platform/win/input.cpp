@@ -91,12 +91,12 @@ RECTL ClampTracked(const Tracker& t, RECTL r) {
         return r;
     }
     // A moved window keeps some of its title row on the desktop.
+    LONG keepX = std::min<LONG>(3 * T, cx), keepY = std::min<LONG>(T, cy);
     LONG dx = 0, dy = 0;
-    if (r.xRight < 3 * T) dx = 3 * T - r.xRight;
-    if (r.xLeft > wm.desktop.width() - 3 * T) dx = wm.desktop.width() - 3 * T - r.xLeft;
+    if (r.xRight < keepX) dx = keepX - r.xRight;
+    if (r.xLeft > wm.desktop.width() - keepX) dx = wm.desktop.width() - keepX - r.xLeft;
     if (r.yTop > wm.desktop.height()) dy = wm.desktop.height() - r.yTop;
-    if (r.yTop < T) dy = T - r.yTop;
-    (void)cy;
+    if (r.yTop < keepY) dy = keepY - r.yTop;
     return Offset(r, dx, dy);
 }
 
@@ -307,6 +307,7 @@ void HandleMouse(const host::InputEvent& ev) {
     Wm& wm = W();
     wm.mouse = POINTL{ev.x, ev.y};
     Tracker& t = wm.tracker;
+
     if (t.active) {
         if (t.keyboard) {
             if (ev.kind == host::EventKind::MouseDown) EndTracking(true);
