@@ -123,6 +123,7 @@ TEST_F(MapPixels, PlaceWithAClockIsNamedInItsClockFaceColour)
 TEST_F(MapPixels, GridLinesAreDottedOverLandWithEquatorAndPrimeMeridianInTheirColours)
 {
     Start({"/l:Origin"});
+    EXPECT_EQ(GpiQueryLineType(MapPS), LINETYPE_DEFAULT);
     LatitudeLinesOn = LongitudeLinesOn = 1;
     Repaint();
 
@@ -157,6 +158,12 @@ TEST_F(MapPixels, GridLinesAreDottedOverLandWithEquatorAndPrimeMeridianInTheirCo
     // The labelled place is drawn over the grid: where equator and prime meridian cross, its box.
     EXPECT_EQ(At(170, 80), kBox);
     EXPECT_EQ(CountIn(169, 79, 172, 82, kBox), 9);
+
+    // The dotted line type stays set on the map's presentation space once grid lines were drawn.
+    LatitudeLinesOn = LongitudeLinesOn = 0;
+    Repaint();
+    EXPECT_EQ(GpiQueryLineType(MapPS), LINETYPE_DOT);
+    EXPECT_EQ(At(170, 85), kLand);
 }
 
 TEST_F(MapPixels, MinimisedMapPaintsNothingAndKeepsItsTransform)
