@@ -118,6 +118,27 @@ TEST_F(DialogTest, NoMoreInputEndsWithCancel) {
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, 0, 99, nullptr), DID_ERROR);  // no such template
 }
 
+TEST_F(DialogTest, MouseAlignedDialogStartsAtThePointerAndStaysOnTheDesktop) {
+    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+    LONG dx = win::controls::DialogUnitsX(-16, fm.averageWidth);
+    LONG cx = win::controls::DialogUnitsX(90, fm.averageWidth), cy = win::controls::DialogUnitsY(87, fm.height);
+    desk.mouseMove(300, 200);
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, 0, 51, nullptr);
+    ASSERT_TRUE(dlg);
+    RECTL r = desk.desktopRect(dlg);
+    EXPECT_EQ(r.xLeft, 300 + dx);
+    EXPECT_EQ(r.yBottom, 200);
+    EXPECT_EQ(r.xRight - r.xLeft, cx);
+    EXPECT_EQ(r.yTop - r.yBottom, cy);
+    WinDestroyWindow(dlg);
+    desk.mouseMove(635, 475);
+    dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, 0, 51, nullptr);
+    r = desk.desktopRect(dlg);
+    EXPECT_EQ(r.xRight, 640);
+    EXPECT_EQ(r.yTop, 480);
+    WinDestroyWindow(dlg);
+}
+
 TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     auto ux = [&](LONG v) { return win::controls::DialogUnitsX(v, fm.averageWidth); };

@@ -44,10 +44,12 @@ inline const DLGTITEM kDialogItems[] = {
     {WC_STATIC, nullptr, kFrameStatic, 10, 30, 40, 20, WS_VISIBLE | SS_FGNDFRAME},
     {WC_STATIC, "Text", 0, 60, 30, 30, 8, WS_VISIBLE | SS_TEXT | DT_CENTER},
 };
+// Dialog 51: placed from the mouse pointer, with no title bar.
 inline const DLGTEMPLATE kDialogs[] = {
     {50, "Test dialog", 20, 20, 100, 70, WS_CLIPSIBLINGS | FS_DLGBORDER, FCF_TITLEBAR, kDialogItems, 4},
+    {51, nullptr, -16, 0, 90, 87, WS_CLIPSIBLINGS | FS_MOUSEALIGN | FS_DLGBORDER, 0, kDialogItems, 1},
 };
-inline const RESOURCES kResources = {kMenus, 1, nullptr, 0, kDialogs, 1, nullptr, 0, nullptr, 0};
+inline const RESOURCES kResources = {kMenus, 1, nullptr, 0, kDialogs, 2, nullptr, 0, nullptr, 0};
 
 // The client class; the fixture's recorder sees every message that reaches it.
 inline MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {

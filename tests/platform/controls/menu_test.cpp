@@ -72,6 +72,21 @@ TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem) {
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
 }
 
+TEST_F(MenuTest, ClickOnTheBarOfAnInactiveFrameOpensThePullDown) {
+    HWND other;
+    ULONG flags = FCF_TITLEBAR;
+    HWND front = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "Front", 0, 0, 0, &other);
+    WinSetWindowPos(front, HWND_TOP, 300, 20, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    desk.pump();
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), front);
+    HWND alpha = SubmenuOf(bar, kAlpha);
+    ClickAt(ItemCentre(bar, kAlpha));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), frame);
+    EXPECT_TRUE(WinIsWindowVisible(alpha));
+    ClickAt(ItemCentre(alpha, kTwo));
+    EXPECT_EQ(Commands(client), std::vector<USHORT>{kTwo});
+}
+
 TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
     HWND alpha = SubmenuOf(bar, kAlpha), beta = SubmenuOf(bar, kBeta);
     WinSetFocus(HWND_DESKTOP, client);
@@ -107,6 +122,28 @@ TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
     desk.key(VK_NEWLINE);
     EXPECT_EQ(Commands(client).size(), 2u);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+}
+
+TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
+    HWND alpha = SubmenuOf(bar, kAlpha);
+    // Disabled through the bar, searching its pull-downs: Down then opens on "Two".
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROMSHORT(0xFFFF))), MIA_DISABLED);
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
+    desk.key(VK_F10);
+    desk.key(VK_DOWN);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYSELITEMID, 0, 0)), kTwo);
+    desk.key(VK_NEWLINE);
+    EXPECT_EQ(Commands(client), std::vector<USHORT>{kTwo});
+    // A deleted item is gone from the pull-down and from every query.
+    WinSendMsg(bar, MM_DELETEITEM, MPFROM2SHORT(kTwo, TRUE), MPVOID);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEMCOUNT, 0, 0)), 1);
+    MENUITEM mi{};
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(kTwo, TRUE), &mi)));
+    // Deleting a bar item with a pull-down destroys the pull-down too.
+    WinSendMsg(bar, MM_DELETEITEM, MPFROM2SHORT(kAlpha, FALSE), MPVOID);
+    EXPECT_FALSE(WinIsWindow(hab, alpha));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0)), kBeta);
 }
 
 TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
