@@ -102,9 +102,9 @@ int RowAt(HWND hwnd, const ListBox& l, POINTL p) {
 void Paint(HWND hwnd, const ListBox& l) {
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
-        p.fillRect(r, kWindowColor);
-        p.frameRect(r, kBorderColor);
         RECTL a = RowArea(hwnd, l);
+        p.frameRect(r, kBorderColor);
+        p.fillRect(a, kWindowColor);  // the scroll bar, a child, draws itself beside it
         int rows = VisibleRows(hwnd, l);
         int textWidth = static_cast<int>(a.xRight - a.xLeft) - 4;
         for (int i = 0; i < rows; ++i) {
