@@ -1,6 +1,7 @@
 // Windows: classes, the window tree with its handles, creation and destruction, window words
 // and texts, z-order, visibility, enabling, focus and activation, and the window queries.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/errors.h"
@@ -18,7 +19,11 @@ void SetError(USHORT code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR))
 
 std::string ClassKey(PCSZ cls) {
     uintptr_t v = reinterpret_cast<uintptr_t>(cls);
-    if ((v >> 16) == 0xFFFF) return "#" + std::to_string(v & 0xFFFF);
+    if ((v >> 16) == 0xFFFF) {
+        char atom[8];
+        std::snprintf(atom, sizeof atom, "#%u", static_cast<unsigned>(v & 0xFFFF));
+        return atom;
+    }
     return cls ? std::string(cls) : std::string();
 }
 
