@@ -42,7 +42,7 @@ public:
     int cursor() const { return cursor_; }
     void setCursor(int index);
     int top() const { return top_; }
-    // Sets the first visible item, kept within what rows visible rows can show.
+    // Sets the first visible item, kept so that a window of rows rows stays filled.
     void setTop(int index, int rows);
     // Scrolls so that the cursor is visible in rows visible rows.
     void revealCursor(int rows);

@@ -44,7 +44,6 @@ StateMap<MessageText> g_texts;
 
 struct Box {
     std::vector<ButtonDef> buttons;
-    bool hasCancel = false;
     std::vector<HWND> buttonWindows;
 };
 StateMap<Box> g_boxes;
@@ -61,7 +60,8 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_CHAR: {
             USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-            if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_LEFT || vk == VK_RIGHT)) {
+            if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_LEFT || vk == VK_RIGHT) &&
+                !b->buttonWindows.empty()) {
                 HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
                 auto& w = b->buttonWindows;
                 auto it = std::find(w.begin(), w.end(), f);
@@ -217,7 +217,6 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
 
     Box& b = g_boxes.create(box);
     b.buttons = buttons;
-    b.hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonDef& d) { return d.id == MBID_CANCEL; });
     HWND textWin = WinCreateWindow(box, kMessageTextClass, nullptr, WS_VISIBLE, static_cast<SHORT>(ch.side),
                                    static_cast<SHORT>(ch.bottom + bh + margin), static_cast<SHORT>(clientW),
                                    static_cast<SHORT>(bodyH), box, HWND_TOP, 0, nullptr, nullptr);
