@@ -15,7 +15,16 @@ struct ScrollBar {
     bool pressed = false;  // a button press is being tracked
     int grab = 0;          // where in the slider the drag began
     SHORT trackPos = 0;
+    USHORT repeatCmd = 0;  // the line or page command repeated while the button is held
+    POINTL pointer{};      // where the pointer is while it is held
+    bool repeating = false;
 };
+
+// Holding the button on an arrow or the track repeats its command: first after a pause, then
+// quickly, for as long as the pointer stays on the part that was pressed.
+constexpr USHORT kRepeatTimer = 0x7F01;
+constexpr USHORT kRepeatDelayMs = 400;
+constexpr USHORT kRepeatRateMs = 50;
 
 StateMap<ScrollBar> g_bars;
 
@@ -49,6 +58,16 @@ int SliderStart(const Axis& a, const ScrollBar& s, SHORT pos) {
 RECTL Span(const Axis& a, const RECTL& r, int t0, int t1) {
     if (a.vertical) return {r.xLeft, r.yTop - t1, r.xRight, r.yTop - t0};
     return {r.xLeft + t0, r.yBottom, r.xLeft + t1, r.yTop};
+}
+
+// The line or page command for a point along the axis, or 0 on the slider.
+USHORT CommandAt(const Axis& a, const ScrollBar& s, int t) {
+    int k = SliderStart(a, s, s.pos);
+    if (t < a.arrow()) return SB_LINEUP;
+    if (t >= a.length - a.arrow()) return SB_LINEDOWN;
+    if (t < k) return SB_PAGEUP;
+    if (t >= k + a.slider()) return SB_PAGEDOWN;
+    return 0;
 }
 
 void Notify(HWND hwnd, USHORT cmd, SHORT pos) {
@@ -130,26 +149,40 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK: {
         if (s.last <= s.first) return MRFROMSHORT(TRUE);
         Axis a = AxisOf(hwnd);
-        int t = AlongAxis(a, hwnd, PointFromMp(mp1));
-        int k = SliderStart(a, s, s.pos);
+        s.pointer = PointFromMp(mp1);
+        int t = AlongAxis(a, hwnd, s.pointer);
         WinSetCapture(HWND_DESKTOP, hwnd);
         s.pressed = true;
-        if (t < a.arrow()) {
-            Notify(hwnd, SB_LINEUP, s.pos);
-        } else if (t >= a.length - a.arrow()) {
-            Notify(hwnd, SB_LINEDOWN, s.pos);
-        } else if (t < k) {
-            Notify(hwnd, SB_PAGEUP, s.pos);
-        } else if (t >= k + a.slider()) {
-            Notify(hwnd, SB_PAGEDOWN, s.pos);
+        s.repeatCmd = CommandAt(a, s, t);
+        if (s.repeatCmd) {
+            Notify(hwnd, s.repeatCmd, s.pos);
+            s.repeating = false;
+            WinStartTimer(0, hwnd, kRepeatTimer, kRepeatDelayMs);
         } else {
             s.dragging = true;
-            s.grab = t - k;
+            s.grab = t - SliderStart(a, s, s.pos);
             s.trackPos = s.pos;
         }
         return MRFROMSHORT(TRUE);
     }
+    case WM_TIMER: {
+        if (SHORT1FROMMP(mp1) != kRepeatTimer) break;
+        if (!s.pressed || !s.repeatCmd) {
+            WinStopTimer(0, hwnd, kRepeatTimer);
+            return MRFROMSHORT(0);
+        }
+        if (!s.repeating) {
+            s.repeating = true;
+            WinStartTimer(0, hwnd, kRepeatTimer, kRepeatRateMs);
+        }
+        Axis a = AxisOf(hwnd);
+        if (Inside(WindowRect(hwnd), s.pointer) && CommandAt(a, s, AlongAxis(a, hwnd, s.pointer)) == s.repeatCmd) {
+            Notify(hwnd, s.repeatCmd, s.pos);
+        }
+        return MRFROMSHORT(0);
+    }
     case WM_MOUSEMOVE:
+        s.pointer = PointFromMp(mp1);
         if (s.dragging) {
             Axis a = AxisOf(hwnd);
             int t = AlongAxis(a, hwnd, PointFromMp(mp1)) - s.grab - a.arrow();
@@ -166,6 +199,8 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1UP:
         if (!s.pressed) return MRFROMSHORT(TRUE);
         s.pressed = false;
+        if (s.repeatCmd) WinStopTimer(0, hwnd, kRepeatTimer);
+        s.repeatCmd = 0;
         if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
         if (s.dragging) {
             s.dragging = false;

@@ -148,6 +148,15 @@ TEST_F(ListBoxTest, LongListScrollsByWheelKeysAndScrollBar) {
     RECTL b = desk.desktopRect(bar);
     desk.click((b.xLeft + b.xRight) / 2, b.yBottom + 2);
     EXPECT_EQ(Top(), 1);
+    // Held down, the arrow repeats: once at the press, then after 400 ms every 50 ms.
+    desk.mouseDown((b.xLeft + b.xRight) / 2, b.yBottom + 2);
+    desk.advance(399);
+    EXPECT_EQ(Top(), 2);
+    desk.advance(1 + 3 * 50);
+    desk.mouseUp((b.xLeft + b.xRight) / 2, b.yBottom + 2);
+    EXPECT_EQ(Top(), 2 + 4);
+    desk.advance(500);
+    EXPECT_EQ(Top(), 6);  // and stops with the release
     WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(100), MPVOID);
     EXPECT_EQ(Top(), 30 - kRows);
 }
