@@ -396,6 +396,21 @@ void Mouse(Menu& root, USHORT msg, POINTL desk) {
     }
 }
 
+// Left and Right go round from the action bar to the system menu of the same frame and back.
+bool SwitchMenus(Menu& root, int dir, bool wasOpen) {
+    if (root.kind == Kind::Popup) return false;
+    HWND frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);
+    Menu* other = g_menus.get(WinWindowFromID(frame, root.kind == Kind::Bar ? FID_SYSMENU : FID_MENU));
+    if (!other || other == &root || !WinIsWindowVisible(other->hwnd)) return false;
+    int pick = other->kind == Kind::SysButton ? other->model.nextSelectable(-1, +1) : other->model.nextSelectable(-1, dir);
+    if (pick < 0) return false;
+    EndMode(root);
+    StartMode(*other);
+    SetSelected(*other, pick);
+    if ((wasOpen || other->kind == Kind::SysButton) && HasSubmenu(other->model.at(pick))) OpenSubmenu(*other, 0, pick, true);
+    return true;
+}
+
 bool Key(Menu& root, USHORT flags, unsigned ch, unsigned vk) {
     if (!root.session) {
         // Alt and a mnemonic letter of the bar, handed on by the frame, opens that item.
@@ -444,6 +459,8 @@ bool Key(Menu& root, USHORT flags, unsigned ch, unsigned vk) {
             bool wasOpen = s.levels.size() > 1;
             int next = root.model.nextSelectable(root.selected, dir);
             if (next < 0) return true;
+            bool wraps = root.selected >= 0 && (dir > 0 ? next <= root.selected : next >= root.selected);
+            if (wraps && SwitchMenus(root, dir, wasOpen)) return true;
             CloseFrom(root, 1);
             SetSelected(root, next);
             if (wasOpen && HasSubmenu(root.model.at(next))) OpenSubmenu(root, 0, next, true);

@@ -122,6 +122,20 @@ TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
     desk.key(VK_NEWLINE);
     EXPECT_EQ(Commands(client).size(), 2u);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+
+    // Left from the first bar item goes round to the system menu, Right from it back again.
+    HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    HWND sysPull = SubmenuOf(sys, SC_SYSMENU);
+    desk.key(VK_F10);
+    desk.key(VK_LEFT);
+    EXPECT_TRUE(WinIsWindowVisible(sysPull));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0)), static_cast<USHORT>(MID_NONE));
+    desk.key(VK_RIGHT);
+    EXPECT_FALSE(WinIsWindowVisible(sysPull));
+    EXPECT_TRUE(WinIsWindowVisible(alpha));
+    desk.key(VK_ESC);
+    desk.key(VK_ESC);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
 }
 
 TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
