@@ -441,8 +441,9 @@ TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
         const SHORT i = FindPlace(s.prefix);
         ASSERT_NE(i, PLACE_NONE) << s.prefix;
         ParseLocation(i);
-        EXPECT_NEAR(PlaceLongitude, s.longitude, 1e-3) << s.prefix;
-        EXPECT_NEAR(PlaceLatitude, s.latitude, 1e-3) << s.prefix;
+        // Within a minute of arc: whole minutes may be rounded or cut.
+        EXPECT_NEAR(PlaceLongitude, s.longitude, 0.02) << s.prefix;
+        EXPECT_NEAR(PlaceLatitude, s.latitude, 0.02) << s.prefix;
         EXPECT_EQ(OffsetHours, s.hours) << s.prefix;
         EXPECT_EQ(OffsetMinutes, s.minutes) << s.prefix;
         EXPECT_STREQ(NameBuffer, s.name) << s.prefix;
