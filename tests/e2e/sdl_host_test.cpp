@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_input.h"
@@ -280,10 +284,27 @@ TEST(SdlHost, NoDisplayGivesNullAndOneLineError) {
     unsetenv("SDL_VIDEODRIVER");
     std::string error;
     auto h = host::CreateSdlHost(host::SdlOptions{}, error);
-    if (saved) setenv("DISPLAY", keep.c_str(), 1);
     EXPECT_EQ(h, nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
+
+    // A display with no server behind it: SDL must not fall back to drawing nowhere.
+    char socket[64], name[16];
+    int n = 150;
+    do {
+        std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
+        std::snprintf(name, sizeof name, ":%d", n);
+        ++n;
+    } while (n < 400 && access(socket, F_OK) == 0);
+    setenv("DISPLAY", name, 1);
+    std::string error2;
+    auto h2 = host::CreateSdlHost(host::SdlOptions{}, error2);
+    EXPECT_EQ(h2, nullptr);
+    EXPECT_NE(error2.find(name), std::string::npos) << error2;
+    EXPECT_EQ(error2.find('\n'), std::string::npos);
+
+    if (saved) setenv("DISPLAY", keep.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -132,8 +132,18 @@ bool SdlHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Veltrax");
+    // Only a real display will do: without this SDL falls back to a driver that draws
+    // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
+    if (!driver || !*driver) {
+        std::string order;
+        if (display && *display) order = "x11";
+        if (wayland && *wayland) order += order.empty() ? "wayland" : ",wayland";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
+        error = "cannot open the display";
+        if (display && *display) error += std::string(" ") + display;
+        error += std::string(" (") + SDL_GetError() + ")";
         return false;
     }
 
