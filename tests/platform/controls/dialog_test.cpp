@@ -44,6 +44,11 @@ public:
         desk.host().pushMouseDown(p.x, p.y);
         desk.host().pushMouseUp(p.x, p.y);
     }
+    void PushPressAndLeave(POINTL p) {
+        desk.host().pushMouseDown(p.x, p.y);
+        desk.host().pushMouseMove(p.x, p.y + 40);
+        desk.host().pushMouseUp(p.x, p.y + 40);
+    }
     POINTL Centre(HWND hwnd) {
         RECTL r = desk.desktopRect(hwnd);
         return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
@@ -106,6 +111,13 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
         {"Esc", [](DialogTest& t) { t.PushKey(VK_ESC); }, DID_CANCEL},
         {"click on Other", [](DialogTest& t) { t.PushClick(t.Centre(WinWindowFromID(g_dialog, kOther))); }, kOther},
         {"close", [](DialogTest&) { WinPostMsg(g_dialog, WM_CLOSE, MPVOID, MPVOID); }, DID_CANCEL},
+        // A press that leaves the button before the release presses nothing.
+        {"press on Other, release outside",
+         [](DialogTest& t) {
+             t.PushPressAndLeave(t.Centre(WinWindowFromID(g_dialog, kOther)));
+             t.PushKey(VK_ESC);
+         },
+         DID_CANCEL},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run([&] { c.input(*this); }), c.result) << c.what;
