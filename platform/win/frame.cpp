@@ -400,8 +400,14 @@ void FormatFrame(Window* f) {
     LONG W = f->width(), H = f->height();
     if (fd.state == FrameState::Minimized) {
         for (Window* c : {title, sys, minmax, menu}) Place(c, RECTL{0, 0, 0, 0}, false);
-        // Without an icon the client stays visible at icon size and draws the icon itself.
-        if (client) Place(client, RECTL{0, 0, W, H}, fd.icon == nullptr);
+        // Without an icon the client stays visible at icon size and draws the icon itself;
+        // with one it is hidden and keeps its size for the restore.
+        if (client) {
+            if (fd.icon)
+                SetVisible(client, false);
+            else
+                Place(client, RECTL{0, 0, W, H}, true);
+        }
         return;
     }
     int bw = BorderWidth(f);

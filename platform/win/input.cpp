@@ -403,7 +403,16 @@ void StartTracking(Window* frame, bool sizing, bool keyboard, bool l, bool r, bo
     k.bottom = b;
     k.top = t;
     if (sizing || keyboard) DamageOutline(k.current);
-    SetPointerShape(sizing ? (keyboard ? host::PointerShape::Move : host::PointerShape::SizeNWSE) : host::PointerShape::Move);
+    host::PointerShape shape = host::PointerShape::Move;
+    if (sizing && !keyboard) {
+        if ((l && t) || (r && b))
+            shape = host::PointerShape::SizeNWSE;
+        else if ((r && t) || (l && b))
+            shape = host::PointerShape::SizeNESW;
+        else
+            shape = (l || r) ? host::PointerShape::SizeWE : host::PointerShape::SizeNS;
+    }
+    SetPointerShape(shape);
 }
 
 void HandleHostEvent(const host::InputEvent& ev) {

@@ -35,7 +35,8 @@ POINTL WindowDevice::origin() {
 
 RECTL WindowDevice::clip() {
     Window* w = Find(hwnd_);
-    if (!w) return RECTL{0, 0, 0, 0};
+    // A window that is not shown has nothing to draw on.
+    if (!w || !IsVisible(w)) return RECTL{0, 0, 0, 0};
     RECTL c{0, 0, w->width(), w->height()};
     // Each ancestor up to the top-level window clips, in this window's coordinates.
     LONG dx = 0, dy = 0;

@@ -191,6 +191,12 @@ TEST_F(FrameTest, MinimisedFrameWithIconShowsTheIcon) {
     // The test icon: black on the left half, white on the right.
     EXPECT_EQ(desk.pel(r.xLeft + 4, r.yBottom + 16), 0x000000u);
     EXPECT_EQ(desk.pel(r.xLeft + 28, r.yBottom + 16), 0xFFFFFFu);
+    // The hidden client draws nothing over the icon, even through a space of its own.
+    HPS hps = WinGetPS(client);
+    RECTL all{0, 0, 1000, 1000};
+    WinFillRect(hps, &all, CLR_RED);
+    WinReleasePS(hps);
+    EXPECT_EQ(desk.pel(r.xLeft + 28, r.yBottom + 16), 0xFFFFFFu);
     // A second minimised frame takes the next place in the row.
     HWND c2;
     HWND f2 = makeFrame(kClock, 50, 50, 100, 100, &c2);
