@@ -1,0 +1,383 @@
+// The reference-file checker. It splits the file into 63-byte lines exactly as start-up does,
+// decodes each line with start-up's own readers, and adds what a person editing the file
+// needs to know: lines of the wrong length, keywords that are almost right, colour names that
+// will become white, fields that don't read, offsets the clocks can't show, duplicates.
+#include "checker/check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "startup/scan.h"
+#include "startup/veltrax.h"
+
+namespace checker {
+namespace {
+
+constexpr int kLine = REFERENCE_LINE_LENGTH;
+
+struct Keyword {
+    const char* text;  // as compared from column 1, trailing blanks included
+    int digitColumn;   // 0: no slot digit
+    int valueColumn;   // 0: two colour names in columns 14-22 and 24-32
+    const char* sets;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"MapPosition", 0, 12, "MapPosition x, y"},
+    {"MapSize    ", 0, 12, "MapSize cx, cy"},
+    {"MapColor   ", 0, 0, "MapBackgroundColor, MapLandColor"},
+    {"MapMarker  ", 0, 0, "MarkerBoxColor, MarkerLabelColor"},
+    {"Latitude   ", 0, 0, "LatitudeLineColor, EquatorColor"},
+    {"Longitude  ", 0, 0, "LongitudeLineColor, PrimeMeridianColor"},
+    {"ClockSize  ", 0, 12, "ClockSize cx, cy"},
+    {"ClockColor", 11, 0, "ClockFaceColor, ClockHandColor"},
+    {"ClockPos", 9, 11, "ClockPos x, y"},
+    {"GMT_Offset", 0, 11, "GMT_Offset hours, minutes"},
+};
+
+const char* const kColorNames[] = {"BLACK", "BLUE", "RED", "GREEN", "PINK", "CYAN", "BROWN", "PALEGRAY",
+                                   "WHITE", "DARKBLUE", "DARKRED", "DARKGREEN", "DARKPINK", "DARKCYAN",
+                                   "YELLOW", "DARKGRAY"};
+
+std::string Trimmed(const char* p, size_t n) {
+    std::string s(p, n);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+class LineChecker {
+public:
+    explicit LineChecker(Report& report) : report_(report) {}
+
+    void check(int number, const char* line) {
+        number_ = number;
+        // Start-up terminates the line after its 63 bytes; the checker does the same.
+        std::memcpy(text_, line, kLine);
+        text_[kLine] = '\0';
+        if (text_[0] == '*') {
+            describe("comment");
+        } else if (text_[0] == '#') {
+            setting();
+        } else {
+            location();
+        }
+    }
+
+private:
+    void describe(const std::string& s) { report_.lines.push_back(Format("line %d: ", number_) + s); }
+    void find(Kind kind, const std::string& s) { report_.findings.push_back({number_, kind, s}); }
+
+    void setting() {
+        bool matched = false;
+        for (const Keyword& k : kKeywords) {
+            if (std::memcmp(text_ + 1, k.text, std::strlen(k.text)) != 0) continue;
+            matched = true;
+            int slot = 0;
+            if (k.digitColumn) {
+                char digit = text_[k.digitColumn];
+                if (digit < '1' || digit > '8') {
+                    find(Kind::SlotDigit, Format("%s needs a clock digit 1 to 8 in column %d, not '%s'; the line "
+                                                 "has no effect",
+                                                 Trimmed(k.text, std::strlen(k.text)).c_str(), k.digitColumn,
+                                                 Printable(std::string(1, digit)).c_str()));
+                    describe("setting with a wrong clock digit: no effect");
+                    continue;
+                }
+                slot = digit - '1';
+            }
+            std::string name = Trimmed(k.text, std::strlen(k.text));
+            std::string which = k.digitColumn ? Format("%s of clock %d", k.sets, slot + 1) : std::string(k.sets);
+            if (k.valueColumn) {
+                numbers(name, which, k.valueColumn);
+            } else {
+                colors(which);
+            }
+            report_.settings++;
+        }
+        if (!matched) unknownSetting();
+    }
+
+    void numbers(const std::string& name, const std::string& which, int column) {
+        const char* p = text_ + column;
+        SHORT first = 0, second = 0;
+        if (!ScanShort(&p, &first)) {
+            find(Kind::UnreadableNumber, Format("%s: no number can be read from column %d; the setting stays as it was",
+                                                name.c_str(), column));
+            describe(which + ": unchanged");
+            return;
+        }
+        if (!ScanShort(&p, &second)) {
+            find(Kind::UnreadableNumber,
+                 Format("%s: only one number can be read; the second value stays as it was", name.c_str()));
+            describe(Format("%s: first %d, second unchanged", which.c_str(), first));
+            return;
+        }
+        describe(Format("%s = %d, %d", which.c_str(), first, second));
+    }
+
+    std::string color(int column) {
+        const char* name = text_ + column;
+        LONG value = ColorFromName(name);
+        std::string shown = Trimmed(name, 9);
+        if (value == CLR_WHITE && std::memcmp(name, "WHITE    ", 9) != 0) {
+            std::string hint;
+            for (const char* known : kColorNames)
+                if (Upper(shown) == known) hint = Format(" (colour names are in capitals: %s)", known);
+            if (hint.empty() && shown.size() > 9) hint = " (a colour name fills columns exactly)";
+            find(Kind::UnknownColor, Format("'%s' in columns %d-%d is no colour name and becomes WHITE%s",
+                                            Printable(shown).c_str(), column, column + 8, hint.c_str()));
+            return "WHITE";
+        }
+        return shown;
+    }
+
+    void colors(const std::string& which) {
+        std::string a = color(14);
+        std::string b = color(24);
+        describe(Format("%s = %s, %s", which.c_str(), a.c_str(), b.c_str()));
+    }
+
+    void unknownSetting() {
+        // A keyword that is one of the ten apart from its case or its padding.
+        std::string word;
+        for (int i = 1; i < kLine && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_'); ++i)
+            word += text_[i];
+        for (const Keyword& k : kKeywords) {
+            std::string name = Trimmed(k.text, std::strlen(k.text));
+            if (Upper(word) == Upper(name) || (word.size() > name.size() && Upper(word.substr(0, name.size())) == Upper(name) && k.digitColumn)) {
+                std::string why;
+                if (word.compare(0, name.size(), name) != 0)
+                    why = Format("keywords are case-sensitive: write '%s'", name.c_str());
+                else
+                    why = Format("'%s' must fill columns 1-%zu with its blanks, so that its values start in column %d",
+                                 name.c_str(), std::strlen(k.text), k.valueColumn ? k.valueColumn : 14);
+                find(Kind::AlmostKeyword, Format("'%s' is almost the keyword %s: %s; the line has no effect",
+                                                 Printable(word).c_str(), name.c_str(), why.c_str()));
+                describe("setting that matches no keyword: no effect");
+                return;
+            }
+        }
+        find(Kind::UnknownSetting, Format("'#%s' is none of the ten setting keywords; the line has no effect",
+                                          Printable(Trimmed(text_ + 1, 20)).c_str()));
+        describe("setting that matches no keyword: no effect");
+    }
+
+    void location() {
+        report_.places++;
+        if (report_.places > MAX_LOCATIONS) {
+            find(Kind::TooManyPlaces, Format("location line %d is past the %dth and is dropped", report_.places,
+                                             MAX_LOCATIONS));
+            describe("location line past the table's end: dropped");
+            return;
+        }
+        std::string allText(text_, RECORD_TEXT_LENGTH);
+        if (Trimmed(text_, RECORD_TEXT_LENGTH).empty()) {
+            find(Kind::BlankLine, "a line of blanks is read as a place with no name");
+        }
+        // What start-up will make of the record: its own parser on a copy of the line.
+        LOCATIONRECORD saved = LocationTable[0];
+        std::memcpy(LocationTable[0].Text, text_, RECORD_TEXT_LENGTH);
+        LocationTable[0].Terminator = '\0';
+        ParseLocation(0);
+        LocationTable[0] = saved;
+        fields();
+        std::string placeText = Trimmed(text_ + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN);
+        if (std::memchr(text_ + PLACE_TEXT_COLUMN, ',', RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN) == nullptr &&
+            !placeText.empty())
+            find(Kind::NoComma, Format("the place text '%s' has no comma: its name is all 35 columns",
+                                       Printable(placeText).c_str()));
+        std::string key(text_ + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN);
+        auto [it, fresh] = seen_.emplace(key, number_);
+        if (!fresh)
+            find(Kind::DuplicatePlace, Format("the place text '%s' is the same as on line %d: choosing either in a "
+                                              "list gives the place of line %d",
+                                              Printable(placeText).c_str(), it->second, it->second));
+        describe(Format("place %d: %s at %.4f %s, %.4f %s, offset %+d h %+d min", report_.places,
+                        Printable(NameBuffer).c_str(), std::abs(PlaceLatitude), PlaceLatitude < 0 ? "S" : "N",
+                        std::abs(PlaceLongitude), PlaceLongitude < 0 ? "W" : "E", OffsetHours, OffsetMinutes));
+    }
+
+    // Reads the seven fields again, one by one, to say which one does not read.
+    void fields() {
+        static const char* const names[] = {"longitude degrees", "longitude minutes", "east/west letter",
+                                            "latitude degrees",  "latitude minutes",  "north/south letter",
+                                            "time offset"};
+        const char* p = text_;
+        SHORT value = 0, hours = 0, minutes = 0;
+        char letter = 0;
+        for (int f = 0; f < 7; ++f) {
+            bool ok;
+            if (f == 2 || f == 5) {
+                ok = ScanLetter(&p, &letter);
+                if (ok && (letter == 'w' || letter == 's' || letter == 'e' || letter == 'n'))
+                    find(Kind::LowerCaseLetter, Format("the %s '%c' is lower case: only a capital %c counts as %s",
+                                                       names[f], letter, f == 2 ? 'W' : 'S',
+                                                       f == 2 ? "west" : "south"));
+            } else if (f == 6) {
+                ok = ScanOffset(&p, &hours, &minutes);
+            } else {
+                ok = ScanShort(&p, &value);
+            }
+            if (!ok) {
+                find(Kind::LocationFields, Format("the %s can't be read; it and the fields after it count as 0",
+                                                  names[f]));
+                return;
+            }
+        }
+        if (p > text_ + PLACE_TEXT_COLUMN)
+            find(Kind::LocationFields, "the seven fields run past column 24 into the place text");
+        if (hours < -23 || hours > 23 || minutes < -59 || minutes > 59)
+            find(Kind::OffsetRange, Format("the offset %d h %d min is outside what the clocks can show "
+                                           "(-23 to 23 hours, -59 to 59 minutes)",
+                                           hours, minutes));
+    }
+
+    Report& report_;
+    int number_ = 0;
+    char text_[kLine + 1] = {};
+    std::map<std::string, int> seen_;
+};
+
+}  // namespace
+
+bool IsError(Kind kind) {
+    switch (kind) {
+        case Kind::NoComma:
+        case Kind::DuplicatePlace:
+        case Kind::LowerCaseLetter:
+        case Kind::BlankLine: return false;
+        default: return true;
+    }
+}
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+        case Kind::FileSize: return "file size";
+        case Kind::LineLength: return "line length";
+        case Kind::AlmostKeyword: return "keyword";
+        case Kind::SlotDigit: return "clock digit";
+        case Kind::UnknownColor: return "colour name";
+        case Kind::UnreadableNumber: return "number";
+        case Kind::UnknownSetting: return "setting";
+        case Kind::LocationFields: return "place fields";
+        case Kind::OffsetRange: return "offset";
+        case Kind::TooManyPlaces: return "too many places";
+        case Kind::NoComma: return "no comma";
+        case Kind::DuplicatePlace: return "duplicate";
+        case Kind::LowerCaseLetter: return "letter";
+        case Kind::BlankLine: return "blank line";
+    }
+    return "?";
+}
+
+int Report::errors() const {
+    int n = 0;
+    for (const Finding& f : findings) n += IsError(f.kind);
+    return n;
+}
+
+int Report::warnings() const { return static_cast<int>(findings.size()) - errors(); }
+
+Report Check(const std::string& bytes) {
+    Report report;
+    report.lineCount = static_cast<int>(bytes.size() / kLine);
+    if (bytes.size() % kLine != 0) {
+        std::string where;
+        // The first line whose own line end is not at the end of its 63 bytes.
+        size_t start = 0;
+        int physical = 1;
+        while (start < bytes.size()) {
+            size_t end = bytes.find('\n', start);
+            size_t length = (end == std::string::npos ? bytes.size() : end + 1) - start;
+            if (length != static_cast<size_t>(kLine)) {
+                where = Format("; the first line of the wrong length is line %d, starting at byte %zu (%zu bytes)",
+                               physical, start, length);
+                break;
+            }
+            start += length;
+            ++physical;
+        }
+        report.findings.push_back(
+            {0, Kind::FileSize,
+             Format("the file is %zu bytes, not a multiple of 63: the last %zu bytes are never read%s", bytes.size(),
+                    bytes.size() % kLine, where.c_str())});
+    }
+    LineChecker lines(report);
+    for (int i = 0; i < report.lineCount; ++i) {
+        const char* line = bytes.data() + static_cast<size_t>(i) * kLine;
+        // A line end inside the 63 bytes means this line is short and the next ones shift.
+        const void* lf = std::memchr(line, '\n', kLine - 1);
+        if (lf != nullptr && report.findings.end() == std::find_if(report.findings.begin(), report.findings.end(),
+                                                                    [](const Finding& f) { return f.kind == Kind::LineLength; }))
+            report.findings.push_back({i + 1, Kind::LineLength,
+                                       Format("the line end is at column %d, not 62: this line is short and every "
+                                              "later line starts early",
+                                              static_cast<int>(static_cast<const char*>(lf) - line))});
+        lines.check(i + 1, line);
+    }
+    return report;
+}
+
+int RunCheck(const std::string& path, std::ostream& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out << path << ": can't be read\n";
+        out << path << ": 1 error\n";
+        return 1;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Report report = Check(bytes);
+    size_t next = 0;
+    auto flushFindings = [&](int upTo) {
+        while (next < report.findings.size() && report.findings[next].line <= upTo) {
+            const Finding& f = report.findings[next++];
+            out << path << ":" << f.line << ": " << (IsError(f.kind) ? "error" : "warning") << " ("
+                << KindName(f.kind) << "): " << f.text << "\n";
+        }
+    };
+    // Findings are kept in line order within each line's description.
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    flushFindings(0);
+    for (size_t i = 0; i < report.lines.size(); ++i) {
+        out << report.lines[i] << "\n";
+        flushFindings(static_cast<int>(i) + 1);
+    }
+    flushFindings(1 << 30);
+    out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
+        << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s")
+        << ", " << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
+    return report.errors() == 0 ? 0 : 1;
+}
+
+}  // namespace checker

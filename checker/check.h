@@ -1,0 +1,56 @@
+// The reference-file checker: reads a reference file by the same rules as start-up and reports,
+// line by line, what start-up will make of it and every likely mistake.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace checker {
+
+enum class Kind {
+    // Errors: start-up will not do what the line seems to ask.
+    FileSize,          // the size is not a multiple of 63 bytes
+    LineLength,        // a line (by its line end) is not 63 bytes long, so later lines shift
+    AlmostKeyword,     // a setting keyword with the wrong padding or case
+    SlotDigit,         // a clock digit outside 1 to 8
+    UnknownColor,      // a colour name that is none of the sixteen (it becomes WHITE)
+    UnreadableNumber,  // a setting number that can't be read (the setting stays as it was)
+    UnknownSetting,    // a # line that is no setting at all
+    LocationFields,    // a location line whose seven fields don't all read
+    OffsetRange,       // an offset the clocks can't show (hours -23..23, minutes -59..59)
+    TooManyPlaces,     // a location line after the 399th (dropped)
+    // Warnings: start-up reads the line, but probably not as meant.
+    NoComma,           // a place text without a comma: the name is all 35 columns
+    DuplicatePlace,    // the same place text as an earlier line: only the first can be chosen
+    LowerCaseLetter,   // a lower-case e/w/n/s letter: only capital W and S count
+    BlankLine,         // a line of blanks: a place with no name
+};
+
+struct Finding {
+    int line;  // 1-based line number (by 63-byte lines); 0 for the file as a whole
+    Kind kind;
+    std::string text;
+};
+
+bool IsError(Kind kind);
+const char* KindName(Kind kind);
+
+struct Report {
+    std::vector<Finding> findings;
+    std::vector<std::string> lines;  // what start-up makes of each line, in order
+    int lineCount = 0;
+    int places = 0;
+    int settings = 0;
+    int errors() const;
+    int warnings() const;
+};
+
+// Checks the bytes of a reference file.
+Report Check(const std::string& bytes);
+
+// The --check command: checks the named file (never changing it), prints the report and a
+// one-line summary to out, and returns the exit status (0 without errors, 1 otherwise).
+int RunCheck(const std::string& path, std::ostream& out);
+
+}  // namespace checker

@@ -1,0 +1,135 @@
+// The reference-file checker: one mistake per small file, the bundled file, and the bundled
+// file's shape.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "checker/check.h"
+
+namespace {
+
+// A 63-byte line: the text padded with blanks to 61 characters, then CR LF.
+std::string Line(const std::string& text) {
+    std::string s = text.substr(0, 61);
+    s.resize(61, ' ');
+    return s + "\r\n";
+}
+
+const std::string kGood = Line("* a comment") + Line("#MapSize    400 280") +
+                          Line("#ClockColor1  BLUE      WHITE") + Line("  0  7 W 51 30 N  0.00   London, England");
+
+struct Case {
+    const char* what;
+    std::string file;
+    int line;
+    checker::Kind kind;
+};
+
+TEST(Checker, EachMistakeIsFoundOnItsLine) {
+    using checker::Kind;
+    const Case cases[] = {
+        {"a short line", kGood + "  2 20 E 48 52 N  1.00   Paris, France\r\n" + Line("* x"), 0, Kind::FileSize},
+        {"keyword not padded", kGood + Line("#MapSize 300 200"), 5, Kind::AlmostKeyword},
+        {"keyword in the wrong case", kGood + Line("#mapsize    300 200"), 5, Kind::AlmostKeyword},
+        {"clock digit 9", kGood + Line("#ClockColor9  BLUE      WHITE"), 5, Kind::SlotDigit},
+        {"clock digit 0", kGood + Line("#ClockPos0 2 340"), 5, Kind::SlotDigit},
+        {"colour in lower case", kGood + Line("#MapColor     darkblue  PALEGRAY"), 5, Kind::UnknownColor},
+        {"second colour missing", kGood + Line("#MapMarker    YELLOW"), 5, Kind::UnknownColor},
+        {"number that can't be read", kGood + Line("#ClockSize  abc 140"), 5, Kind::UnreadableNumber},
+        {"second number missing", kGood + Line("#GMT_Offset 5"), 5, Kind::UnreadableNumber},
+        {"no such setting", kGood + Line("#Colour     RED"), 5, Kind::UnknownSetting},
+        {"a field that doesn't read", kGood + Line("  0  7 W 51 xx N  0.00   Somewhere, Else"), 5, Kind::LocationFields},
+        {"offset out of range", kGood + Line("  0  7 W 51 30 N 25.00   Nowhere, Sea"), 5, Kind::OffsetRange},
+        {"no comma", kGood + Line("  2 20 E 48 52 N  1.00   Paris France"), 5, Kind::NoComma},
+        {"duplicate place text", kGood + Line(" 10  0 W 51 30 N  0.00   London, England"), 5, Kind::DuplicatePlace},
+        {"lower-case letter", kGood + Line("  2 20 w 48 52 N  1.00   Paris, France"), 5, Kind::LowerCaseLetter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        checker::Report r = checker::Check(c.file);
+        bool found = false;
+        for (const auto& f : r.findings)
+            if (f.kind == c.kind && f.line == c.line) found = true;
+        EXPECT_TRUE(found) << "expected " << checker::KindName(c.kind) << " on line " << c.line;
+        EXPECT_EQ(r.errors() > 0, checker::IsError(c.kind));
+    }
+}
+
+TEST(Checker, AShortLineIsLocatedAndShiftsTheRest) {
+    std::string file = Line("* one") + "* two is short\r\n" + Line("#MapSize    400 280");
+    checker::Report r = checker::Check(file);
+    ASSERT_FALSE(r.findings.empty());
+    EXPECT_EQ(r.findings[0].kind, checker::Kind::FileSize);
+    EXPECT_NE(r.findings[0].text.find("line 2, starting at byte 63"), std::string::npos) << r.findings[0].text;
+}
+
+TEST(Checker, PlacesPastThe399thAreReported) {
+    std::string file;
+    for (int i = 0; i < 400; ++i) file += Line("  0  0 E  0  0 N  0.00   Place " + std::to_string(i) + ", Sea");
+    file += Line("#MapSize    300 200");
+    checker::Report r = checker::Check(file);
+    int tooMany = 0;
+    for (const auto& f : r.findings)
+        if (f.kind == checker::Kind::TooManyPlaces) {
+            ++tooMany;
+            EXPECT_EQ(f.line, 400);
+        }
+    EXPECT_EQ(tooMany, 1);
+    EXPECT_EQ(r.settings, 1);  // the setting after the 400th place still counts
+}
+
+TEST(Checker, GoodFileHasNoFindingsAndExitsZero) {
+    checker::Report r = checker::Check(kGood);
+    EXPECT_TRUE(r.findings.empty());
+    EXPECT_EQ(r.places, 1);
+    EXPECT_EQ(r.settings, 2);
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_NE(r.lines[3].find("London at 51.5000 N, 0.1167 W, offset +0 h +0 min"), std::string::npos) << r.lines[3];
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(BundledFile, PassesTheCheckerWithoutErrors) {
+    std::ostringstream out;
+    int status = checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", out);
+    EXPECT_EQ(status, 0) << out.str();
+    std::string text = out.str();
+    EXPECT_NE(text.find(" 0 errors"), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+}
+
+TEST(BundledFile, HoldsExactly399PlacesOf63Bytes) {
+    std::string bytes = ReadFile(VELTRAX_DATA_DIR "/VELTRAX.REF");
+    ASSERT_EQ(bytes.size() % 63, 0u);
+    int places = 0;
+    for (size_t i = 0; i < bytes.size(); i += 63) {
+        ASSERT_EQ(bytes.compare(i + 61, 2, "\r\n"), 0) << "line " << i / 63 + 1;
+        if (bytes[i] != '*' && bytes[i] != '#') ++places;
+    }
+    EXPECT_EQ(places, 399);
+    // Spot checks of places whose coordinates and standard-time offsets are well known.
+    checker::Report r = checker::Check(bytes);
+    auto has = [&](const std::string& needle) {
+        for (const auto& l : r.lines)
+            if (l.find(needle) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("London at 51.5"));
+    EXPECT_TRUE(has(": Mumbai at 19.0"));
+    EXPECT_TRUE(has("offset +5 h +30 min"));      // India
+    EXPECT_TRUE(has("Kathmandu at 27.7"));
+    EXPECT_TRUE(has("offset +5 h +45 min"));      // Nepal
+    EXPECT_TRUE(has("St. John's at 47.5"));
+    EXPECT_TRUE(has("offset -3 h -30 min"));      // Newfoundland
+    EXPECT_TRUE(has("Sydney at 33.8"));
+    EXPECT_TRUE(has("Honolulu at 21.3"));
+    EXPECT_TRUE(has("offset -10 h +0 min"));
+    EXPECT_TRUE(has("offset +12 h +45 min"));     // Chatham Islands
+}
+
+}  // namespace
