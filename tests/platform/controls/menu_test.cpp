@@ -70,6 +70,15 @@ TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem) {
     EXPECT_FALSE(WinIsWindowVisible(alpha));
     EXPECT_EQ(Commands(client).size(), 2u);
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+
+    // Pressing on the bar, dragging into the pull-down and releasing on an item chooses it.
+    POINTL from = ItemCentre(bar, kAlpha);
+    desk.mouseDown(from.x, from.y);
+    POINTL to = ItemCentre(alpha, kTwo);
+    desk.mouseMove(to.x, to.y);
+    desk.mouseUp(to.x, to.y);
+    EXPECT_EQ(Commands(client), (std::vector<USHORT>{kSecond, kGo, kTwo}));
+    EXPECT_FALSE(WinIsWindowVisible(alpha));
 }
 
 TEST_F(MenuTest, ClickOnTheBarOfAnInactiveFrameOpensThePullDown) {
