@@ -266,6 +266,12 @@ void HandleKey(const host::InputEvent& ev) {
         return;
     }
     Window* frame = ActiveFrame();
+    // While a modal window runs, the system keys and accelerators act on it, not on the
+    // windows it keeps from input.
+    if (HWND modal = ModalWindow(); modal && frame && !InModalFamily(frame)) {
+        Window* top = TopLevelOf(Find(modal));
+        frame = top && top->frame ? top : nullptr;
+    }
     bool inMenu = FocusInMenu();
     if (ev.down && !inMenu) {
         if (SystemKey(frame, vk, ev.mods)) return;

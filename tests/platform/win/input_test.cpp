@@ -251,6 +251,29 @@ TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f2);
 }
 
+TEST_F(InputTest, SystemKeysAndAcceleratorsSpareWindowsOutsideTheModalOne) {
+    HWND client, c2;
+    HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
+    HWND box = makeFrame(kClock, 10, 10, 80, 80, &c2);
+    WinSetFocus(HWND_DESKTOP, client);  // the outer frame stays active, as under a box
+    bool done = false;
+    int step = 0;
+    desk.onIdle([&] {
+        if (step++ == 0) {
+            desk.host().pushKey(VK_F3, 0, 0, true);
+            desk.host().pushKey(VK_F9, 0, host::ModAlt, true);
+            return true;
+        }
+        done = true;
+        return true;
+    });
+    rec.clear();
+    EXPECT_TRUE(win::RunModalLoop(box, &done));
+    EXPECT_TRUE(of(client, WM_COMMAND).empty());
+    EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_TRUE(WinQueryWindowULong(box, QWL_STYLE) & WS_MINIMIZED);  // Alt+F9 went to the modal frame
+}
+
 TEST_F(InputTest, CaptureGetsTheMouseEverywhere) {
     HWND c1, c2;
     makeFrame(kClock, 10, 10, 150, 150, &c1);
