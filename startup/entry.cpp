@@ -1,13 +1,33 @@
 // The executable's entry point: the platform takes its own options, brings up the host and
-// the program's resources, then runs the program.
+// the program's resources, then runs the program. The reference-file checker is answered
+// here, before any desktop exists.
+#include <iostream>
+#include <string.h>
+
+#include "checker/check.h"
 #include "platform/pmentry.h"
 #include "resources/resources.h"
 #include "startup/veltrax.h"
 
+#define CHECK_OPTION "--check"
+
 int main(int argc, char* argv[])
 {
-    // Program options that are answered without bringing up a desktop go here, before the
-    // platform starts (the reference-file checker, --check[=FILE], belongs in this place).
+    int i;
 
-    return PmRunProgram(argc, argv, &VeltraxResources, VeltraxMain);
+    for (i = 1; i < argc; i++) {
+        if (strcmp(argv[i], CHECK_OPTION) == 0)
+            return checker::RunCheck(REFERENCE_FILE_NAME, std::cout);
+        if (strncmp(argv[i], CHECK_OPTION "=", sizeof CHECK_OPTION) == 0)
+            return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout);
+    }
+
+    int status = PmRunProgram(argc, argv, &VeltraxResources, VeltraxMain);
+    for (i = 1; i < argc; i++)
+        if (strcmp(argv[i], "--help") == 0)
+            std::cout << "Reference file:\n"
+                         "  --check[=FILE]       check VELTRAX.REF (or FILE) as start-up reads it, report\n"
+                         "                       each line and every likely mistake, and end (status 1\n"
+                         "                       when there are errors); the file is never changed\n";
+    return status;
 }

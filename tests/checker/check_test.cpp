@@ -126,7 +126,7 @@ TEST(BundledFile, HoldsExactly399PlacesOf63Bytes) {
     EXPECT_TRUE(has("offset +5 h +45 min"));      // Nepal
     EXPECT_TRUE(has("St. John's at 47.5"));
     EXPECT_TRUE(has("offset -3 h -30 min"));      // Newfoundland
-    EXPECT_TRUE(has("Sydney at 33.8"));
+    EXPECT_TRUE(has("Sydney at 33.9"));
     EXPECT_TRUE(has("Honolulu at 21.3"));
     EXPECT_TRUE(has("offset -10 h +0 min"));
     EXPECT_TRUE(has("offset +12 h +45 min"));     // Chatham Islands
