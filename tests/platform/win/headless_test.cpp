@@ -1,0 +1,84 @@
+// The headless host on its own: what nextEvent answers, the wall clock across day, month and
+// year ends, and the counters.
+#include <gtest/gtest.h>
+
+#include "platform/host/headless/headless_host.h"
+
+namespace {
+
+TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit) {
+    host::HeadlessHost h(64, 48);
+    host::InputEvent ev;
+    h.pushKey(5, 0);
+    ASSERT_TRUE(h.nextEvent(ev, -1));  // (a) a queued event
+    EXPECT_EQ(ev.kind, host::EventKind::Key);
+    EXPECT_FALSE(h.nextEvent(ev, 0));  // a poll with nothing queued
+    ASSERT_TRUE(h.nextEvent(ev, 100));  // (c) no hook: no more input will ever come
+    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    int calls = 0;
+    h.setIdleHook([&] {
+        ++calls;
+        if (calls == 1) h.pushMouseMove(3, 4);  // (b) the hook queues input
+        return calls <= 2;                      // the second call did something else
+    });
+    ASSERT_TRUE(h.nextEvent(ev, -1));
+    EXPECT_EQ(ev.kind, host::EventKind::MouseMove);
+    EXPECT_FALSE(h.nextEvent(ev, -1));  // look at your own queue again
+    ASSERT_TRUE(h.nextEvent(ev, -1));   // the hook has nothing more to do
+    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(HeadlessHost, WallClockRunsWithTheMonotonicClock) {
+    struct Case {
+        int y, mo, d, h, mi, s;
+        int64_t advanceMs;
+        int ey, emo, ed, eh, emi, es, eweekday;
+    } cases[] = {
+        {1990, 6, 15, 12, 0, 0, 1500, 1990, 6, 15, 12, 0, 1, 5},       // a Friday
+        {1999, 12, 31, 23, 59, 59, 1000, 2000, 1, 1, 0, 0, 0, 6},       // the year ends
+        {2024, 2, 28, 23, 0, 0, 3600 * 1000, 2024, 2, 29, 0, 0, 0, 4},  // a leap day
+        {2023, 2, 28, 23, 0, 0, 3600 * 1000, 2023, 3, 1, 0, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        host::HeadlessHost h;
+        host::WallTime t;
+        t.year = c.y;
+        t.month = c.mo;
+        t.day = c.d;
+        t.hours = c.h;
+        t.minutes = c.mi;
+        t.seconds = c.s;
+        h.setWallClock(t);
+        h.advance(c.advanceMs);
+        host::WallTime n = h.wallClock();
+        EXPECT_EQ(n.year, c.ey) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_EQ(n.month, c.emo) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_EQ(n.day, c.ed) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_EQ(n.hours, c.eh);
+        EXPECT_EQ(n.minutes, c.emi);
+        EXPECT_EQ(n.seconds, c.es);
+        EXPECT_EQ(n.weekday, c.eweekday) << c.y << "-" << c.mo << "-" << c.d;
+    }
+    host::HeadlessHost h;
+    h.setTimeOfDay(7, 30, 0);
+    h.advance(250);
+    EXPECT_EQ(h.wallClock().hours, 7);
+    EXPECT_EQ(h.wallClock().hundredths, 25);
+    EXPECT_EQ(h.nowMs(), 250);  // setting the wall clock leaves the timer clock alone
+}
+
+TEST(HeadlessHost, CountsPresentsAndReadsPelsUpwards) {
+    host::HeadlessHost h(4, 3);
+    host::Framebuffer& fb = h.framebuffer();
+    fb.pels[0] = 0x123456;  // the top-left pel
+    EXPECT_EQ(h.pel(0, 2), 0x123456u);
+    host::Rect r[2] = {{0, 0, 2, 1}, {1, 1, 4, 3}};
+    h.present(r, 2);
+    h.present(r, 0);  // nothing to show is not a frame
+    EXPECT_EQ(h.presentedFrames(), 1);
+    EXPECT_EQ(h.presentedRects(), 2);
+    EXPECT_EQ(h.presentedPels(), 2 + 6);
+}
+
+}  // namespace
