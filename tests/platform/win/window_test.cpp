@@ -118,6 +118,18 @@ TEST_F(WindowTest, SubclassReturnsThePreviousProcedure) {
     EXPECT_EQ(WinSubclassWindow(w, gOld), &SubProc);
 }
 
+TEST_F(WindowTest, DefaultProcedurePassesKeysToTheOwnerAndSystemCommandsToTheFrame) {
+    HWND owner = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, owner, HWND_TOP, 2, nullptr, nullptr);
+    rec.clear();
+    WinSendMsg(w, WM_CHAR, MPFROMSHORT(KC_CHAR), MPFROM2SHORT('x', 0));
+    EXPECT_SEQUENCE(rec.sequence(owner), WM_CHAR);
+    HWND client;
+    HWND frame = makeFrame(FCF_TITLEBAR | FCF_MINBUTTON, 10, 10, 100, 100, &client);
+    WinSendMsg(client, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), 0);
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+}
+
 TEST_F(WindowTest, LoadStringKeepsWithinTheMaximum) {
     struct Case {
         USHORT id;
