@@ -227,6 +227,7 @@ bool SystemKey(Window* frame, unsigned vk, unsigned mods) {
         case VK_F8: sc = SC_SIZE; break;
         case VK_F9: sc = SC_MINIMIZE; break;
         case VK_F10: sc = SC_MAXIMIZE; break;
+        case VK_ESC: sc = SC_NEXT; break;  // Alt+Esc: the next window comes to the front
         case VK_SPACE:
             if (HWND m = WinWindowFromID(frame->hwnd, FID_SYSMENU))
                 WinSendMsg(m, MM_STARTMENUMODE, MPFROMSHORT(TRUE), MPFROMSHORT(FALSE));
