@@ -186,10 +186,9 @@ TEST_F(InputTest, SystemKeys) {
     EXPECT_EQ(rectOf(f).xRight - rectOf(f).xLeft, 316);
     // Alt+Esc brings the bottom frame to the front.
     HWND c2;
-    HWND f2 = makeFrame(kClock, 400, 300, 100, 100, &c2);
+    makeFrame(kClock, 400, 300, 100, 100, &c2);
     desk.key(VK_ESC, host::ModAlt);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
-    EXPECT_NE(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f2);
     // Alt+F4 closes: WM_CLOSE to the client, whose default ends the loop.
     rec.clear();
     desk.key(VK_F4, host::ModAlt);
