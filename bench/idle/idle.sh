@@ -38,20 +38,22 @@ cp "$root/data/VELTRAX.REF" "$work/VELTRAX.REF"
 (cd "$work" && exec "$veltrax" --scale=1 /C:London /C:Paris /C:Tokyo /C:Sydney \
    /C:Mumbai /C:Moscow /C:Rio /C:Honolulu) >"$work/veltrax.out" 2>&1 &
 v=$!; pids+=("$v")
-xclock -update 1 >/dev/null 2>&1 &
+xclock -geometry 164x164+0+0 -update 1 >/dev/null 2>&1 &
 x1=$!; pids+=("$x1")
-xclock >/dev/null 2>&1 &
+xclock -geometry 164x164+0+200 >/dev/null 2>&1 &
 x0=$!; pids+=("$x0")
 
 # Wait until each has a window, then let start-up settle before measuring.
+declare -A name=([$v]=veltrax [$x1]="xclock -update 1" [$x0]=xclock)
 for p in "$v" "$x1" "$x0"; do
   for _ in $(seq 1 100); do
-    kill -0 "$p" 2>/dev/null || { echo "process $p ended at start-up"; cat "$work/veltrax.out"; exit 1; }
+    kill -0 "$p" 2>/dev/null || { echo "${name[$p]} ended at start-up"; cat "$work/veltrax.out"; exit 1; }
     [ -n "$(xdotool search --onlyvisible --pid "$p" 2>/dev/null | head -1)" ] && break
     sleep 0.1
   done
 done
 sleep 2
+[ -n "${IDLE_SHOT:-}" ] && command -v import >/dev/null && import -window root "$IDLE_SHOT"
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

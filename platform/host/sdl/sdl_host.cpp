@@ -3,7 +3,9 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/sdl/sdl_input.h"
+#include "platform/host/sdl/sdl_x11.h"
 
 namespace host {
 namespace {
@@ -55,6 +58,8 @@ private:
     void redrawAll();
     void closeAudioWhenDone(bool force);
     void handleWindowEvent(const SDL_WindowEvent& w);
+    // One event within timeoutMs (-1: no limit) by waiting on the X connection; 0 for none.
+    int waitX11(SDL_Event& e, int64_t timeoutMs);
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
@@ -75,6 +80,9 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     SDL_AudioSpec audioSpec_{};
     int64_t audioCloseAt_ = 0;
+    // The X connection, when the window is on X: waited on directly (see waitX11).
+    void* xdisplay_ = nullptr;
+    int xfd_ = -1;
     // The wall clock's offset from the machine's, in nanoseconds (non-zero only with --at).
     int64_t clockOffsetNs_ = 0;
 };
@@ -181,6 +189,14 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     redrawAll();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+        xdisplay_ = info.info.x11.display;
+        xfd_ = sdl::X11ConnectionFd(info.info.x11.display);
+    }
+#endif
 
     if (options_.atGiven) {
         // The clock starts at the given time of today and runs on from there.
@@ -326,6 +342,25 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
     }
 }
 
+int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
+    // Events SDL already holds (pushed, or read by an earlier pump) come first.
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return 1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Pumping SDL reads the X connection several times over; most calls come when nothing is
+    // there, so look first: at what the X library has queued already, then at the socket.
+    if (sdl::X11QueuedEvents(xdisplay_) == 0) {
+        pollfd p{xfd_, POLLIN, 0};
+        const int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+        // A signal ends the wait early; the pump below then turns it into SDL's quit event.
+        if (::poll(&p, 1, wait) == 0) return 0;
+    }
+#else
+    (void)timeoutMs;
+#endif
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
+}
+
 bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
     const int64_t start = nowMs();
     const int64_t deadline = timeoutMs < 0 ? INT64_MAX : start + timeoutMs;
@@ -341,7 +376,9 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         if (audio_) until = std::min(until, audioCloseAt_);
         SDL_Event e;
         int got;
-        if (until == INT64_MAX) {
+        if (xfd_ >= 0) {
+            got = waitX11(e, until == INT64_MAX ? -1 : std::max<int64_t>(0, until - now));
+        } else if (until == INT64_MAX) {
             got = SDL_WaitEvent(&e);
         } else if (until <= now) {
             got = SDL_PollEvent(&e);
