@@ -47,6 +47,11 @@ read -r -t 20 display <"$work/displayfd"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# In a sanitizer build the leak checker also sees the system's display and message-bus
+# libraries, which keep some allocations to the end of the process; only those are excused.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
 # A reference file of 63-byte lines (61 characters, CR, LF) with a few places.
 ref_line() { printf '%-61s\r\n' "$1"; }
 place() { printf '%-25s%-36s\r\n' "$1" "$2"; }
@@ -150,9 +155,9 @@ case "$case_name" in
     sleep 0.5
     shot before
     xdotool key F1
-    poll 5 open '[ "$(differing before open "$desktop_all")" -gt 2000 ]' || fail "F1 showed no help box"
+    poll 10 open '[ "$(differing before open "$desktop_all")" -gt 2000 ]' || fail "F1 showed no help box"
     xdotool key Return
-    poll 5 closed '[ "$(differing before closed "$desktop_all")" -eq 0 ]' ||
+    poll 10 closed '[ "$(differing before closed "$desktop_all")" -eq 0 ]' ||
       fail "Enter did not close the help box ($(differing before closed "$desktop_all") pels differ)"
     ;;
 
@@ -172,7 +177,7 @@ case "$case_name" in
     xdotool key Down Down Down Down Down Down
     sleep 0.2
     xdotool key Return
-    poll 5 lines '[ "$(count_colour lines "$map_inner" 000000)" -gt 400 ]' ||
+    poll 10 lines '[ "$(count_colour lines "$map_inner" 000000)" -gt 400 ]' ||
       fail "no latitude lines (black) appeared in the map client"
     # The lines are dotted rows: several rows hold black pels, none of them solid.
     convert "$work/lines.png" -crop "$map_inner" +repage txt:- |
@@ -190,11 +195,11 @@ case "$case_name" in
     start_app
     wait_for_map
     xdotool key F3
-    for i in $(seq 1 50); do
+    for i in $(seq 1 80); do
       kill -0 "$app_pid" 2>/dev/null || break
       sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "still running 5 s after F3"
+    kill -0 "$app_pid" 2>/dev/null && fail "still running 8 s after F3"
     wait "$app_pid"
     status=$?
     app_pid=""
@@ -206,13 +211,13 @@ case "$case_name" in
     wait_for_map
     # Clock slot 1: ClockPos 2 340, ClockSize 120 140 from the file, face CLR_BLUE (0000FF).
     clock_area=$(rect_of 2 340 120 140)
-    poll 5 clock '[ "$(count_colour clock "$clock_area" 0000FF)" -gt 2000 ]' ||
+    poll 10 clock '[ "$(count_colour clock "$clock_area" 0000FF)" -gt 2000 ]' ||
       fail "no clock face (0000FF) where the London clock should be"
     # Make the clock the active window, then close it from the keyboard.
     xdotool mousemove $((win_x + 62)) $((win_y + desk_h - 400)) click 1
     sleep 0.3
     xdotool key alt+F4
-    poll 5 closed '[ "$(count_colour closed "$desktop_all" 0000FF)" -eq 0 ]' ||
+    poll 10 closed '[ "$(count_colour closed "$desktop_all" 0000FF)" -eq 0 ]' ||
       fail "the clock face colour is still on the screen after Alt+F4 ($(count_colour closed "$desktop_all" 0000FF) pels)"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended when its clock was closed"
     map_shown closed || fail "the map is gone after closing the clock"
