@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <vector>
 
@@ -27,12 +27,12 @@ namespace {
 using sdl::InputTranslator;
 using sdl::Placement;
 
-// Seconds of a tone the beep queues at most, so that a careless caller cannot queue minutes.
+// The longest tone a beep plays, in milliseconds, so that a careless caller cannot queue minutes.
 constexpr int kMaxBeepMs = 2000;
 
 class SdlHost final : public Host {
 public:
-    SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}) {}
+    explicit SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}) {}
     ~SdlHost() override;
 
     bool open(std::string& error);
@@ -73,7 +73,7 @@ private:
     InputTranslator translator_;
     std::vector<InputEvent> translated_;
     std::deque<InputEvent> pending_;
-    SDL_Cursor* cursors_[8] = {};
+    SDL_Cursor* cursors_[8] = {};  // one per PointerShape, made when first shown
     PointerShape pointer_ = PointerShape::Arrow;
     // Audio, opened on the first beep and closed once the tone has played.
     bool audioOk_ = true;  // false once opening a device failed
@@ -174,8 +174,8 @@ bool SdlHost::open(std::string& error) {
     if (scale <= 0) {
         // The largest whole factor whose window, with its frame, fits the usable display.
         SDL_Rect usable{0, 0, w, h};
-        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+        const int screen = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayUsableBounds(screen, &usable) != 0) SDL_GetDisplayBounds(screen, &usable);
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
         scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
