@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
-# Usage: run_e2e.sh VELTRAX CASE, CASE one of: map help menu exit clock. Exit 77: skipped.
+# Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: map help menu exit clock close
+# (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
 case_name=$2
+wm_delete=${3:-}
 
 for tool in Xvfb xdotool import convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -67,6 +69,7 @@ place() { printf '%-25s%-36s\r\n' "$1" "$2"; }
 
 desk_w=640
 desk_h=480
+win_id=""
 win_x=0
 win_y=0
 
@@ -81,6 +84,7 @@ start_app() {  # start_app [program arguments...]
     sleep 0.1
   done
   [ -n "$id" ] || fail "no window appeared"
+  win_id=$id
   eval "$(xdotool getwindowgeometry --shell "$id")"
   win_x=$X
   win_y=$Y
@@ -130,6 +134,20 @@ poll() {  # poll SECONDS NAME CONDITION...
 # client can be; and the whole desktop.
 map_inner=""
 desktop_all=""
+
+# Waits up to 8 s for the program to end and expects status 0.
+expect_exit() {  # expect_exit WHAT
+  local i status
+  for i in $(seq 1 80); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "still running 8 s after $1"
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
 
 map_shown() {
   local sea land
@@ -195,15 +213,15 @@ case "$case_name" in
     start_app
     wait_for_map
     xdotool key F3
-    for i in $(seq 1 80); do
-      kill -0 "$app_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "still running 8 s after F3"
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status after F3"
+    expect_exit "F3"
+    ;;
+
+  close)
+    [ -x "$wm_delete" ] || { echo "close needs the wm_delete helper"; exit 2; }
+    start_app /C:Lon
+    wait_for_map
+    "$wm_delete" "$win_id" || fail "could not ask the host window to close"
+    expect_exit "closing the host window"
     ;;
 
   clock)
