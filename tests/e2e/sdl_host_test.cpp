@@ -14,6 +14,10 @@
 #include "platform/host/sdl/sdl_input.h"
 #include "platform/pm.h"
 
+// Under the leak checker: the message-bus library that SDL's video start-up brings in keeps an
+// allocation to the end of the process. Only that library is excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using host::EventKind;
