@@ -8,7 +8,7 @@
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
-#include "tests/clock/recording_platform.h"
+#include "tests/clock/clock_recording.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(ClockGeometry, CentreAndSingleScale)
         {{0, 0, 1, 1}, 0, 0, 0.0f, 0.0f},
     };
     for (auto& c : cases) {
-        recording::Reset();
+        clockrec::Reset();
         ComputeClockGeometry(3, &c.rect);
         EXPECT_EQ(ClockState[3].FaceCentreX, c.centreX);
         EXPECT_EQ(ClockState[3].FaceCentreY, c.centreY);
@@ -81,26 +81,27 @@ TEST(ClockGeometry, CentreAndSingleScale)
 
 TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 100, 100);
     SetNow(12, 0, 30);  // mid-minute: the painted clock still gets its hands at once
     Calls paint = Paint(0, 100, 100);
     ASSERT_EQ(paint.size(), 2u + 120u + 2u + 16u);
-    EXPECT_CALLS(Calls(paint.begin(), paint.begin() + 2), "Fill 0 0 100 100 1", "Color -2");
-    EXPECT_CALLS(Mark(paint, 0), "Move 49 94", "Box 51 96");   // 12 o'clock, mark at (50, 95)
-    EXPECT_CALLS(Mark(paint, 1), "Move 54 95", "Box 54 95");   // a minute dot
-    EXPECT_CALLS(Mark(paint, 15), "Move 94 49", "Box 96 51");  // 3 o'clock at (95, 50)
-    EXPECT_CALLS(Mark(paint, 45), "Move 3 48", "Box 5 50");    // 9 o'clock at (4, 49)
-    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 48 48", "Box 52 52");  // hub
+    EXPECT_CALLS(Calls(paint.begin(), paint.begin() + 2), "Fill 500 0 0 100 100 1", "Color -2");
+    // Every box is outlined and filled, with square corners: "Box 3 <corner> 0 0".
+    EXPECT_CALLS(Mark(paint, 0), "Move 49 94", "Box 3 51 96 0 0");   // 12 o'clock, mark at (50, 95)
+    EXPECT_CALLS(Mark(paint, 1), "Move 54 95", "Box 3 54 95 0 0");   // a minute dot
+    EXPECT_CALLS(Mark(paint, 15), "Move 94 49", "Box 3 96 51 0 0");  // 3 o'clock at (95, 50)
+    EXPECT_CALLS(Mark(paint, 45), "Move 3 48", "Box 3 5 50 0 0");    // 9 o'clock at (4, 49)
+    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 48 48", "Box 3 52 52 0 0");  // hub
     // The hands update: no erase on a new face; 12:00 is PM, so the top-left mark is in the face
     // colour and the top-right one in the hands colour.
     EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
                  "Color 1", "Color -2",
-                 "Move 49 51", "Line 50 77", "Line 51 51",  // hour hand, index 0
-                 "Move 49 51", "Line 50 89", "Line 51 51",  // minute hand, index 0
-                 "Move 48 48", "Box 52 52",                 // hub
-                 "Color 1", "Move 4 95", "Box 9 90",        // AM mark
-                 "Color -2", "Move 90 95", "Box 95 90");    // PM mark
+                 "Move 49 51", "Line 50 77", "Line 51 51",       // hour hand, index 0
+                 "Move 49 51", "Line 50 89", "Line 51 51",       // minute hand, index 0
+                 "Move 48 48", "Box 3 52 52 0 0",                // hub
+                 "Color 1", "Move 4 95", "Box 3 9 90 0 0",       // AM mark
+                 "Color -2", "Move 90 95", "Box 3 95 90 0 0");   // PM mark
     EXPECT_EQ(ClockState[0].FaceRepainted, 0);
     EXPECT_EQ(recording::Count("BeginPaint"), 1);
     EXPECT_EQ(recording::Count("EndPaint"), 1);
@@ -108,50 +109,50 @@ TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)
 
 TEST(ClockFace, SingleScaleAt120By140)
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(1, 120, 140);
     SetNow(0, 0, 10);  // AM: the top-left mark is in the hands colour
     Calls paint = Paint(1, 120, 140);
     ASSERT_EQ(paint.size(), 140u);
-    EXPECT_CALLS(Mark(paint, 0), "Move 58 130", "Box 61 133");  // mark at (60, 132), not 133
-    EXPECT_CALLS(Mark(paint, 1), "Move 64 132", "Box 64 132");
-    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 57 67", "Box 62 72");
+    EXPECT_CALLS(Mark(paint, 0), "Move 58 130", "Box 3 61 133 0 0");  // mark at (60, 132), not 133
+    EXPECT_CALLS(Mark(paint, 1), "Move 64 132", "Box 3 64 132 0 0");
+    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 57 67", "Box 3 62 72 0 0");
     EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
                  "Color 12", "Color -2",
                  "Move 58 71", "Line 60 107", "Line 61 71",
                  "Move 58 71", "Line 60 124", "Line 61 71",
-                 "Move 57 67", "Box 62 72",
-                 "Color -2", "Move 4 132", "Box 10 125",
-                 "Color 12", "Move 108 132", "Box 114 125");
+                 "Move 57 67", "Box 3 62 72 0 0",
+                 "Color -2", "Move 4 132", "Box 3 10 125 0 0",
+                 "Color 12", "Move 108 132", "Box 3 114 125 0 0");
 }
 
 TEST(ClockFace, TruncatesTowardZero)
 {
     // In a 2 x 2 client the scale is 0.02: the 9 o'clock box's first corner is at -0.02,
     // which becomes 0, not -1.
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 2, 2);
     Calls paint = Paint(0, 2, 2);
-    EXPECT_CALLS(Mark(paint, 45), "Move 0 0", "Box 0 0");
-    EXPECT_CALLS(Mark(paint, 30), "Move 0 0", "Box 1 0");
+    EXPECT_CALLS(Mark(paint, 45), "Move 0 0", "Box 3 0 0 0 0");
+    EXPECT_CALLS(Mark(paint, 30), "Move 0 0", "Box 3 1 0 0 0");
 }
 
 TEST(ClockFace, MinimisedShowsOnlyFiveMinuteMarks)
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 40, 40);
     ClockState[0].ClockMinimized = 1;
     SetNow(9, 0, 0);
     Calls paint = Paint(0, 40, 40);
     // 12 five-minute boxes and the hub, then the hands update (two hands, hub, two marks).
     ASSERT_EQ(paint.size(), 2u + 24u + 2u + 16u);
-    EXPECT_CALLS(Calls(paint.begin() + 2, paint.begin() + 4), "Move 19 37", "Box 20 38");
+    EXPECT_CALLS(Calls(paint.begin() + 2, paint.begin() + 4), "Move 19 37", "Box 3 20 38 0 0");
     EXPECT_EQ(paint.at(28), "Color 1");  // the hands update follows the hub
 }
 
 TEST(ClockHands, IndexFifteenAndRememberedPoints)
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 100, 100);
     SetNow(0, 15, 0);
     recording::Log.clear();
@@ -163,16 +164,16 @@ TEST(ClockHands, IndexFifteenAndRememberedPoints)
                  "Color -2",
                  "Move 49 51", "Line 52 77", "Line 51 51",             // hour hand, index 1
                  "Move 51 51", "Line 90 50", "Line 51 49",             // minute hand, index 15
-                 "Move 48 48", "Box 52 52",
-                 "Color -2", "Move 4 95", "Box 9 90",
-                 "Color 1", "Move 90 95", "Box 95 90");
+                 "Move 48 48", "Box 3 52 52 0 0",
+                 "Color -2", "Move 4 95", "Box 3 9 90 0 0",
+                 "Color 1", "Move 90 95", "Box 3 95 90 0 0");
 }
 
 // Slots 0, 2 and 5 running, slot 3 free with a stale flag, slot 6 in use without a presentation
 // space (its window could not be made).
 void ThreeClocks()
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 100, 100);
     RunClock(2, 100, 100, 5, 30);
     RunClock(5, 100, 100, -3, -30);
@@ -212,7 +213,7 @@ TEST(ClockHands, OnlySecondZeroRedraws)
 
 TEST(ClockHands, ErasesThePreviousHandsFromTheirPels)
 {
-    recording::Reset();
+    clockrec::Reset();
     RunClock(0, 100, 100);
     SetNow(12, 0, 20);
     Paint(0, 100, 100);
@@ -267,7 +268,7 @@ TEST(ClockHands, CornerMarksSwapInOneRedraw)
         {23, 59, 0, 0, CLR_WHITE, CLR_BLUE},   // PM to AM: the reverse
     };
     for (auto& c : cases) {
-        recording::Reset();
+        clockrec::Reset();
         RunClock(0, 100, 100);
         SetNow(c.fromH, c.fromM, 0);
         UpdateClockHands();
@@ -277,8 +278,8 @@ TEST(ClockHands, CornerMarksSwapInOneRedraw)
         Calls drawn = recording::Drawing();
         ASSERT_EQ(drawn.size(), 22u);
         EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()),
-                     "Color " + std::to_string(c.leftAfter), "Move 4 95", "Box 9 90",
-                     "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 95 90");
+                     "Color " + std::to_string(c.leftAfter), "Move 4 95", "Box 3 9 90 0 0",
+                     "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 3 95 90 0 0");
     }
 }
 

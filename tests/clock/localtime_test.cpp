@@ -4,7 +4,7 @@
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
-#include "tests/clock/recording_platform.h"
+#include "tests/clock/clock_recording.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(LocalTime, WorkedExamplesAndEdges)
 {
     for (const LocalTimeCase& c : kLocalTimeCases) {
         SCOPED_TRACE(c.what);
-        recording::Reset();
+        clockrec::Reset();
         Settings.GmtOffsetHours = c.gmtOffsetH;
         Settings.GmtOffsetMinutes = c.gmtOffsetM;
         SHORT gmtH = -99, gmtM = -99, localH = -99, localM = -99, hour = -99, minute = -99;
@@ -85,7 +85,7 @@ TEST(LocalTime, OutOfRangeOffsetsNeverLeaveTheDial)
         for (SHORT systemM : {0, 30, 59}) {
             for (SHORT h : hours) {
                 for (SHORT m : minutes) {
-                    recording::Reset();
+                    clockrec::Reset();
                     Settings.GmtOffsetHours = h;
                     Settings.GmtOffsetMinutes = m;
                     SHORT gmtH, gmtM, localH, localM, hour, minute;

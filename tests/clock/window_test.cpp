@@ -9,7 +9,7 @@
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
-#include "tests/clock/recording_platform.h"
+#include "tests/clock/clock_recording.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string Text(const char* format, unsigned long a, unsigned long b = 0, unsig
 
 TEST(StartClock, CreatesPlacesAndSizesTheWindow)
 {
-    recording::Reset();
+    clockrec::Reset();
     recording::PlaceOffsetHours[1] = 5;
     recording::PlaceOffsetMinutes[1] = 30;
     recording::ClientRect = {0, 0, 110, 118};
@@ -42,7 +42,7 @@ TEST(StartClock, CreatesPlacesAndSizesTheWindow)
     EXPECT_EQ(Log, (Calls{
         "CreateStdWindow 1 0x80000000 0x101b VELTRAXClock Place1 0 0 0",
         // WM_CREATE, while the frame is being made:
-        Text("InvalidateRegion %lu 0", client),
+        Text("InvalidateRegion %lu 0 0", client),
         Text("OpenWindowDC %lu", client),
         Text("CreatePS 7 %lu 120x140 0x4008", dc),
         Text("Associate %lu %lu", ps, dc),
@@ -65,7 +65,7 @@ TEST(StartClock, CreatesPlacesAndSizesTheWindow)
 
 TEST(StartClock, LowerCaseLetterOpensMinimised)
 {
-    recording::Reset();
+    clockrec::Reset();
     StartClock(0, 0, 'c');
     EXPECT_EQ(recording::Count(Text("SetWindowPos %lu 3 2 340 120 140 0x48b", ClockState[0].FrameWindow)), 1);
     EXPECT_EQ(ClockState[0].ClockMinimized, 1);
@@ -73,7 +73,7 @@ TEST(StartClock, LowerCaseLetterOpensMinimised)
 
 TEST(StartClock, IgnoresPlacesAndSlotsOutsideTheTables)
 {
-    recording::Reset(2);
+    clockrec::Reset(2);
     StartClock(2, 0, 'C');
     StartClock(-1, 0, 'C');
     StartClock(0, 8, 'C');
@@ -96,7 +96,7 @@ TEST(StartClock, FailuresAreReportedAndTheStartStands)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        recording::Reset();
+        clockrec::Reset();
         ClockState[2].ClockPS = 4242;  // left by an earlier clock in the slot
         recording::FailCreateStdWindow = c.create;
         recording::FailSetWindowPos = c.position;
@@ -116,7 +116,7 @@ TEST(StartClock, FailuresAreReportedAndTheStartStands)
     }
     // A clock without a presentation space still has its window validated when painted,
     // draws nothing itself, and the other clocks are updated as on a tick.
-    recording::Reset();
+    clockrec::Reset();
     StartClock(0, 0, 'C');
     recording::FailCreatePS = true;
     StartClock(1, 1, 'C');
@@ -130,7 +130,7 @@ TEST(StartClock, FailuresAreReportedAndTheStartStands)
 
     // A failed frame is reported with the desktop as owner; a failed presentation space with
     // the clock window.
-    recording::Reset();
+    clockrec::Reset();
     recording::FailCreatePS = true;
     StartClock(0, 0, 'C');
     EXPECT_EQ(recording::Count(Text("ErrorReport %lu", ClockState[0].ClientWindow)), 1);
@@ -138,7 +138,7 @@ TEST(StartClock, FailuresAreReportedAndTheStartStands)
 
 TEST(ClockWindow, CloseFreesTheSlotAndTheFirstPlaceShowingIt)
 {
-    recording::Reset();
+    clockrec::Reset();
     StartClock(2, 1, 'C');
     StartClock(0, 4, 'C');
     LocationTable[3].LocationStatus = 1;  // a later place with the same status is not touched
@@ -151,8 +151,8 @@ TEST(ClockWindow, CloseFreesTheSlotAndTheFirstPlaceShowingIt)
     EXPECT_EQ(Log, (Calls{
         Text("DestroyWindow %lu", frame),
         Text("DestroyPS %lu", ps),  // WM_DESTROY of the client: its presentation space goes
-        Text("DefWindowProc %lu 0x2", client),
-        "InvalidateRegion 9 0",     // the map
+        Text("DefWindowProc %lu 0x2 0 0", client),
+        "InvalidateRegion 9 0 0",   // the map
     }));
     EXPECT_STREQ(ClockSlotsInUse, "    *   ");
     EXPECT_EQ(LocationTable[2].LocationStatus, STATUS_BLANK);
@@ -164,7 +164,7 @@ TEST(ClockWindow, CloseFreesTheSlotAndTheFirstPlaceShowingIt)
 
 TEST(ClockWindow, CloseOfAClockWhosePlaceWasMarkedChangesNoPlace)
 {
-    recording::Reset();
+    clockrec::Reset();
     StartClock(1, 0, 'C');
     LocationTable[1].LocationStatus = STATUS_MARKED;
     ClockWindowProc(ClockState[0].ClientWindow, WM_CLOSE, MPVOID, MPVOID);
@@ -175,7 +175,7 @@ TEST(ClockWindow, CloseOfAClockWhosePlaceWasMarkedChangesNoPlace)
 
 TEST(ClockWindow, SizeOfAnUnknownWindowRecomputesSlotZero)
 {
-    recording::Reset();
+    clockrec::Reset();
     StartClock(0, 0, 'C');
     StartClock(1, 1, 'C');
     recording::ClientRect = {0, 0, 60, 80};
@@ -189,14 +189,14 @@ TEST(ClockWindow, SizeOfAnUnknownWindowRecomputesSlotZero)
 
 TEST(ClockWindow, PaintMinMaxAndEraseUseTheWindowsSlot)
 {
-    recording::Reset();
+    clockrec::Reset();
     StartClock(0, 0, 'C');
     StartClock(1, 5, 'C');
     HWND client = ClockState[5].ClientWindow;
 
     ClockWindowProc(client, WM_PAINT, MPVOID, MPVOID);
     EXPECT_EQ(CurrentClockSlot, 5);
-    EXPECT_EQ(recording::Count("Fill 0 0 100 100 -1"), 1);  // slot 5's face is black
+    EXPECT_EQ(recording::Count(Text("Fill %lu 0 0 100 100 -1", ClockState[5].ClockPS)), 1);  // slot 5's face is black
 
     SWP swp = {};
     swp.fs = SWP_MINIMIZE | SWP_MOVE;
@@ -210,11 +210,11 @@ TEST(ClockWindow, PaintMinMaxAndEraseUseTheWindowsSlot)
     RECTL rect = {1, 2, 3, 4};
     Log.clear();
     EXPECT_EQ(ClockWindowProc(client, WM_ERASEBACKGROUND, MPFROMLONG(77), MPFROMP(&rect)), (MRESULT)FALSE);
-    EXPECT_EQ(Log, (Calls{"Fill 1 2 3 4 -1"}));
+    EXPECT_EQ(Log, (Calls{"Fill 77 1 2 3 4 -1"}));
 
     Log.clear();
     ClockWindowProc(client, WM_CHAR, MPVOID, MPVOID);
-    EXPECT_EQ(Log, (Calls{Text("DefWindowProc %lu 0x7a", client)}));
+    EXPECT_EQ(Log, (Calls{Text("DefWindowProc %lu 0x7a 0 0", client)}));
     EXPECT_EQ(recording::Count("DefWindowProc"), 1);
 }
 

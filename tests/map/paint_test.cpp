@@ -7,9 +7,9 @@
 
 #include "map/map.h"
 #include "startup/veltrax.h"
-#include "tests/map/recording_platform.h"
+#include "tests/map/map_recording.h"
 
-using maprec::Log;
+using recording::Log;
 
 namespace {
 
@@ -20,14 +20,14 @@ protected:
     // A full paint of a client of the given size; the log starts afresh after it.
     void PaintAt(LONG width, LONG height)
     {
-        maprec::ClientRect = {0, 0, width, height};
+        recording::ClientRect = {0, 0, width, height};
         PaintMap(maprec::MapWindow);
     }
     void PaintAndClear(LONG width, LONG height)
     {
         PaintAt(width, height);
         Log.clear();
-        maprec::PolyLines.clear();
+        recording::PolyLines.clear();
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(MapPaint, ProjectsTheWorkedExamplesWithTruncationTowardZero)
 
 TEST_F(MapPaint, StretchesEachAxisWithTheClientAndUsesItsOrigin)
 {
-    maprec::ClientRect = {5, 7, 725, 187};  // 720 by 180
+    recording::ClientRect = {5, 7, 725, 187};  // 720 by 180
     PaintMap(maprec::MapWindow);
     EXPECT_EQ(MapTransform.ScaleX, 2.0);
     EXPECT_EQ(MapTransform.ScaleY, 1.0);
@@ -79,8 +79,8 @@ TEST_F(MapPaint, ZeroWidthOrHeightProjectsEveryPointOntoTheEdgeAndCompletes)
         PaintAt(zeroWidth ? 0 : 360, zeroWidth ? 180 : 0);
         EXPECT_EQ(zeroWidth ? MapTransform.ScaleX : MapTransform.ScaleY, 0.0);
         EXPECT_EQ(zeroWidth ? MapTransform.OffsetX : MapTransform.OffsetY, 0.0);
-        ASSERT_EQ(maprec::PolyLines.size(), 18u);
-        for (const auto& line : maprec::PolyLines)
+        ASSERT_EQ(recording::PolyLines.size(), 18u);
+        for (const auto& line : recording::PolyLines)
             for (const POINTL& p : line) ASSERT_EQ(zeroWidth ? p.x : p.y, 0);
         EXPECT_EQ(Log.back(), "EndPaint 77");
     }
@@ -90,7 +90,7 @@ TEST_F(MapPaint, ZeroWidthOrHeightProjectsEveryPointOntoTheEdgeAndCompletes)
 
 TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
 {
-    maprec::UpdateRect = {10, 20, 30, 40};
+    recording::UpdateRect = {10, 20, 30, 40};
     PaintAt(360, 180);
     std::vector<std::string> start(Log.begin(), Log.begin() + 8);
     EXPECT_EQ(start, (std::vector<std::string>{
@@ -104,22 +104,22 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
                          "EndArea",
                      }));
     EXPECT_EQ(Log.back(), "EndPaint 77");
-    EXPECT_EQ(maprec::Count("Color"), 1);
-    EXPECT_EQ(maprec::Count("Fill"), 1);
+    EXPECT_EQ(recording::Count("Color"), 1);
+    EXPECT_EQ(recording::Count("Fill"), 1);
 
     // One area per polygon, each given the points after its first.
     const size_t counts[] = {24, 11, 205, 9, 5, 20, 9, 5, 9, 6, 10, 75, 5, 4, 5, 27, 12, 22};
-    ASSERT_EQ(maprec::PolyLines.size(), std::size(counts));
-    for (size_t k = 0; k < std::size(counts); k++) EXPECT_EQ(maprec::PolyLines[k].size(), counts[k]) << k;
-    EXPECT_EQ(maprec::Count("BeginArea 1"), 18);
-    EXPECT_EQ(maprec::Count("EndArea"), 18);
+    ASSERT_EQ(recording::PolyLines.size(), std::size(counts));
+    for (size_t k = 0; k < std::size(counts); k++) EXPECT_EQ(recording::PolyLines[k].size(), counts[k]) << k;
+    EXPECT_EQ(recording::Count("BeginArea 1"), 18);
+    EXPECT_EQ(recording::Count("EndArea"), 18);
 
     // Great Britain closes on its first point; the Eurasian polygon reaches the right edge.
-    EXPECT_EQ(maprec::PolyLines[0].front().x, 167);
-    EXPECT_EQ(maprec::PolyLines[0].back().x, 165);
-    EXPECT_EQ(maprec::PolyLines[0].back().y, 138);
+    EXPECT_EQ(recording::PolyLines[0].front().x, 167);
+    EXPECT_EQ(recording::PolyLines[0].back().x, 165);
+    EXPECT_EQ(recording::PolyLines[0].back().y, 138);
     LONG right = 0;
-    for (const POINTL& p : maprec::PolyLines[2]) right = std::max(right, p.x);
+    for (const POINTL& p : recording::PolyLines[2]) right = std::max(right, p.x);
     EXPECT_EQ(right, 360);
 }
 
@@ -127,7 +127,7 @@ TEST_F(MapPaint, AreaOptionsAreTakenFromTheSetting)
 {
     OutlineAreaOptions = 0;
     PaintAt(360, 180);
-    EXPECT_EQ(maprec::Count("BeginArea 0"), 18);
+    EXPECT_EQ(recording::Count("BeginArea 0"), 18);
 }
 
 TEST_F(MapPaint, MinimisedMapOnlyBeginsAndEndsThePaintAndKeepsItsTransform)
@@ -135,7 +135,7 @@ TEST_F(MapPaint, MinimisedMapOnlyBeginsAndEndsThePaintAndKeepsItsTransform)
     PaintAndClear(360, 180);
     MapMinimized = 1;
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
+    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
     PaintAt(720, 360);
     EXPECT_EQ(Log, (std::vector<std::string>{"BeginPaint 9 0", "EndPaint 77"}));
     EXPECT_EQ(MapTransform.ScaleX, 1.0);
@@ -151,10 +151,10 @@ TEST_F(MapPaint, AnyMarkerFrom888EndsAPolygonButOnly999EndsTheTable)
     PaintAndClear(360, 180);
     const double table[] = {0, 0, 10, 10, 20, 0, 900.0, 5, 5, 6, 6, 999.0, 1, 1, 888.0};
     DrawOutline(table, (LONG)std::size(table));
-    EXPECT_EQ(maprec::Only({"Move", "PolyLine"}),
+    EXPECT_EQ(recording::Only({"Move", "PolyLine"}),
               (std::vector<std::string>{"Move 170 80", "PolyLine 2", "Move 175 85", "PolyLine 1"}));
-    EXPECT_EQ(maprec::PolyLines[0][1].x, 170);
-    EXPECT_EQ(maprec::PolyLines[0][1].y, 100);
+    EXPECT_EQ(recording::PolyLines[0][1].x, 170);
+    EXPECT_EQ(recording::PolyLines[0][1].y, 100);
 }
 
 TEST_F(MapPaint, OverlongPolygonIsCutToTheBufferAndTheWalkGoesOn)
@@ -167,11 +167,11 @@ TEST_F(MapPaint, OverlongPolygonIsCutToTheBufferAndTheWalkGoesOn)
     }
     table.insert(table.end(), {888.0, 1, 2, 3, 4, 999.0});
     DrawOutline(table.data(), (LONG)table.size());
-    EXPECT_EQ(maprec::Only({"Move", "PolyLine"}),
+    EXPECT_EQ(recording::Only({"Move", "PolyLine"}),
               (std::vector<std::string>{"Move 170 80", "PolyLine 250", "Move 172 81", "PolyLine 1"}));
     // The buffer holds the first 250 points after the start point.
-    EXPECT_EQ(maprec::PolyLines[0][249].x, 170 + 250 % 90);
-    EXPECT_EQ(maprec::PolyLines[0][249].y, 80 + 250 % 50);
+    EXPECT_EQ(recording::PolyLines[0][249].x, 170 + 250 % 90);
+    EXPECT_EQ(recording::PolyLines[0][249].y, 80 + 250 % 50);
 }
 
 TEST_F(MapPaint, TableWithoutItsEndMarkerStopsAtItsLastValue)
@@ -179,7 +179,7 @@ TEST_F(MapPaint, TableWithoutItsEndMarkerStopsAtItsLastValue)
     PaintAndClear(360, 180);
     const double table[] = {0, 0, 1, 1, 888.0, 2, 2, 3};
     DrawOutline(table, (LONG)std::size(table));
-    EXPECT_EQ(maprec::Only({"Move", "PolyLine"}),
+    EXPECT_EQ(recording::Only({"Move", "PolyLine"}),
               (std::vector<std::string>{"Move 170 80", "PolyLine 1", "Move 172 82", "PolyLine 0"}));
 }
 
@@ -251,7 +251,7 @@ TEST_F(MapPaint, GridLinesNeedTheirFlagAndAMapThatIsNotMinimised)
 TEST_F(MapPaint, MarkerAndLabelOfAPlaceAtZeroZero)
 {
     PaintAndClear(360, 180);
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   Null Island, Atlantic", '*');
+    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island, Atlantic", '*');
     DrawLabels();
     EXPECT_EQ(Log, (std::vector<std::string>{
                        "Color 6",          // MarkerBoxColor
@@ -266,13 +266,13 @@ TEST_F(MapPaint, MarkerAndLabelOfAPlaceAtZeroZero)
 TEST_F(MapPaint, LabelsTakeTheMarkerColourOrTheirClockFaceColour)
 {
     PaintAndClear(360, 180);
-    maprec::AddPlace("  0  7 W 51 30 N  0.00   London, England", '*');
-    maprec::AddPlace(" 72 50 E 19  0 N  5.30   Bombay, India", ' ');
-    maprec::AddPlace(" 52 43 W 47 34 N -3.30   St. John's, Canada", 5);
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   ,nameless", 0);
-    maprec::AddPlace("  1  0 E  1  0 N  0.00   Odd,", 9);  // not a status the program sets
+    recording::AddPlace("  0  7 W 51 30 N  0.00   London, England", '*');
+    recording::AddPlace(" 72 50 E 19  0 N  5.30   Bombay, India", ' ');
+    recording::AddPlace(" 52 43 W 47 34 N -3.30   St. John's, Canada", 5);
+    recording::AddPlace("  0  0 E  0  0 N  0.00   ,nameless", 0);
+    recording::AddPlace("  1  0 E  1  0 N  0.00   Odd,", 9);  // not a status the program sets
     DrawLabels();
-    EXPECT_EQ(maprec::Only({"Color", "Move", "Text"}),
+    EXPECT_EQ(recording::Only({"Color", "Move", "Text"}),
               (std::vector<std::string>{
                   // London: (-0.1167, 51.5) gives the corner (168, 132).
                   "Color 6", "Move 168 132", "Color -2", "Move 174 128", "Text 6 London",
@@ -290,7 +290,7 @@ TEST_F(MapPaint, LabelsAreNotDrawnWhileMinimisedOrWithoutPlaces)
     PaintAndClear(360, 180);
     DrawLabels();
     EXPECT_TRUE(Log.empty());
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
+    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
     MapMinimized = 1;
     DrawLabels();
     EXPECT_TRUE(Log.empty());
@@ -298,8 +298,8 @@ TEST_F(MapPaint, LabelsAreNotDrawnWhileMinimisedOrWithoutPlaces)
 
 TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
 {
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
-    maprec::AddPlace(" 10  0 E 10  0 N  0.00   B,", '*');
+    recording::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
+    recording::AddPlace(" 10  0 E 10  0 N  0.00   B,", '*');
     MarkAllOn = LatitudeLinesOn = LongitudeLinesOn = 1;
     PaintAt(360, 180);
 
@@ -307,7 +307,7 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
     // height of its start), M for a meridian, T for a text, with runs collapsed.
     std::string layers;
     LONG moveY = 0;
-    for (const std::string& s : maprec::Only({"Box", "Move ", "Line ", "Text"})) {
+    for (const std::string& s : recording::Only({"Box", "Move ", "Line ", "Text"})) {
         int x, y;
         if (std::sscanf(s.c_str(), "Move %d %d", &x, &y) == 2) {
             moveY = y;
@@ -318,7 +318,7 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
         if (layers.empty() || layers.back() != kind) layers += kind;
     }
     EXPECT_EQ(layers, "BPMBT");
-    EXPECT_EQ(maprec::Count("Box"), 3);  // both places in the mark-all pass, then B's label box
+    EXPECT_EQ(recording::Count("Box"), 3);  // both places in the mark-all pass, then B's label box
 
     // The outline comes before every overlay.
     size_t lastArea = 0, firstBox = Log.size();
@@ -332,12 +332,12 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
 TEST_F(MapPaint, MarkAllDrawsNoBoxesWhileMinimised)
 {
     PaintAndClear(360, 180);
-    maprec::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
+    recording::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
     MarkAllOn = 1;
     MapMinimized = 1;
     DrawMap();
-    EXPECT_EQ(maprec::Count("Box"), 0);
-    EXPECT_EQ(maprec::Count("BeginArea"), 18);
+    EXPECT_EQ(recording::Count("Box"), 0);
+    EXPECT_EQ(recording::Count("BeginArea"), 18);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include "map/map.h"
 #include "startup/veltrax.h"
-#include "tests/map/recording_platform.h"
+#include "tests/map/map_recording.h"
 
-using maprec::Log;
+using recording::Log;
 using maprec::MapWindow;
 
 namespace {
@@ -29,11 +29,11 @@ TEST_F(MapWindowTest, CreateMakesThePresentationSpaceAndSetsTheAreaOptions)
     MapPS = NULLHANDLE;
     EXPECT_EQ(Send(WM_CREATE), 0u);
     EXPECT_EQ(Log, (std::vector<std::string>{
-                       "InvalidateRegion 9 0 0",       // the whole window, children not included
+                       "InvalidateRegion 9 0 0",          // the whole window, children not included
                        "OpenWindowDC 9",
-                       "CreatePS 5 88 400x350 0x4008",  // pels, associated, normal
-                       "Associate 99 88",
-                       "SetMix 99 2",                   // overpaint
+                       "CreatePS 5 1009 400x350 0x4008",  // pels, associated, normal
+                       "Associate 3009 1009",
+                       "SetMix 3009 2",                   // overpaint
                    }));
     EXPECT_EQ(MapPS, maprec::CreatedPS);
     EXPECT_EQ(MapDC, maprec::WindowDC);
@@ -43,11 +43,11 @@ TEST_F(MapWindowTest, CreateMakesThePresentationSpaceAndSetsTheAreaOptions)
 
 TEST_F(MapWindowTest, FailedPresentationSpaceIsReportedAndCreationGoesOn)
 {
-    maprec::FailCreatePS = true;
+    recording::FailCreatePS = true;
     EXPECT_EQ(Send(WM_CREATE), 0u);
-    EXPECT_EQ(maprec::Errors, (std::vector<std::string>{"GpiCreatePS - Veltrax"}));
-    EXPECT_EQ(maprec::Only({"ErrorReport", "Associate", "SetMix"}),
-              (std::vector<std::string>{"ErrorReport 9", "Associate 0 88", "SetMix 0 2"}));
+    EXPECT_EQ(recording::Errors, (std::vector<std::string>{"GpiCreatePS - Veltrax"}));
+    EXPECT_EQ(recording::Only({"ErrorReport", "Associate", "SetMix"}),
+              (std::vector<std::string>{"ErrorReport 9", "Associate 0 1009", "SetMix 0 2"}));
     EXPECT_EQ(MapPS, NULLHANDLE);
     EXPECT_EQ(OutlineAreaOptions, 1u);
 }

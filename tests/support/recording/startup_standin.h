@@ -1,0 +1,16 @@
+// A stand-in for the start-up globals, for suites that run the program's other parts without the
+// start-up code: small clocks by default, and a ParseLocation whose offsets a test sets per place.
+#pragma once
+
+#include "platform/pm.h"
+
+namespace recording {
+
+// The offset ParseLocation gives for each place index (taken modulo 8); it names the place
+// "Place<index>", as AddNumberedPlaces does.
+extern SHORT PlaceOffsetHours[8], PlaceOffsetMinutes[8];
+
+// Zeroes the offsets above.
+void ResetPlaceOffsets();
+
+}  // namespace recording
