@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
-# Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: map help menu exit clock close
+# Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay map help menu exit clock close
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
 case_name=$2
 wm_delete=${3:-}
+
+# Without a display the program says so in one line, points to --snapshot and ends with 1.
+if [ "$case_name" = nodisplay ]; then
+  out=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$veltrax" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 1 ] || { echo "FAIL (nodisplay): exit status $status, not 1"; exit 1; }
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 2 ] || { echo "FAIL (nodisplay): expected the error and a hint:"; echo "$out"; exit 1; }
+  printf '%s\n' "$out" | grep -q -- "--snapshot" || { echo "FAIL (nodisplay): no hint about --snapshot:"; echo "$out"; exit 1; }
+  echo "PASS (nodisplay)"
+  exit 0
+fi
 
 for tool in Xvfb xdotool import convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
