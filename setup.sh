@@ -8,7 +8,7 @@ mode=${1:-run}
 shift || true
 
 packages=(build-essential cmake pkg-config git
-          libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+          libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth)
 
