@@ -371,6 +371,20 @@ MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+bool SystemCommandApplies(HWND hwnd, USHORT command) {
+    Window* f = Find(hwnd);
+    if (!f || !f->frame) return false;
+    const FrameData& fd = *f->frame;
+    switch (command) {
+        case SC_RESTORE: return fd.state != FrameState::Normal;
+        case SC_MOVE: return fd.state != FrameState::Maximized;
+        case SC_SIZE: return (fd.flags & FCF_SIZEBORDER) && fd.state == FrameState::Normal;
+        case SC_MINIMIZE: return (fd.flags & FCF_MINBUTTON) && fd.state != FrameState::Minimized;
+        case SC_MAXIMIZE: return (fd.flags & FCF_MAXBUTTON) && fd.state != FrameState::Maximized;
+        default: return true;
+    }
+}
+
 int TitleHeight() { return std::max(16, gpi::DefaultFontMetrics().height + 5); }
 
 int BorderWidth(const Window* frame) {

@@ -234,7 +234,10 @@ bool SystemKey(Window* frame, unsigned vk, unsigned mods) {
             return true;
         default: return false;
     }
-    WinPostMsg(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    // A key for a command that does not apply to the frame (Alt+F10 without a maximise
+    // button, Alt+F8 without a sizing border) is used up and does nothing.
+    if (SystemCommandApplies(frame->hwnd, sc))
+        WinPostMsg(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return true;
 }
 

@@ -51,6 +51,12 @@ bool RunModalLoop(HWND modalWindow, const bool* done);
 // creates its FID_SYSMENU window from it. Implemented with the controls.
 const struct _MENUTEMPLATE* SystemMenuTemplate();
 
+// Whether a system command applies to a frame as it is now: Size needs a sizing border and the
+// normal state, Minimize and Maximize need their buttons (and another state), Restore a
+// minimised or maximised frame, Move a frame that is not maximised. The system menu disables
+// the items that do not apply and the system keys ignore them. Implemented with the frames.
+bool SystemCommandApplies(HWND frame, USHORT command);
+
 // Registers the platform's control classes (WC_MENU, WC_BUTTON, WC_STATIC, WC_LISTBOX,
 // WC_SCROLLBAR); called once by WinInitialize. Implemented with the controls.
 void RegisterControlClasses(HAB hab);

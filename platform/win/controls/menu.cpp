@@ -233,23 +233,17 @@ void EndMode(Menu& root) {
     root.session.reset();
 }
 
-// The system commands that do not apply to the frame's present state are disabled.
+// The system commands that do not apply to the frame (its flags and its present state) are
+// disabled.
 void UpdateSystemItems(Menu& root, Menu& pull) {
     HWND frame = WinQueryWindow(root.hwnd, QW_OWNER, FALSE);
     if (!frame) frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);
-    ULONG style = WindowStyle(frame);
-    bool minimized = (style & WS_MINIMIZED) != 0, maximized = (style & WS_MAXIMIZED) != 0;
-    auto set = [&](USHORT id, bool disabled) {
+    for (USHORT id : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
         int pos = pull.model.find(id);
-        if (pos < 0) return;
+        if (pos < 0) continue;
         USHORT& a = pull.model.at(pos).afAttribute;
-        a = disabled ? (a | MIA_DISABLED) : (a & ~MIA_DISABLED);
-    };
-    set(SC_RESTORE, !minimized && !maximized);
-    set(SC_MOVE, maximized);
-    set(SC_SIZE, minimized || maximized);
-    set(SC_MINIMIZE, minimized);
-    set(SC_MAXIMIZE, maximized);
+        a = SystemCommandApplies(frame, id) ? (a & ~MIA_DISABLED) : (a | MIA_DISABLED);
+    }
 }
 
 void OpenSubmenu(Menu& root, size_t level, int pos, bool selectFirst) {
@@ -435,7 +429,9 @@ bool Key(Menu& root, USHORT flags, unsigned ch, unsigned vk) {
     if (flags & KC_VIRTUALKEY) {
         switch (vk) {
         case VK_ESC:
-            if (level >= 1) {
+            // Esc closes the open pull-down and leaves the bar item selected; the system menu
+            // has nothing to stay selected on, so Esc ends menu mode there at once.
+            if (level >= 1 && root.kind != Kind::SysButton) {
                 CloseFrom(root, level);
             } else {
                 EndMode(root);

@@ -214,5 +214,89 @@ TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
     EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
 }
 
+// The system commands each frame's flags allow, as its system menu shows them and as the
+// system keys carry them out.
+TEST_F(MenuTest, SystemItemsFollowTheFrameFlags) {
+    struct Case {
+        const char* what;
+        ULONG flags;
+        bool size, minimize, maximize;
+    } cases[] = {
+        {"sizing border and minimise button", FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, true, true, false},
+        {"dialog border, no buttons", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, false, false, false},
+        {"everything", kFrameFlags, true, true, true},
+    };
+    for (const Case& c : cases) {
+        HWND cl;
+        HWND f = MakeFrame(c.flags, &cl);
+        HWND sys = WinWindowFromID(f, FID_SYSMENU);
+        HWND pull = SubmenuOf(sys, SC_SYSMENU);
+        ASSERT_TRUE(pull) << c.what;
+        desk.key(VK_SPACE, host::ModAlt);
+        ASSERT_TRUE(WinIsWindowVisible(pull)) << c.what;
+        auto enabled = [&](USHORT id) {
+            return !SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
+        };
+        EXPECT_FALSE(enabled(SC_RESTORE)) << c.what;
+        EXPECT_TRUE(enabled(SC_MOVE)) << c.what;
+        EXPECT_EQ(enabled(SC_SIZE), c.size) << c.what;
+        EXPECT_EQ(enabled(SC_MINIMIZE), c.minimize) << c.what;
+        EXPECT_EQ(enabled(SC_MAXIMIZE), c.maximize) << c.what;
+        EXPECT_TRUE(enabled(SC_CLOSE)) << c.what;
+        // The mnemonic of a disabled item chooses nothing.
+        desk.type("x");
+        EXPECT_EQ(WinIsWindowVisible(pull), !c.maximize) << c.what;
+        desk.key(VK_ESC);
+        EXPECT_EQ((WinQueryWindowULong(f, QWL_STYLE) & WS_MAXIMIZED) != 0, c.maximize) << c.what;
+        WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE);
+        // Alt+F8 and Alt+F10 do nothing where the items are disabled.
+        desk.key(VK_F10, host::ModAlt);
+        EXPECT_EQ((WinQueryWindowULong(f, QWL_STYLE) & WS_MAXIMIZED) != 0, c.maximize) << c.what;
+        WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE);
+        desk.key(VK_F8, host::ModAlt);
+        desk.key(VK_RIGHT);
+        desk.key(VK_RIGHT);
+        desk.key(VK_ENTER);
+        EXPECT_EQ(desk.desktopRect(f).xRight - desk.desktopRect(f).xLeft, c.size ? 400 + 16 : 400) << c.what;
+        WinDestroyWindow(f);
+        desk.pump();
+    }
+}
+
+// F10 on a frame without a menu bar opens its system menu; Esc closes it at once, and the
+// frame stays active with the focus back on its client.
+TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack) {
+    HWND cl;
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, &cl);
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    HWND pull = SubmenuOf(sys, SC_SYSMENU);
+    RECTL title = desk.desktopRect(WinWindowFromID(f, FID_TITLEBAR));
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), cl);
+    for (unsigned second : {VK_ESC, VK_F10}) {
+        desk.key(VK_F10);
+        ASSERT_TRUE(WinIsWindowVisible(pull));
+        desk.key(VK_DOWN);
+        desk.key(second);
+        EXPECT_FALSE(WinIsWindowVisible(pull));
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_QUERYSELITEMID, 0, 0)), static_cast<USHORT>(MID_NONE));
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), cl);
+        EXPECT_EQ(desk.pel(title.xLeft + 2, title.yBottom + 2), win::kActiveTitleColor);
+        // Keys reach the client again.
+        rec.clear();
+        desk.type("a");
+        EXPECT_FALSE(Commands(cl, WM_CHAR).empty());
+    }
+    // Choosing by keyboard leaves it the same way.
+    desk.key(VK_F10);
+    desk.type("m");  // Move: arrows move the outline, Enter keeps the place
+    desk.key(VK_RIGHT);
+    desk.key(VK_ENTER);
+    EXPECT_EQ(desk.desktopRect(f).xLeft, 58);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), cl);
+    EXPECT_EQ(desk.pel(title.xLeft + 10, title.yBottom + 2), win::kActiveTitleColor);
+}
+
 }  // namespace
 }  // namespace ctl
