@@ -8,15 +8,11 @@
 #include <string>
 
 #include "checker/check.h"
+#include "tests/startup/fixture/reference_lines.h"
 
 namespace {
 
-// A 63-byte line: the text padded with blanks to 61 characters, then CR LF.
-std::string Line(const std::string& text) {
-    std::string s = text.substr(0, 61);
-    s.resize(61, ' ');
-    return s + "\r\n";
-}
+using testprogram::Line;
 
 const std::string kGood = Line("* a comment") + Line("#MapSize    400 280") +
                           Line("#ClockColor1  BLUE      WHITE") + Line("  0  7 W 51 30 N  0.00   London, England");

@@ -230,9 +230,7 @@ TEST(SelectDialog, TrailingBlanksAndCountryPartsAreDifferentItems)
 
 TEST(SelectDialog, EmptyTableWritesNoEntry)
 {
-    std::string comment = "* no places";
-    comment.resize(REFERENCE_LINE_LENGTH - 2, ' ');
-    Scene s({comment + "\r\n"});
+    Scene s({testprogram::Line("* no places")});
     ASSERT_EQ(LocationCount, 0);
     FillSelectionList(9);
     size_t items = 99;

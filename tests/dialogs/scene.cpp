@@ -17,11 +17,9 @@ PFNWP Scene::mapProc_ = nullptr;
 
 std::string LocationLine(const std::string& fields, const std::string& placeText)
 {
-    std::string line = fields;
-    line.resize(PLACE_TEXT_COLUMN, ' ');
-    line += placeText;
-    line.resize(REFERENCE_LINE_LENGTH - 2, ' ');
-    return line + "\r\n";
+    std::string columns = fields;
+    columns.resize(PLACE_TEXT_COLUMN, ' ');
+    return testprogram::Line(columns + placeText);
 }
 
 std::vector<std::string> StandardPlaces()
@@ -188,13 +186,6 @@ HWND ActiveWindowTitled(const char* title)
 {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
     return active && WindowText(active) == title ? active : NULLHANDLE;
-}
-
-std::string WindowText(HWND hwnd)
-{
-    char text[1024] = "";
-    WinQueryWindowText(hwnd, sizeof text, text);
-    return text;
 }
 
 std::vector<HWND> Children(HWND hwnd)

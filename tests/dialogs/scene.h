@@ -92,7 +92,7 @@ void PushClickOn(harness::Desktop& d, HWND hwnd);  // the centre of a window
 HWND ActiveDialog(USHORT id);
 // The active window if it is a frame whose title is the given text.
 HWND ActiveWindowTitled(const char* title);
-std::string WindowText(HWND hwnd);
+using testprogram::WindowText;
 // The texts of all descendants of a window, depth first, in child order.
 std::vector<std::string> ChildTexts(HWND hwnd);
 std::vector<HWND> Children(HWND hwnd);
