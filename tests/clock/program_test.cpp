@@ -15,6 +15,7 @@ namespace {
 using testprogram::Line;
 using testprogram::PlaceLine;
 using testprogram::Program;
+using testprogram::WindowText;
 
 std::string ReferenceFile()
 {
@@ -28,13 +29,6 @@ const SHORT kLondon = 0, kParis = 1, kTokyo = 2;
 bool Minimised(HWND frame)
 {
     return (WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED) != 0;
-}
-
-std::string Title(HWND frame)
-{
-    char text[64] = "";
-    WinQueryWindowText(frame, sizeof text, text);
-    return text;
 }
 
 // Counts the map client's paint messages, by subclassing it.
@@ -54,8 +48,8 @@ TEST(ClockRequests, SlotsFollowTheAcceptedRequests)
         EXPECT_STREQ(ClockSlotsInUse, "**      ");
         EXPECT_EQ(LocationTable[kLondon].LocationStatus, 0);
         EXPECT_EQ(LocationTable[kParis].LocationStatus, 1);
-        EXPECT_EQ(Title(ClockState[0].FrameWindow), "London");
-        EXPECT_EQ(Title(ClockState[1].FrameWindow), "Paris");
+        EXPECT_EQ(WindowText(ClockState[0].FrameWindow), "London");
+        EXPECT_EQ(WindowText(ClockState[1].FrameWindow), "Paris");
         EXPECT_TRUE(Minimised(ClockState[0].FrameWindow));
         EXPECT_EQ(ClockState[0].ClockMinimized, 1);
         EXPECT_FALSE(Minimised(ClockState[1].FrameWindow));

@@ -17,6 +17,7 @@ namespace {
 using testprogram::Line;
 using testprogram::PlaceLine;
 using testprogram::Program;
+using testprogram::WindowText;
 
 std::string Places() {
     return Line("* places") + PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
@@ -28,12 +29,6 @@ std::string Places() {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 ULONG Style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
-
-std::string WindowText(HWND hwnd) {
-    char text[80] = "";
-    WinQueryWindowText(hwnd, sizeof text, text);
-    return text;
-}
 
 TEST(StartUp, AMissingReferenceFileEndsTheProgramWithItsErrorAndNoWindow) {
     Program p(std::nullopt);
