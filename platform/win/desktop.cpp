@@ -2,6 +2,7 @@
 // icons and the tracking outline, composed only where damaged and presented only there.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/win/internal.h"
 #include "platform/win/wm.h"
@@ -11,25 +12,46 @@ namespace {
 
 constexpr size_t kMaxDamageRects = 16;
 
-// The title under a minimised frame's icon.
+// The title under a minimised frame's icon: the width of an icon slot centred under the icon,
+// kept inside the desktop.
 RECTL TitleUnder(const RECTL& icon) {
     LONG cx = (icon.xLeft + icon.xRight) / 2;
-    return RECTL{cx - kIconSlotWidth / 2, icon.yBottom - 18, cx + kIconSlotWidth / 2, icon.yBottom - 2};
+    RECTL t{cx - kIconSlotWidth / 2, icon.yBottom - 18, cx + kIconSlotWidth / 2, icon.yBottom - 2};
+    LONG width = W().desktop.width();
+    if (width >= kIconSlotWidth) {
+        if (t.xLeft < 0) t = Offset(t, -t.xLeft, 0);
+        if (t.xRight > width) t = Offset(t, width - t.xRight, 0);
+    }
+    return t;
 }
 
 bool Minimized(const Window* w) { return w->frame && w->frame->state == FrameState::Minimized; }
 
+// The part of a title that fits in width pels: all of it, or as much as fits followed by "...".
+std::string FitTitle(const std::string& text, int width) {
+    auto measure = [](const std::string& s) { return gpi::TextWidth(s.c_str(), static_cast<int>(s.size())); };
+    if (measure(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && measure(cut + "...") > width) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + "...";
+}
+
+// The title centred under the icon, cut to the slot; the active frame's on the active title
+// colour.
 void DrawIconTitle(gpi::Painter& p, const Window* w) {
     RECTL t = TitleUnder(w->rect);
-    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
-    int len = static_cast<int>(w->text.size());
-    int width = gpi::TextWidth(w->text.c_str(), len);
-    LONG x = width <= t.xRight - t.xLeft ? (t.xLeft + t.xRight - width) / 2 : t.xLeft + 1;
-    LONG base = t.yBottom + (t.yTop - t.yBottom - fm.height) / 2 + fm.descent;
     RECTL clip = Intersect(p.clip(), t);
     if (IsEmpty(clip)) return;
+    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+    std::string text = FitTitle(w->text, static_cast<int>(t.xRight - t.xLeft) - 4);
+    int len = static_cast<int>(text.size());
+    int width = gpi::TextWidth(text.c_str(), len);
+    LONG x = (t.xLeft + t.xRight - width) / 2;
+    LONG base = t.yBottom + (t.yTop - t.yBottom - fm.height) / 2 + fm.descent;
     gpi::Painter q(W().composed, clip);
-    q.text(x, base, w->text.c_str(), len, kTitleTextColor);
+    if (W().active == w->hwnd && len > 0) q.fillRect(RECTL{x - 2, t.yBottom, x + width + 2, t.yTop}, kActiveTitleColor);
+    q.text(x, base, text.c_str(), len, kTitleTextColor);
 }
 
 void Blit(gpi::Surface& dst, const gpi::Surface& src, const RECTL& area, LONG sx0, LONG sy0) {

@@ -149,6 +149,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT: PaintFrame(f); return 0;
         case WM_ACTIVATE:
             if (Window* tb = Control(f, FID_TITLEBAR)) Invalidate(tb, nullptr, false);
+            // A minimised frame shows whether it is active by its title under the icon.
+            if (fd.state == FrameState::Minimized) DamageWindow(f);
             return 0;
         case WM_COMMAND:
             // Commands from the menu, the accelerators and buttons go to the client.

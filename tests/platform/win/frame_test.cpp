@@ -212,6 +212,63 @@ TEST_F(FrameTest, MinimisedFrameWithIconShowsTheIcon) {
     EXPECT_TRUE(WinIsWindowVisible(client));
 }
 
+// Titles under icons: centred under the icon when they fit, cut with "..." to the icon's
+// slot when they do not, never over the neighbour's slot or off the desktop; the active
+// frame's title on the active title colour.
+TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame) {
+    HWND c1, c2;
+    HWND f1 = makeFrame(kClock, 100, 100, 200, 150, &c1, "- - THE VELTRAX - -");
+    HWND f2 = makeFrame(kClock, 300, 100, 200, 150, &c2, "Tokyo");
+    WinSetWindowPos(f1, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    WinSetWindowPos(f2, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.pump();
+    // The columns holding title text in the title row, split at the slot boundary, which
+    // no text reaches.
+    const LONG w = win::kIconSlotWidth;
+    RECTL row = win::IconTitleRect(0, 640);
+    struct Span {
+        LONG first = -1, last = -1;
+    } s0, s1;
+    for (LONG x = 0; x < 3 * w; ++x)
+        for (LONG y = row.yBottom; y < row.yTop; ++y)
+            if (desk.pel(x, y) == win::kTitleTextColor) {
+                EXPECT_TRUE(x < w - 2 || x > w + 1) << x;
+                Span& s = x < w ? s0 : s1;
+                if (s.first < 0) s.first = x;
+                s.last = x;
+            }
+    ASSERT_GE(s0.first, 0);
+    ASSERT_GE(s1.first, 0);
+    // The long title fills its slot short of both edges; the short one is centred in its own.
+    EXPECT_GT(s0.first, 0);
+    EXPECT_GT(s0.last - s0.first, w / 2);
+    EXPECT_LT(s1.last, 2 * w);
+    EXPECT_NEAR((s1.first + s1.last) / 2.0, w + w / 2.0, 2.0);
+
+    RECTL t0 = win::IconTitleRect(0, 640), t1 = win::IconTitleRect(1, 640);
+    LONG mid = (t0.yBottom + t0.yTop) / 2;
+    WinSetActiveWindow(HWND_DESKTOP, f2);
+    desk.pump();
+    EXPECT_EQ(desk.pel(s1.first - 1, mid), win::kActiveTitleColor);
+    EXPECT_EQ(desk.pel(s0.first - 1, mid), win::kDesktopColor);
+    WinSetActiveWindow(HWND_DESKTOP, f1);
+    desk.pump();
+    EXPECT_EQ(desk.pel(s1.first - 1, mid), win::kDesktopColor);
+    EXPECT_EQ(desk.pel(s0.first - 1, mid), win::kActiveTitleColor);
+    EXPECT_EQ(t1.xLeft - t0.xLeft, w);
+
+    // An icon dragged to the desktop's edge keeps its title on the desktop.
+    RECTL r = desk.desktopRect(f1);
+    desk.drag(r.xLeft + 16, r.yBottom + 16, 14, 200);
+    r = desk.desktopRect(f1);
+    ASSERT_LT(r.xLeft, 5);
+    LONG first = -1;
+    for (LONG x = 0; x < 2 * w && first < 0; ++x)
+        for (LONG y = r.yBottom - 18; y < r.yBottom - 2; ++y)
+            if (desk.pel(x, y) == win::kTitleTextColor) first = x;
+    EXPECT_GT(first, 0);
+}
+
 TEST_F(FrameTest, MinimisedStartRestoresToTheGivenPlace) {
     HWND client;
     ULONG flags = kStd;
