@@ -29,13 +29,30 @@ void Click(HWND hwnd, bool pointer) {
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer ? TRUE : FALSE));
 }
 
+// The push button that Enter pushes shows the thicker border: the one with the focus, or the
+// default one while no other push button beside it has the focus.
+bool ShowsAsDefault(HWND hwnd, const Button& b) {
+    if (b.focus) return true;
+    if (!(WindowStyle(hwnd) & BS_DEFAULT)) return false;
+    HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
+    return !(f && f != hwnd && IsPushButton(f) && WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(hwnd, QW_PARENT, FALSE));
+}
+
+// Repaints the default push buttons beside hwnd, whose border follows the focus.
+void InvalidateDefaultSiblings(HWND hwnd) {
+    HWND parent = WinQueryWindow(hwnd, QW_PARENT, FALSE);
+    for (HWND c = WinQueryWindow(parent, QW_TOP, FALSE); c; c = WinQueryWindow(c, QW_NEXT, FALSE)) {
+        if (c != hwnd && IsPushButton(c) && (WindowStyle(c) & BS_DEFAULT)) Invalidate(c);
+    }
+}
+
 void Paint(HWND hwnd, const Button& b) {
     ULONG style = WindowStyle(hwnd);
     bool enabled = !(style & WS_DISABLED);
     ItemLabel l = ParseItemText(WindowText(hwnd));
     PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
         p.fillRect(r, kFaceColor);
-        int border = (style & BS_DEFAULT) ? 2 : 1;
+        int border = ShowsAsDefault(hwnd, b) ? 2 : 1;
         for (int i = 0; i < border; ++i) p.frameRect({r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i}, kBorderColor);
         RECTL in{r.xLeft + border, r.yBottom + border, r.xRight - border, r.yTop - border};
         if (b.pressed) {
@@ -126,6 +143,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             SetPressed(hwnd, b, false);
         }
         Invalidate(hwnd);
+        InvalidateDefaultSiblings(hwnd);
         return MRFROMSHORT(0);
     case WM_ENABLE:
         Invalidate(hwnd);

@@ -75,7 +75,9 @@ bool DialogChar(HWND dlg, Dialog& d, USHORT flags, unsigned vk) {
         return true;
     case VK_ENTER:
     case VK_NEWLINE: {
-        HWND def = DefaultButton(d);
+        // Enter pushes the push button that has the focus, else the default one.
+        int f = FocusIndex(d);
+        HWND def = f >= 0 && IsPushButton(d.controls[f]) && Usable(d.controls[f]) ? d.controls[f] : DefaultButton(d);
         if (!def) return false;
         WinSendMsg(def, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
         return true;

@@ -1,6 +1,6 @@
 // Dialogs on the headless desktop: the nested loop keeps timers running, the default dialog
-// procedure dismisses on WM_COMMAND and Esc, Enter presses the default button whatever has
-// the focus, and template controls land where their dialog units say.
+// procedure dismisses on WM_COMMAND and Esc, Enter presses the push button with the focus or
+// else the default one, and template controls land where their dialog units say.
 #include <functional>
 
 #include "platform/win/controls/models.h"
@@ -103,8 +103,16 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
         std::function<void(DialogTest&)> input;
         USHORT result;
     } cases[] = {
-        // The focus is on "Other", but Enter presses the default button "OK".
-        {"Enter", [](DialogTest& t) { t.PushKey(VK_NEWLINE, '\r'); }, DID_OK},
+        // The focus is on the push button "Other": Enter presses it, not the default "OK".
+        {"Enter", [](DialogTest& t) { t.PushKey(VK_NEWLINE, '\r'); }, kOther},
+        {"Tab then Enter", [](DialogTest& t) { t.PushKey(VK_TAB); t.PushKey(VK_NEWLINE, '\r'); }, DID_OK},
+        // With the focus on a control that is no push button, Enter presses the default one.
+        {"Enter on a static",
+         [](DialogTest& t) {
+             WinSetFocus(HWND_DESKTOP, WinWindowFromID(g_dialog, kFrameStatic));
+             t.PushKey(VK_NEWLINE, '\r');
+         },
+         DID_OK},
         {"Space presses the focused button", [](DialogTest& t) { t.PushKey(VK_SPACE, ' '); }, kOther},
         {"Tab then Space", [](DialogTest& t) { t.PushKey(VK_TAB); t.PushKey(VK_SPACE, ' '); }, DID_OK},
         {"Backtab wraps round", [](DialogTest& t) { t.PushKey(VK_BACKTAB, 0, host::ModShift); t.PushKey(VK_SPACE, ' '); }, DID_OK},
@@ -122,6 +130,31 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
     for (const Case& c : cases) {
         EXPECT_EQ(Run([&] { c.input(*this); }), c.result) << c.what;
     }
+}
+
+// The thicker border marks the button Enter would push: the default one, or the push button
+// that has the focus instead.
+TEST_F(DialogTest, DefaultBorderFollowsTheFocusedPushButton) {
+    uint32_t otherEdge = 0, okEdge = 0, otherEdgeLater = 0, okEdgeLater = 0;
+    // The second ring of pels inside each button, at the middle of its bottom edge.
+    auto ring = [&](USHORT id) {
+        RECTL r = desk.desktopRect(WinWindowFromID(g_dialog, id));
+        return desk.pel((r.xLeft + r.xRight) / 2, r.yBottom + 1);
+    };
+    USHORT r = Run([&] {
+        otherEdge = ring(kOther);  // "Other" has the focus
+        okEdge = ring(DID_OK);
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(g_dialog, kFrameStatic));
+        desk.pump();
+        otherEdgeLater = ring(kOther);
+        okEdgeLater = ring(DID_OK);
+        PushKey(VK_ESC);
+    });
+    EXPECT_EQ(r, DID_CANCEL);
+    EXPECT_EQ(otherEdge, win::kBorderColor);
+    EXPECT_NE(okEdge, win::kBorderColor);
+    EXPECT_NE(otherEdgeLater, win::kBorderColor);
+    EXPECT_EQ(okEdgeLater, win::kBorderColor);
 }
 
 TEST_F(DialogTest, NoMoreInputEndsWithCancel) {
