@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "startup/keywords.h"
 #include "startup/scan.h"
 #include "startup/veltrax.h"
 
@@ -24,29 +25,19 @@ namespace {
 
 constexpr int kLine = REFERENCE_LINE_LENGTH;
 
-struct Keyword {
-    const char* text;  // as compared from column 1, trailing blanks included
-    int digitColumn;   // 0: no slot digit
-    int valueColumn;   // 0: two colour names in columns 14-22 and 24-32
-    const char* sets;
+// What each of the loader's setting keywords sets, in the loader's order.
+constexpr const char* kSets[SETTING_KEYWORDS] = {
+    "MapPosition x, y",
+    "MapSize cx, cy",
+    "MapBackgroundColor, MapLandColor",
+    "MarkerBoxColor, MarkerLabelColor",
+    "LatitudeLineColor, EquatorColor",
+    "LongitudeLineColor, PrimeMeridianColor",
+    "ClockSize cx, cy",
+    "ClockFaceColor, ClockHandColor",
+    "ClockPos x, y",
+    "GMT_Offset hours, minutes",
 };
-
-constexpr Keyword kKeywords[] = {
-    {"MapPosition", 0, 12, "MapPosition x, y"},
-    {"MapSize    ", 0, 12, "MapSize cx, cy"},
-    {"MapColor   ", 0, 0, "MapBackgroundColor, MapLandColor"},
-    {"MapMarker  ", 0, 0, "MarkerBoxColor, MarkerLabelColor"},
-    {"Latitude   ", 0, 0, "LatitudeLineColor, EquatorColor"},
-    {"Longitude  ", 0, 0, "LongitudeLineColor, PrimeMeridianColor"},
-    {"ClockSize  ", 0, 12, "ClockSize cx, cy"},
-    {"ClockColor", 11, 0, "ClockFaceColor, ClockHandColor"},
-    {"ClockPos", 9, 11, "ClockPos x, y"},
-    {"GMT_Offset", 0, 11, "GMT_Offset hours, minutes"},
-};
-
-const char* const kColorNames[] = {"BLACK", "BLUE", "RED", "GREEN", "PINK", "CYAN", "BROWN", "PALEGRAY",
-                                   "WHITE", "DARKBLUE", "DARKRED", "DARKGREEN", "DARKPINK", "DARKCYAN",
-                                   "YELLOW", "DARKGRAY"};
 
 std::string Trimmed(const char* p, size_t n) {
     std::string s(p, n);
@@ -99,26 +90,27 @@ private:
 
     void setting() {
         bool matched = false;
-        for (const Keyword& k : kKeywords) {
-            if (std::memcmp(text_ + 1, k.text, std::strlen(k.text)) != 0) continue;
+        for (int n = 0; n < SETTING_KEYWORDS; ++n) {
+            const SETTINGKEYWORD& k = SettingKeywords[n];
+            if (std::memcmp(text_ + 1, k.Keyword, std::strlen(k.Keyword)) != 0) continue;
             matched = true;
             int slot = 0;
-            if (k.digitColumn) {
-                char digit = text_[k.digitColumn];
+            if (k.DigitColumn) {
+                char digit = text_[k.DigitColumn];
                 if (digit < '1' || digit > '8') {
                     find(Kind::SlotDigit, Format("%s needs a clock digit 1 to 8 in column %d, not '%s'; the line "
                                                  "has no effect",
-                                                 Trimmed(k.text, std::strlen(k.text)).c_str(), k.digitColumn,
+                                                 Trimmed(k.Keyword, std::strlen(k.Keyword)).c_str(), k.DigitColumn,
                                                  Printable(std::string(1, digit)).c_str()));
                     describe("setting with a wrong clock digit: no effect");
                     continue;
                 }
                 slot = digit - '1';
             }
-            std::string name = Trimmed(k.text, std::strlen(k.text));
-            std::string which = k.digitColumn ? Format("%s of clock %d", k.sets, slot + 1) : std::string(k.sets);
-            if (k.valueColumn) {
-                numbers(name, which, k.valueColumn);
+            std::string name = Trimmed(k.Keyword, std::strlen(k.Keyword));
+            std::string which = k.DigitColumn ? Format("%s of clock %d", kSets[n], slot + 1) : std::string(kSets[n]);
+            if (k.ValueColumn) {
+                numbers(name, which, k.ValueColumn);
             } else {
                 colors(which);
             }
@@ -151,8 +143,11 @@ private:
         std::string shown = Trimmed(name, 9);
         if (value == CLR_WHITE && std::memcmp(name, "WHITE    ", 9) != 0) {
             std::string hint;
-            for (const char* known : kColorNames)
-                if (Upper(shown) == known) hint = Format(" (colour names are in capitals: %s)", known);
+            for (const COLORNAME& known : ColorNames) {
+                std::string knownName = Trimmed(known.Name, COLOR_NAME_LENGTH);
+                if (Upper(shown) == knownName)
+                    hint = Format(" (colour names are in capitals: %s)", knownName.c_str());
+            }
             if (hint.empty() && shown.size() > 9) hint = " (a colour name fills columns exactly)";
             find(Kind::UnknownColor, Format("'%s' in columns %d-%d is no colour name and becomes WHITE%s",
                                             Printable(shown).c_str(), column, column + 8, hint.c_str()));
@@ -162,8 +157,8 @@ private:
     }
 
     void colors(const std::string& which) {
-        std::string a = color(14);
-        std::string b = color(24);
+        std::string a = color(FIRST_COLOR_COLUMN);
+        std::string b = color(SECOND_COLOR_COLUMN);
         describe(Format("%s = %s, %s", which.c_str(), a.c_str(), b.c_str()));
     }
 
@@ -172,15 +167,16 @@ private:
         std::string word;
         for (int i = 1; i < kLine && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_'); ++i)
             word += text_[i];
-        for (const Keyword& k : kKeywords) {
-            std::string name = Trimmed(k.text, std::strlen(k.text));
-            if (Upper(word) == Upper(name) || (word.size() > name.size() && Upper(word.substr(0, name.size())) == Upper(name) && k.digitColumn)) {
+        for (const SETTINGKEYWORD& k : SettingKeywords) {
+            std::string name = Trimmed(k.Keyword, std::strlen(k.Keyword));
+            if (Upper(word) == Upper(name) ||
+                (word.size() > name.size() && Upper(word.substr(0, name.size())) == Upper(name) && k.DigitColumn)) {
                 std::string why;
                 if (word.compare(0, name.size(), name) != 0)
                     why = Format("keywords are case-sensitive: write '%s'", name.c_str());
                 else
                     why = Format("'%s' must fill columns 1-%zu with its blanks, so that its values start in column %d",
-                                 name.c_str(), std::strlen(k.text), k.valueColumn ? k.valueColumn : 14);
+                                 name.c_str(), std::strlen(k.Keyword), k.ValueColumn ? k.ValueColumn : FIRST_COLOR_COLUMN);
                 find(Kind::AlmostKeyword, Format("'%s' is almost the keyword %s: %s; the line has no effect",
                                                  Printable(word).c_str(), name.c_str(), why.c_str()));
                 describe("setting that matches no keyword: no effect");

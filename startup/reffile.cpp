@@ -2,19 +2,11 @@
 // read once at start-up into the Settings and the LocationTable. Also the colour names.
 #include <string.h>
 
+#include "keywords.h"
 #include "scan.h"
 #include "startup/veltrax.h"
 
-#define COLOR_NAME_LENGTH 9
-#define FIRST_COLOR_COLUMN 14
-#define SECOND_COLOR_COLUMN 24
-
-typedef struct _COLORNAME {
-    const char* Name;
-    LONG Color;
-} COLORNAME;
-
-static const COLORNAME ColorNames[] = {
+const COLORNAME ColorNames[COLOR_NAMES] = {
     {"BLACK    ", CLR_BLACK},     {"BLUE     ", CLR_BLUE},      {"RED      ", CLR_RED},
     {"GREEN    ", CLR_GREEN},     {"PINK     ", CLR_PINK},      {"CYAN     ", CLR_CYAN},
     {"BROWN    ", CLR_BROWN},     {"PALEGRAY ", CLR_PALEGRAY},  {"WHITE    ", CLR_WHITE},
@@ -33,19 +25,7 @@ LONG ColorFromName(const char* name9)
     return CLR_WHITE;
 }
 
-// The setting keywords, in the order each setting line is compared with them. A keyword with
-// a slot digit sets the fields of that clock slot: its pointers are to the slot arrays.
-typedef struct _SETTINGKEYWORD {
-    const char* Keyword;  // compared from column 1 over its own length, blanks included
-    SHORT DigitColumn;    // 0 when the keyword takes no slot digit
-    SHORT ValueColumn;    // where two integers begin; 0 for two colour names
-    SHORT* FirstValue;
-    SHORT* SecondValue;
-    LONG* FirstColor;
-    LONG* SecondColor;
-} SETTINGKEYWORD;
-
-static const SETTINGKEYWORD SettingKeywords[] = {
+const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS] = {
     {"MapPosition", 0, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL},
     {"MapSize    ", 0, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL},
     {"MapColor   ", 0, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor},
