@@ -326,7 +326,13 @@ void HandleMouse(const host::InputEvent& ev) {
         if (ev.kind == host::EventKind::MouseMove) TrackMouse();
         if (ev.kind == host::EventKind::MouseUp && ev.button == 1) {
             TrackMouse();
+            Tracker ended = t;
             EndTracking(true);
+            // A click on an icon that did not move it opens the icon's system menu.
+            Window* f = Find(ended.frame);
+            if (f && f->frame && f->frame->state == FrameState::Minimized && !ended.sizing &&
+                ended.current.xLeft == ended.start.xLeft && ended.current.yBottom == ended.start.yBottom)
+                WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         }
         return;
     }

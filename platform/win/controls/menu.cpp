@@ -261,6 +261,15 @@ void OpenSubmenu(Menu& root, size_t level, int pos, bool selectFirst) {
     RECTL item = rects[pos];
     POINTL corners[2] = {{item.xLeft, item.yBottom}, {item.xRight, item.yTop}};
     WinMapWindowPoints(parent->hwnd, HWND_DESKTOP, corners, 2);
+    if (parent->kind == Kind::SysButton && !WinIsWindowVisible(parent->hwnd)) {
+        // A minimised frame hides its system-menu button: the pull-down opens above the icon.
+        HWND frame = WinQueryWindow(parent->hwnd, QW_PARENT, FALSE);
+        RECTL icon = WindowRect(frame);
+        corners[0] = {icon.xLeft, icon.yBottom};
+        corners[1] = {icon.xRight, icon.yTop};
+        WinMapWindowPoints(frame, HWND_DESKTOP, corners, 2);
+        corners[0].y = corners[1].y;  // "below" would cover the icon: above it is
+    }
     RECTL desk = WindowRect(HWND_DESKTOP);
     SIZEL size = PopupSize(*sub);
     LONG x, y;
@@ -333,6 +342,15 @@ Menu* LevelMenu(Menu& root, int level) {
     return g_menus.get(root.session->levels[level]);
 }
 
+// The point is on the icon of the minimised frame whose system menu root is.
+bool OnMinimisedOwner(Menu& root, POINTL desk) {
+    HWND frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);
+    if (!(WindowStyle(frame) & WS_MINIMIZED)) return false;
+    POINTL p = desk;
+    WinMapWindowPoints(HWND_DESKTOP, frame, &p, 1);
+    return Inside(WindowRect(frame), p);
+}
+
 void Mouse(Menu& root, USHORT msg, POINTL desk) {
     bool press = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK;
     if (!root.session) {
@@ -342,6 +360,12 @@ void Mouse(Menu& root, USHORT msg, POINTL desk) {
     Hit h = HitTest(root, desk);
     Session* s = root.session.get();
     if (press) {
+        if (msg == WM_BUTTON1DBLCLK && root.kind == Kind::SysButton && h.level < 0 && OnMinimisedOwner(root, desk)) {
+            HWND frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);  // a double click on an icon restores
+            EndMode(root);
+            WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+            return;
+        }
         if (msg == WM_BUTTON1DBLCLK && root.kind == Kind::SysButton && h.level == 0) {
             HWND owner = Owner(root.hwnd);  // a double click on the system-menu button closes
             EndMode(root);

@@ -298,5 +298,44 @@ TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack) {
     EXPECT_EQ(desk.pel(title.xLeft + 10, title.yBottom + 2), win::kActiveTitleColor);
 }
 
+// An icon: one click opens its system menu above it, a double click restores the frame and a
+// drag moves the icon without opening anything.
+TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
+    HWND cl;
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, &cl);
+    HWND pull = SubmenuOf(WinWindowFromID(f, FID_SYSMENU), SC_SYSMENU);
+    auto minimised = [&] { return (WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED) != 0; };
+    WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.pump();
+    RECTL icon = desk.desktopRect(f);
+    POINTL mid{(icon.xLeft + icon.xRight) / 2, (icon.yBottom + icon.yTop) / 2};
+
+    desk.click(mid.x, mid.y);
+    ASSERT_TRUE(WinIsWindowVisible(pull));
+    EXPECT_GE(desk.desktopRect(pull).yBottom, icon.yTop);
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, FALSE), MPFROMSHORT(MIA_DISABLED))));
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MINIMIZE, FALSE), MPFROMSHORT(MIA_DISABLED))));
+    desk.key(VK_ESC);
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    EXPECT_TRUE(minimised());
+
+    desk.click(mid.x, mid.y);
+    ClickAt(ItemCentre(pull, SC_RESTORE));
+    EXPECT_FALSE(minimised());
+
+    WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.pump();
+    desk.doubleClick(mid.x, mid.y);
+    EXPECT_FALSE(minimised());
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+
+    WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.pump();
+    desk.drag(mid.x, mid.y, mid.x + 100, mid.y + 100);
+    EXPECT_EQ(desk.desktopRect(f).xLeft, icon.xLeft + 100);
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+}
+
 }  // namespace
 }  // namespace ctl
