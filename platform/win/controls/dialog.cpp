@@ -1,5 +1,6 @@
 // Dialogs: loading from a template in dialog units, the modal loop, dismissal and the default
-// dialog procedure (Esc, Enter for the default button, Tab between tab stops, WM_COMMAND).
+// dialog procedure (Esc, Enter for the focused or default button, Tab between tab stops, the
+// arrows within a group, WM_COMMAND).
 #include <algorithm>
 
 #include "platform/base/errors.h"
@@ -60,6 +61,26 @@ void MoveFocus(const Dialog& d, int dir) {
     }
 }
 
+// The arrow keys move the focus round the controls of the focus's group (from a control
+// with WS_GROUP up to the next one) that can take it: push buttons and tab stops.
+bool MoveInGroup(const Dialog& d, int dir) {
+    int n = static_cast<int>(d.controls.size());
+    int from = FocusIndex(d);
+    if (from < 0) return false;
+    int first = from, end = from + 1;
+    while (first > 0 && !(WindowStyle(d.controls[first]) & WS_GROUP)) --first;
+    while (end < n && !(WindowStyle(d.controls[end]) & WS_GROUP)) ++end;
+    int size = end - first;
+    for (int step = 1; step < size; ++step) {
+        HWND c = d.controls[first + ((from - first + dir * step) % size + size) % size];
+        if ((IsPushButton(c) || (WindowStyle(c) & WS_TABSTOP)) && Usable(c)) {
+            WinSetFocus(HWND_DESKTOP, c);
+            return true;
+        }
+    }
+    return false;
+}
+
 HWND DefaultButton(const Dialog& d) {
     for (HWND c : d.controls) {
         if (IsPushButton(c) && (WindowStyle(c) & BS_DEFAULT) && Usable(c)) return c;
@@ -88,6 +109,12 @@ bool DialogChar(HWND dlg, Dialog& d, USHORT flags, unsigned vk) {
     case VK_BACKTAB:
         MoveFocus(d, -1);
         return true;
+    case VK_LEFT:
+    case VK_UP:
+        return MoveInGroup(d, -1);
+    case VK_RIGHT:
+    case VK_DOWN:
+        return MoveInGroup(d, +1);
     default:
         return false;
     }

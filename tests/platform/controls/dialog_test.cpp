@@ -116,6 +116,10 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
         {"Space presses the focused button", [](DialogTest& t) { t.PushKey(VK_SPACE, ' '); }, kOther},
         {"Tab then Space", [](DialogTest& t) { t.PushKey(VK_TAB); t.PushKey(VK_SPACE, ' '); }, DID_OK},
         {"Backtab wraps round", [](DialogTest& t) { t.PushKey(VK_BACKTAB, 0, host::ModShift); t.PushKey(VK_SPACE, ' '); }, DID_OK},
+        // The arrows go round the push buttons of the group, passing over the statics.
+        {"Right then Space", [](DialogTest& t) { t.PushKey(VK_RIGHT); t.PushKey(VK_SPACE, ' '); }, DID_OK},
+        {"Right twice goes round", [](DialogTest& t) { t.PushKey(VK_RIGHT); t.PushKey(VK_DOWN); t.PushKey(VK_NEWLINE, '\r'); }, kOther},
+        {"Left goes round backwards", [](DialogTest& t) { t.PushKey(VK_LEFT); t.PushKey(VK_NEWLINE, '\r'); }, DID_OK},
         {"Esc", [](DialogTest& t) { t.PushKey(VK_ESC); }, DID_CANCEL},
         {"click on Other", [](DialogTest& t) { t.PushClick(t.Centre(WinWindowFromID(g_dialog, kOther))); }, kOther},
         {"close", [](DialogTest&) { WinPostMsg(g_dialog, WM_CLOSE, MPVOID, MPVOID); }, DID_CANCEL},
