@@ -222,7 +222,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             USHORT fs = SHORT1FROMMP(mp1);
             // Alt and a letter opens the menu bar's item with that mnemonic.
             if ((fs & KC_ALT) && (fs & KC_CHAR) && !(fs & KC_KEYUP))
-                if (Window* m = Control(f, FID_MENU)) return WinSendMsg(m->hwnd, WM_CHAR, mp1, mp2);
+                if (Window* m = Control(f, FID_MENU); m && IsVisible(m)) return WinSendMsg(m->hwnd, WM_CHAR, mp1, mp2);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
         case WM_QUERYACCELTABLE: return MRFROMP(const_cast<ACCELTEMPLATE*>(fd.accel));

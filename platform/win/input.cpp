@@ -66,8 +66,9 @@ bool FocusInMenu() {
 
 void StartMenuMode(Window* frame, bool showSubmenu) {
     if (!frame) return;
+    // A minimised frame hides its menu bar: the keys that open the bar open the system menu.
     HWND m = WinWindowFromID(frame->hwnd, FID_MENU);
-    if (!m) {
+    if (!m || !WinIsWindowVisible(m)) {
         m = WinWindowFromID(frame->hwnd, FID_SYSMENU);
         showSubmenu = true;
     }

@@ -225,6 +225,38 @@ TEST_F(InputTest, MenuKeysStartMenuMode) {
     EXPECT_FALSE(of(menu, WM_CHAR).empty());
 }
 
+// A minimised frame hides its menu bar: F10 and a lone Alt open its system menu above the
+// icon instead, and Alt with a letter of the bar opens nothing.
+TEST_F(InputTest, MenuKeysOfAMinimisedFrameOpenItsSystemMenu) {
+    HWND client;
+    HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
+    HWND menu = WinWindowFromID(f, FID_MENU);
+    auto pullDown = [](HWND m, USHORT id) {
+        MENUITEM mi{};
+        WinSendMsg(m, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), &mi);
+        return mi.hwndSubMenu;
+    };
+    HWND sysPull = pullDown(WinWindowFromID(f, FID_SYSMENU), SC_SYSMENU);
+    HWND filePull = pullDown(menu, 6);
+    ASSERT_TRUE(sysPull && filePull);
+    WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    WinSetActiveWindow(HWND_DESKTOP, f);
+    desk.pump();
+    RECTL icon = rectOf(f);
+    for (unsigned vk : {VK_F10, VK_ALT}) {
+        desk.key(vk);
+        EXPECT_TRUE(WinIsWindowVisible(sysPull)) << vk;
+        EXPECT_GE(rectOf(sysPull).yBottom, icon.yTop) << vk;
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, 0, 0)), static_cast<USHORT>(MID_NONE)) << vk;
+        desk.key(VK_ESC);
+        EXPECT_FALSE(WinIsWindowVisible(sysPull)) << vk;
+    }
+    desk.keyChar('f', host::ModAlt);
+    EXPECT_FALSE(WinIsWindowVisible(filePull));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, 0, 0)), static_cast<USHORT>(MID_NONE));
+}
+
 TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 10, 10, 150, 150, &c1);
