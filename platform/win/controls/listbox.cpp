@@ -155,6 +155,8 @@ bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk) {
         case VK_PAGEDOWN: MoveCursor(hwnd, l, c + std::max(1, rows - 1)); return true;
         case VK_HOME: MoveCursor(hwnd, l, 0); return true;
         case VK_END: MoveCursor(hwnd, l, l.model.count() - 1); return true;
+        case VK_LEFT:
+        case VK_RIGHT: return true;  // the list stays where it is and keeps the focus
         case VK_SPACE:
             if (l.model.cursor() >= 0) {
                 if (l.model.multiple()) {

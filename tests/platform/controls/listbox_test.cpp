@@ -121,6 +121,24 @@ TEST_F(ListBoxTest, DoubleClickAndEnterSendLnEnter) {
     }
 }
 
+// Left and Right are the list's own too: in a dialog they would otherwise move the focus
+// away to the buttons of its group.
+TEST_F(ListBoxTest, SideArrowsStayInTheList) {
+    for (const char* t : {"a", "b", "c"}) Insert(t);
+    WinSetFocus(HWND_DESKTOP, list);
+    rec.clear();
+    desk.key(VK_LEFT);
+    desk.key(VK_RIGHT);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), list);
+    for (const harness::Message& m : rec.messages()) {
+        if (m.hwnd == client && m.msg == WM_CHAR && !(m.mp1 & KC_KEYUP)) {
+            USHORT vk = static_cast<USHORT>(m.mp2 >> 16);
+            EXPECT_NE(vk, VK_LEFT);
+            EXPECT_NE(vk, VK_RIGHT);
+        }
+    }
+}
+
 TEST_F(ListBoxTest, LongListScrollsByWheelKeysAndScrollBar) {
     HWND bar = WinWindowFromID(list, FID_VERTSCROLL);
     ASSERT_TRUE(bar);
