@@ -74,6 +74,12 @@ RECTL IconRect(int slot, int desktopWidth) {
     return RECTL{x, y, x + kIconSize, y + kIconSize};
 }
 
+bool IconHit(HWND hwnd, LONG x, LONG y) {
+    Window* w = Find(hwnd);
+    if (!w || !IsTopLevel(w) || !Minimized(w) || !(w->style & WS_VISIBLE)) return false;
+    return Contains(w->rect, x, y) || Contains(TitleUnder(w->rect), x, y);
+}
+
 RECTL IconTitleRect(int slot, int desktopWidth) { return TitleUnder(IconRect(slot, desktopWidth)); }
 
 int FreeIconSlot() {

@@ -36,6 +36,7 @@ Window* WindowAt(LONG x, LONG y) {
     Wm& wm = W();
     for (HWND c : wm.desktop.children) {
         Window* w = Find(c);
+        if (w && !w->destroying && IconHit(c, x, y)) return w;  // the title under an icon is the icon's
         if (!w || !(w->style & WS_VISIBLE) || w->destroying || !Contains(w->rect, x, y)) continue;
         POINTL p{x - w->rect.xLeft, y - w->rect.yBottom};
         return Find(WinWindowFromPoint(c, &p, TRUE, FALSE));

@@ -57,6 +57,10 @@ const struct _MENUTEMPLATE* SystemMenuTemplate();
 // the items that do not apply and the system keys ignore them. Implemented with the frames.
 bool SystemCommandApplies(HWND frame, USHORT command);
 
+// Whether a desktop point is on a minimised frame's icon or on the title under it (a click on
+// either is a click on the icon). Implemented with the compositor.
+bool IconHit(HWND frame, LONG x, LONG y);
+
 // Registers the platform's control classes (WC_MENU, WC_BUTTON, WC_STATIC, WC_LISTBOX,
 // WC_SCROLLBAR); called once by WinInitialize. Implemented with the controls.
 void RegisterControlClasses(HAB hab);

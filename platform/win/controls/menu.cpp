@@ -342,13 +342,9 @@ Menu* LevelMenu(Menu& root, int level) {
     return g_menus.get(root.session->levels[level]);
 }
 
-// The point is on the icon of the minimised frame whose system menu root is.
+// The point is on the icon (or its title) of the minimised frame whose system menu root is.
 bool OnMinimisedOwner(Menu& root, POINTL desk) {
-    HWND frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);
-    if (!(WindowStyle(frame) & WS_MINIMIZED)) return false;
-    POINTL p = desk;
-    WinMapWindowPoints(HWND_DESKTOP, frame, &p, 1);
-    return Inside(WindowRect(frame), p);
+    return IconHit(WinQueryWindow(root.hwnd, QW_PARENT, FALSE), desk.x, desk.y);
 }
 
 void Mouse(Menu& root, USHORT msg, POINTL desk) {

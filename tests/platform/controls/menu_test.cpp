@@ -299,7 +299,7 @@ TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack) {
 }
 
 // An icon: one click opens its system menu above it, a double click restores the frame and a
-// drag moves the icon without opening anything.
+// drag moves the icon without opening anything; the title under it answers the same way.
 TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
     HWND cl;
     HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, &cl);
@@ -329,6 +329,17 @@ TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
     EXPECT_FALSE(minimised());
     EXPECT_FALSE(WinIsWindowVisible(pull));
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+
+    // The title under the icon counts as the icon.
+    WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    desk.pump();
+    POINTL title{mid.x, icon.yBottom - 10};
+    desk.click(title.x, title.y);
+    EXPECT_TRUE(WinIsWindowVisible(pull));
+    desk.key(VK_ESC);
+    desk.doubleClick(title.x, title.y);
+    EXPECT_FALSE(minimised());
+    EXPECT_FALSE(WinIsWindowVisible(pull));
 
     WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
     desk.pump();
