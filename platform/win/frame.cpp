@@ -517,6 +517,13 @@ void SetFrameState(Window* f, FrameState target) {
     InvalidateTree(f);
     DamageWindow(f);
     if (target == FrameState::Minimized && wm.active == hwnd) ChooseNextActive(f);
+    // An active frame coming back from its icon gives the focus back to its client (or the
+    // child that last had it), which hid with the icon.
+    if (target != FrameState::Minimized && wm.active == hwnd && (wm.focus == 0 || wm.focus == hwnd)) {
+        Window* to = Find(d.lastFocus);
+        if (!to || TopLevelOf(to) != f || !IsVisible(to)) to = ClientOf(f);
+        if (to && IsVisible(to)) SetFocusWindow(to->hwnd);
+    }
 }
 
 }  // namespace win

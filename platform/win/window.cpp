@@ -443,7 +443,9 @@ void SetFocusWindow(HWND hwnd) {
     wm.focus = hwnd;
     if (old && Find(old)) CallProc(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
     if (hwnd && wm.focus == hwnd && Find(hwnd)) CallProc(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
-    if (Window* f = Find(wm.focus)) {
+    // The frame remembers the child that had the focus, to give it back on activation; a
+    // menu holds the focus only while menu mode lasts and is not remembered.
+    if (Window* f = Find(wm.focus); f && !IsClass(f, WC_MENU)) {
         Window* top = TopLevelOf(f);
         if (top && top->frame && f != top) top->frame->lastFocus = f->hwnd;
     }

@@ -257,6 +257,28 @@ TEST_F(InputTest, MenuKeysOfAMinimisedFrameOpenItsSystemMenu) {
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, 0, 0)), static_cast<USHORT>(MID_NONE));
 }
 
+// A frame with an icon hides its client while minimised; coming back from the icon, by key or
+// by double click, gives the focus back to the client (never to a menu that held it meanwhile).
+TEST_F(InputTest, RestoringFromTheIconGivesTheFocusBackToTheClient) {
+    HWND client;
+    HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+    desk.key(VK_F9, host::ModAlt);
+    ASSERT_TRUE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_NE(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+    desk.key(VK_F5, host::ModAlt);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+
+    desk.key(VK_F9, host::ModAlt);
+    RECTL icon = rectOf(f);
+    desk.click(icon.xLeft + 5, icon.yBottom + 5);  // opens the icon's system menu
+    desk.key(VK_ESC);
+    desk.doubleClick(icon.xLeft + 5, icon.yBottom + 5);
+    EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
+}
+
 TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 10, 10, 150, 150, &c1);
