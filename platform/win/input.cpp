@@ -2,6 +2,7 @@
 // accelerator tables, menu keys, modal refusal and the move and size tracking of frames.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/win/internal.h"
 #include "platform/win/wm.h"
@@ -10,6 +11,7 @@ namespace win {
 namespace {
 
 constexpr LONG kKeyStep = 8;  // pels per arrow key while moving or sizing by keyboard
+constexpr LONG kDragThreshold = 3;  // pels the pointer moves before an icon follows it
 
 USHORT KcFlags(unsigned mods) {
     USHORT fs = 0;
@@ -146,6 +148,14 @@ void TrackMouse() {
     Wm& wm = W();
     Tracker& t = wm.tracker;
     LONG dx = wm.mouse.x - t.anchor.x, dy = wm.mouse.y - t.anchor.y;
+    // An icon stays put until the pointer has left a small square round the press, so that a
+    // click with a slightly unsteady hand is still a click (which opens its system menu).
+    if (!t.dragging) {
+        Window* f = Find(t.frame);
+        bool icon = f && f->frame && f->frame->state == FrameState::Minimized;
+        if (icon && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return;
+        t.dragging = true;
+    }
     RECTL r = t.start;
     if (!t.sizing) {
         r = Offset(r, dx, dy);

@@ -105,6 +105,7 @@ struct Tracker {
     RECTL current{};  // the rectangle being tracked
     POINTL anchor{};  // pointer position when tracking began
     bool left = false, right = false, bottom = false, top = false;  // edges being sized
+    bool dragging = false;  // the pointer has moved far enough for the frame to follow it
 };
 
 // All platform state of the window manager. One instance; Reset() brings it back to start.

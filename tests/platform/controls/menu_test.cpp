@@ -341,8 +341,17 @@ TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
     EXPECT_FALSE(minimised());
     EXPECT_FALSE(WinIsWindowVisible(pull));
 
+    // A press and release two pels apart is still a click: the icon stays and its menu opens.
     WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
     desk.pump();
+    desk.mouseDown(mid.x, mid.y);
+    desk.mouseMove(mid.x + 2, mid.y - 2);
+    desk.mouseUp(mid.x + 2, mid.y - 2);
+    EXPECT_EQ(desk.desktopRect(f).xLeft, icon.xLeft);
+    EXPECT_EQ(desk.desktopRect(f).yBottom, icon.yBottom);
+    EXPECT_TRUE(WinIsWindowVisible(pull));
+    desk.key(VK_ESC);
+
     desk.drag(mid.x, mid.y, mid.x + 100, mid.y + 100);
     EXPECT_EQ(desk.desktopRect(f).xLeft, icon.xLeft + 100);
     EXPECT_FALSE(WinIsWindowVisible(pull));
