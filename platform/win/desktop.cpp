@@ -27,16 +27,6 @@ RECTL TitleUnder(const RECTL& icon) {
 
 bool Minimized(const Window* w) { return w->frame && w->frame->state == FrameState::Minimized; }
 
-// The part of a title that fits in width pels: all of it, or as much as fits followed by "...".
-std::string FitTitle(const std::string& text, int width) {
-    auto measure = [](const std::string& s) { return gpi::TextWidth(s.c_str(), static_cast<int>(s.size())); };
-    if (measure(text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty() && measure(cut + "...") > width) cut.pop_back();
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    return cut + "...";
-}
-
 // The title centred under the icon, cut to the slot; the active frame's on the active title
 // colour.
 void DrawIconTitle(gpi::Painter& p, const Window* w) {
@@ -44,7 +34,7 @@ void DrawIconTitle(gpi::Painter& p, const Window* w) {
     RECTL clip = Intersect(p.clip(), t);
     if (IsEmpty(clip)) return;
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
-    std::string text = FitTitle(w->text, static_cast<int>(t.xRight - t.xLeft) - 4);
+    std::string text = FitText(w->text, static_cast<int>(t.xRight - t.xLeft) - 4);
     int len = static_cast<int>(text.size());
     int width = gpi::TextWidth(text.c_str(), len);
     LONG x = (t.xLeft + t.xRight - width) / 2;
@@ -78,6 +68,15 @@ bool IconHit(HWND hwnd, LONG x, LONG y) {
     Window* w = Find(hwnd);
     if (!w || !IsTopLevel(w) || !Minimized(w) || !(w->style & WS_VISIBLE)) return false;
     return Contains(w->rect, x, y) || Contains(TitleUnder(w->rect), x, y);
+}
+
+std::string FitText(const std::string& text, int width) {
+    auto measure = [](const std::string& s) { return gpi::TextWidth(s.c_str(), static_cast<int>(s.size())); };
+    if (measure(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && measure(cut + "...") > width) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + "...";
 }
 
 RECTL IconTitleRect(int slot, int desktopWidth) { return TitleUnder(IconRect(slot, desktopWidth)); }

@@ -247,14 +247,14 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) 
                 return 0;
             }
             bool active = W().active == f->hwnd;
-            std::string text = f->text;
             LONG Wd = w->width(), Ht = w->height();
+            std::string text = FitText(f->text, static_cast<int>(Wd) - 4);  // whole letters, no cut glyph
             gpi::Paint(hps, [&](gpi::Painter& p) {
                 p.fillRect(RECTL{0, 0, Wd, Ht}, active ? kActiveTitleColor : kInactiveTitleColor);
                 const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
                 int len = static_cast<int>(text.size());
                 int tw = gpi::TextWidth(text.c_str(), len);
-                LONG x = tw <= Wd - 4 ? (Wd - tw) / 2 : 2;
+                LONG x = std::max<LONG>(2, (Wd - tw) / 2);
                 LONG base = (Ht - fm.height) / 2 + fm.descent;
                 p.text(x, base, text.c_str(), len, kTitleTextColor);
             });

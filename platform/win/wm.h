@@ -200,6 +200,9 @@ constexpr int kIconSlotWidth = 70;
 constexpr int kIconRowHeight = 60;
 RECTL IconRect(int slot, int desktopWidth);
 RECTL IconTitleRect(int slot, int desktopWidth);
+// The part of a title that fits in width pels of the default font: all of it, or as much as
+// fits followed by "..." (titles under icons and in title bars).
+std::string FitText(const std::string& text, int width);
 int FreeIconSlot();
 
 // Frames.

@@ -269,6 +269,28 @@ TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame) {
     EXPECT_GT(first, 0);
 }
 
+// A title longer than its title bar is cut to whole letters and "...", short of both ends; a
+// short one is centred.
+TEST_F(FrameTest, LongTitleIsCutToTheTitleBar) {
+    for (const char* title : {"Yuzhno Sakhalinsk, Russia", "Rome"}) {
+        HWND client;
+        HWND f = makeFrame(kClock, 100, 100, 120, 140, &client, title);
+        RECTL tb = desk.desktopRect(WinWindowFromID(f, FID_TITLEBAR));
+        LONG first = -1, last = -1;
+        for (LONG x = tb.xLeft; x < tb.xRight; ++x)
+            for (LONG y = tb.yBottom; y < tb.yTop; ++y)
+                if (desk.pel(x, y) == win::kTitleTextColor) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << title;
+        EXPECT_GE(first, tb.xLeft + 2) << title;
+        EXPECT_LT(last, tb.xRight - 2) << title;
+        EXPECT_NEAR((first + last) / 2.0, (tb.xLeft + tb.xRight) / 2.0, 3.0) << title;
+        WinDestroyWindow(f);
+    }
+}
+
 TEST_F(FrameTest, MinimisedStartRestoresToTheGivenPlace) {
     HWND client;
     ULONG flags = kStd;
