@@ -51,11 +51,21 @@ keep_shots() {
 # The X server picks a free display itself and writes its number when it is ready.
 screen_w=1024
 screen_h=768
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# Servers started at the same moment by parallel checks can reach for the same display
+# number; the loser ends at once, and is started again.
 display=""
-read -r -t 20 display <"$work/displayfd"
+for attempt in 1 2 3 4 5; do
+  rm -f "$work/displayfd"
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 display <"$work/displayfd"
+  [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  display=""
+  sleep 0.$((RANDOM % 5 + 1))
+done
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -96,7 +106,12 @@ start_app() {  # start_app [program arguments...]
   done
   [ -n "$id" ] || fail "no window appeared"
   win_id=$id
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  # The window may be mapped a moment before it has its final size and place.
+  for i in $(seq 1 30); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -eq $desk_w ] && [ "$HEIGHT" -eq $desk_h ] && break
+    sleep 0.1
+  done
   win_x=$X
   win_y=$Y
   map_inner=$(rect_of 12 70 380 200)
