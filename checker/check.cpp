@@ -25,20 +25,6 @@ namespace {
 
 constexpr int kLine = REFERENCE_LINE_LENGTH;
 
-// What each of the loader's setting keywords sets, in the loader's order.
-constexpr const char* kSets[SETTING_KEYWORDS] = {
-    "MapPosition x, y",
-    "MapSize cx, cy",
-    "MapBackgroundColor, MapLandColor",
-    "MarkerBoxColor, MarkerLabelColor",
-    "LatitudeLineColor, EquatorColor",
-    "LongitudeLineColor, PrimeMeridianColor",
-    "ClockSize cx, cy",
-    "ClockFaceColor, ClockHandColor",
-    "ClockPos x, y",
-    "GMT_Offset hours, minutes",
-};
-
 std::string Trimmed(const char* p, size_t n) {
     std::string s(p, n);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -90,29 +76,23 @@ private:
 
     void setting() {
         bool matched = false;
-        for (int n = 0; n < SETTING_KEYWORDS; ++n) {
-            const SETTINGKEYWORD& k = SettingKeywords[n];
+        for (const SETTINGKEYWORD& k : SettingKeywords) {
             if (std::memcmp(text_ + 1, k.Keyword, std::strlen(k.Keyword)) != 0) continue;
             matched = true;
-            int slot = 0;
-            if (k.DigitColumn) {
-                char digit = text_[k.DigitColumn];
-                if (digit < '1' || digit > '8') {
-                    find(Kind::SlotDigit, Format("%s needs a clock digit 1 to 8 in column %d, not '%s'; the line "
-                                                 "has no effect",
-                                                 Trimmed(k.Keyword, std::strlen(k.Keyword)).c_str(), k.DigitColumn,
-                                                 Printable(std::string(1, digit)).c_str()));
-                    describe("setting with a wrong clock digit: no effect");
-                    continue;
-                }
-                slot = digit - '1';
-            }
             std::string name = Trimmed(k.Keyword, std::strlen(k.Keyword));
-            std::string which = k.DigitColumn ? Format("%s of clock %d", kSets[n], slot + 1) : std::string(kSets[n]);
-            if (k.ValueColumn) {
-                numbers(name, which, k.ValueColumn);
-            } else {
-                colors(which);
+            int slot = KeywordSlot(&k, text_);
+            if (slot < 0) {
+                find(Kind::SlotDigit, Format("%s needs a clock digit 1 to %d in column %d, not '%s'; the line has no "
+                                             "effect",
+                                             name.c_str(), CLOCK_SLOTS, k.DigitColumn,
+                                             Printable(std::string(1, text_[k.DigitColumn])).c_str()));
+                describe("setting with a wrong clock digit: no effect");
+                continue;
+            }
+            std::string which = k.DigitColumn ? Format("%s of clock %d", k.Sets, slot + 1) : std::string(k.Sets);
+            switch (k.Values) {
+                case VALUES_NUMBERS: numbers(name, which, k.ValueColumn); break;
+                case VALUES_COLORS: colors(which); break;
             }
             report_.settings++;
         }
@@ -163,7 +143,7 @@ private:
     }
 
     void unknownSetting() {
-        // A keyword that is one of the ten apart from its case or its padding.
+        // A keyword that is one of the table's apart from its case or its padding.
         std::string word;
         for (int i = 1; i < kLine && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_'); ++i)
             word += text_[i];
@@ -176,15 +156,15 @@ private:
                     why = Format("keywords are case-sensitive: write '%s'", name.c_str());
                 else
                     why = Format("'%s' must fill columns 1-%zu with its blanks, so that its values start in column %d",
-                                 name.c_str(), std::strlen(k.Keyword), k.ValueColumn ? k.ValueColumn : FIRST_COLOR_COLUMN);
+                                 name.c_str(), std::strlen(k.Keyword), KeywordValueColumn(&k));
                 find(Kind::AlmostKeyword, Format("'%s' is almost the keyword %s: %s; the line has no effect",
                                                  Printable(word).c_str(), name.c_str(), why.c_str()));
                 describe("setting that matches no keyword: no effect");
                 return;
             }
         }
-        find(Kind::UnknownSetting, Format("'#%s' is none of the ten setting keywords; the line has no effect",
-                                          Printable(Trimmed(text_ + 1, 20)).c_str()));
+        find(Kind::UnknownSetting, Format("'#%s' is none of the %d setting keywords; the line has no effect",
+                                          Printable(Trimmed(text_ + 1, 20)).c_str(), SETTING_KEYWORDS));
         describe("setting that matches no keyword: no effect");
     }
 

@@ -2,12 +2,11 @@
 // timer to the clocks and the menu commands to their handler, and follows the frame's state.
 #include "clock/clock.h"
 #include "map/map.h"
+#include "resources/resources.h"
 #include "startup/veltrax.h"
 
 #define MAP_PAGE_WIDTH 400
 #define MAP_PAGE_HEIGHT 350
-#define FIRST_MAP_COMMAND 207
-#define LAST_MAP_COMMAND 220
 
 // The map's own presentation space, associated with the window's device context, in pels,
 // with overpaint mix. A failure is reported once and the program goes on with the null handle.
@@ -37,7 +36,7 @@ MRESULT EXPENTRY MapWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
     case WM_COMMAND: {
         USHORT command = SHORT1FROMMP(mp1);
-        if (command >= FIRST_MAP_COMMAND && command <= LAST_MAP_COMMAND) {
+        if (command >= IDM_FIRSTCOMMAND && command <= IDM_LASTCOMMAND) {
             MapCommand(hwnd, command);
             return 0;
         }

@@ -1,4 +1,4 @@
-// The program-wide state: command-line requests, settings with their built-in defaults, the
+// The program-wide state: command-line requests, the settings (starting as the defaults), the
 // location table and the results of the last parse, the shared handles and texts.
 #include "startup/veltrax.h"
 
@@ -6,23 +6,6 @@ COMMANDLINEREQUESTS CommandLineRequests = {
     {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},
     {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},
     'M',
-};
-
-// The defaults suit a 640 x 480 screen: the map at the lower left, four clocks across the top
-// and four to the right of the map.
-constexpr SETTINGS DefaultSettings = {
-    2, 60,                          // MapPosition
-    400, 280,                       // MapSize
-    CLR_DARKBLUE, CLR_PALEGRAY,     // MapBackgroundColor, MapLandColor
-    CLR_YELLOW, CLR_WHITE,          // MarkerBoxColor, MarkerLabelColor
-    CLR_BLACK, CLR_BROWN,           // LatitudeLineColor, EquatorColor
-    CLR_BLACK, CLR_BROWN,           // LongitudeLineColor, PrimeMeridianColor
-    400, 280,                       // ClockSize
-    {2, 122, 241, 360, 402, 402, 521, 521},  // ClockPos x
-    {340, 340, 340, 340, 201, 61, 201, 61},  // ClockPos y
-    {CLR_BLUE, CLR_DARKGREEN, CLR_DARKPINK, CLR_BROWN, CLR_DARKGRAY, CLR_BLACK, CLR_DARKCYAN, CLR_RED},
-    {CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_PALEGRAY, CLR_WHITE, CLR_WHITE},
-    0, 0,                           // GMT_Offset
 };
 
 SETTINGS Settings = DefaultSettings;

@@ -16,17 +16,32 @@ typedef struct _COLORNAME {
 #define COLOR_NAMES 16
 extern const COLORNAME ColorNames[COLOR_NAMES];
 
-// The setting keywords, in the order each setting line is compared with them. A keyword with
-// a slot digit sets the fields of that clock slot: its pointers are to the slot arrays.
+// How a setting line's values are written after its keyword.
+typedef enum _SETTINGVALUES {
+    VALUES_NUMBERS,  // two integers, read as " %d %d" from ValueColumn
+    VALUES_COLORS,   // two colour names in FIRST_COLOR_COLUMN and SECOND_COLOR_COLUMN
+} SETTINGVALUES;
+
+// One setting keyword: everything the loader and the checker know about it. A keyword with a
+// slot digit sets the fields of that clock slot: its pointers are to the slot arrays.
 typedef struct _SETTINGKEYWORD {
     const char* Keyword;  // compared from column 1 over its own length, blanks included
     SHORT DigitColumn;    // 0 when the keyword takes no slot digit
-    SHORT ValueColumn;    // where two integers begin; 0 for two colour names
-    SHORT* FirstValue;
+    SETTINGVALUES Values;
+    SHORT ValueColumn;    // where the numbers begin (VALUES_NUMBERS only)
+    SHORT* FirstValue;    // VALUES_NUMBERS
     SHORT* SecondValue;
-    LONG* FirstColor;
+    LONG* FirstColor;     // VALUES_COLORS
     LONG* SecondColor;
+    const char* Sets;     // what the checker says the line sets, e.g. "MapSize cx, cy"
 } SETTINGKEYWORD;
 
+// The keywords, in the order each setting line is compared with them.
 #define SETTING_KEYWORDS 10
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
+
+// The column where a keyword's values begin, for messages about a misplaced keyword.
+SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword);
+// The slot a keyword line applies to: 0 for a keyword without a slot digit, the digit's slot
+// 0 to CLOCK_SLOTS - 1, or -1 when the digit column holds no digit 1 to 8.
+SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line);

@@ -25,46 +25,75 @@ LONG ColorFromName(const char* name9)
     return CLR_WHITE;
 }
 
-const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS] = {
-    {"MapPosition", 0, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL},
-    {"MapSize    ", 0, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL},
-    {"MapColor   ", 0, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor},
-    {"MapMarker  ", 0, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor},
-    {"Latitude   ", 0, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor},
-    {"Longitude  ", 0, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor},
-    {"ClockSize  ", 0, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL},
-    {"ClockColor", 11, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor},
-    {"ClockPos", 9, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL},
-    {"GMT_Offset", 0, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL},
+// Adding a keyword: one entry here, its field in SETTINGS (with its default), and its
+// description in VELTRAX.DOC; the checker reports the new line from this entry.
+const SETTINGKEYWORD SettingKeywords[] = {
+    {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL,
+     "MapPosition x, y"},
+    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, "MapSize cx, cy"},
+    {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor,
+     "MapBackgroundColor, MapLandColor"},
+    {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor,
+     "MarkerBoxColor, MarkerLabelColor"},
+    {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor,
+     "LatitudeLineColor, EquatorColor"},
+    {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor,
+     "LongitudeLineColor, PrimeMeridianColor"},
+    {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL,
+     "ClockSize cx, cy"},
+    {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor,
+     "ClockFaceColor, ClockHandColor"},
+    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, "ClockPos x, y"},
+    {"GMT_Offset", 0, VALUES_NUMBERS, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
+     "GMT_Offset hours, minutes"},
 };
+static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
+              "SETTING_KEYWORDS counts the entries of the keyword table");
+
+SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword)
+{
+    return keyword->Values == VALUES_NUMBERS ? keyword->ValueColumn : (SHORT)FIRST_COLOR_COLUMN;
+}
+
+SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line)
+{
+    char digit;
+
+    if (keyword->DigitColumn == 0)
+        return 0;
+    digit = line[keyword->DigitColumn];
+    if (digit < '1' || digit > '0' + CLOCK_SLOTS)
+        return -1;
+    return (SHORT)(digit - '1');
+}
 
 // Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings.
 static void ReadSettingLine(void)
 {
     size_t k;
 
-    for (k = 0; k < sizeof SettingKeywords / sizeof SettingKeywords[0]; k++) {
+    for (k = 0; k < SETTING_KEYWORDS; k++) {
         const SETTINGKEYWORD* keyword = &SettingKeywords[k];
-        SHORT slot = 0;
+        SHORT slot;
 
         if (memcmp(TextBuffer + 1, keyword->Keyword, strlen(keyword->Keyword)) != 0)
             continue;
-        if (keyword->DigitColumn != 0) {
-            char digit = TextBuffer[keyword->DigitColumn];
-
-            if (digit < '1' || digit > '8')
-                continue;
-            slot = (SHORT)(digit - '1');
-        }
-        if (keyword->ValueColumn != 0) {
+        slot = KeywordSlot(keyword, TextBuffer);
+        if (slot < 0)
+            continue;
+        switch (keyword->Values) {
+        case VALUES_NUMBERS: {
             const char* values = TextBuffer + keyword->ValueColumn;
 
             // " %d %d": when the first value can't be read, the second isn't read either.
             if (ScanShort(&values, &keyword->FirstValue[slot]))
                 ScanShort(&values, &keyword->SecondValue[slot]);
-        } else {
+            break;
+        }
+        case VALUES_COLORS:
             keyword->FirstColor[slot] = ColorFromName(TextBuffer + FIRST_COLOR_COLUMN);
             keyword->SecondColor[slot] = ColorFromName(TextBuffer + SECOND_COLOR_COLUMN);
+            break;
         }
     }
 }

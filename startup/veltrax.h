@@ -38,8 +38,34 @@ typedef struct _SETTINGS {
     SHORT GmtOffsetHours, GmtOffsetMinutes;
 } SETTINGS;
 
+// The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
+// the top and four to the right of the map. Written once here; the program and every test
+// stand-in start from it.
+inline constexpr SETTINGS DefaultSettings = {
+    .MapPositionX = 2,
+    .MapPositionY = 60,
+    .MapSizeCx = 400,
+    .MapSizeCy = 280,
+    .MapBackgroundColor = CLR_DARKBLUE,
+    .MapLandColor = CLR_PALEGRAY,
+    .MarkerBoxColor = CLR_YELLOW,
+    .MarkerLabelColor = CLR_WHITE,
+    .LatitudeLineColor = CLR_BLACK,
+    .EquatorColor = CLR_BROWN,
+    .LongitudeLineColor = CLR_BLACK,
+    .PrimeMeridianColor = CLR_BROWN,
+    .ClockSizeCx = 400,
+    .ClockSizeCy = 280,
+    .ClockPosX = {2, 122, 241, 360, 402, 402, 521, 521},
+    .ClockPosY = {340, 340, 340, 340, 201, 61, 201, 61},
+    .ClockFaceColor = {CLR_BLUE, CLR_DARKGREEN, CLR_DARKPINK, CLR_BROWN, CLR_DARKGRAY, CLR_BLACK, CLR_DARKCYAN,
+                       CLR_RED},
+    .ClockHandColor = {CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_PALEGRAY, CLR_WHITE, CLR_WHITE},
+    .GmtOffsetHours = 0,
+    .GmtOffsetMinutes = 0,
+};
+
 extern SETTINGS Settings;
-extern const SETTINGS DefaultSettings;
 LONG ColorFromName(const char* name9);  // 9 characters, not terminated
 BOOL LoadReferenceFile(void);
 

@@ -96,7 +96,7 @@ TEST(Resources, MenuBarAndPullDownsInOrder)
                 {{"Exit Program\tF3", 208}, {"Return to Program", 206}}, "~Exit");
 }
 
-// Every command from 207 to 220 but the system menu's About is reachable exactly once.
+// Every map command but the system menu's About is reachable exactly once.
 TEST(Resources, EveryMenuCommandOnce)
 {
     const MENUTEMPLATE* menu = FindMenu(ID_MAPRESOURCES);
@@ -107,8 +107,14 @@ TEST(Resources, EveryMenuCommandOnce)
         for (USHORT j = 0; j < menu->items[i].cSubmenu; j++)
             ids.insert(menu->items[i].submenu[j].id);
     }
-    for (USHORT id = 207; id <= 220; id++)
+    for (USHORT id = IDM_FIRSTCOMMAND; id <= IDM_LASTCOMMAND; id++)
         EXPECT_EQ(ids.count(id), id == IDM_ABOUT ? 0u : 1u) << id;
+    // Every item that is a command lies in the range the map window passes to its handler.
+    for (USHORT id : ids) {
+        if (id != IDM_NOTHING && id != IDM_SEPARATOR) {
+            EXPECT_TRUE(id >= IDM_FIRSTCOMMAND && id <= IDM_LASTCOMMAND) << id << " never reaches the map's handler";
+        }
+    }
     EXPECT_EQ(VeltraxResources.cMenus, 1);
 }
 

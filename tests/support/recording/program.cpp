@@ -7,6 +7,7 @@
 
 #include "startup/veltrax.h"
 #include "tests/support/recording/recording_platform.h"
+#include "tests/support/recording/startup_standin.h"
 
 void ErrorReport(HWND owner, const char* message)
 {
@@ -18,7 +19,7 @@ namespace recording {
 
 void ResetSettingsAndPlaces()
 {
-    Settings = DefaultSettings;
+    Settings = StandInSettings();
     std::memset(LocationTable, 0, sizeof LocationTable);
     LocationCount = 0;
 }

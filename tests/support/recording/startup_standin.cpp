@@ -15,29 +15,7 @@ void ResetPlaceOffsets()
 }
 }  // namespace recording
 
-static SETTINGS MakeDefaults()
-{
-    SETTINGS s{};
-    s.MapPositionX = 2;
-    s.MapPositionY = 60;
-    s.MapSizeCx = 400;
-    s.MapSizeCy = 280;
-    s.ClockSizeCx = 120;
-    s.ClockSizeCy = 140;
-    const SHORT x[8] = {2, 122, 241, 360, 402, 402, 521, 521};
-    const SHORT y[8] = {340, 340, 340, 340, 201, 61, 201, 61};
-    const LONG face[8] = {CLR_BLUE, CLR_DARKGREEN, CLR_DARKPINK, CLR_BROWN,
-                          CLR_DARKGRAY, CLR_BLACK, CLR_DARKCYAN, CLR_RED};
-    for (int i = 0; i < 8; i++) {
-        s.ClockPosX[i] = x[i];
-        s.ClockPosY[i] = y[i];
-        s.ClockFaceColor[i] = face[i];
-        s.ClockHandColor[i] = i == 5 ? CLR_PALEGRAY : CLR_WHITE;
-    }
-    return s;
-}
-SETTINGS Settings;
-const SETTINGS DefaultSettings = MakeDefaults();
+SETTINGS Settings = recording::StandInSettings();
 LOCATIONRECORD LocationTable[MAX_LOCATIONS];
 SHORT LocationCount;
 float PlaceLongitude, PlaceLatitude;

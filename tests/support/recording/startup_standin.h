@@ -3,12 +3,23 @@
 #pragma once
 
 #include "platform/pm.h"
+#include "startup/veltrax.h"
 
 namespace recording {
 
 // The offset ParseLocation gives for each place index (taken modulo 8); it names the place
 // "Place<index>", as AddNumberedPlaces does.
 extern SHORT PlaceOffsetHours[8], PlaceOffsetMinutes[8];
+
+// The program's default settings with small clocks (120 by 140), which the stand-in's
+// Settings start as.
+inline SETTINGS StandInSettings()
+{
+    SETTINGS s = DefaultSettings;
+    s.ClockSizeCx = 120;
+    s.ClockSizeCy = 140;
+    return s;
+}
 
 // Zeroes the offsets above.
 void ResetPlaceOffsets();
