@@ -11,6 +11,7 @@
 #include "platform/entry/options.h"
 #include "platform/host/host.h"
 #include "platform/pmentry.h"
+#include "platform/win/internal.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
     EXPECT_EQ(inside, 0xFF0000u);
-    EXPECT_EQ(outside, 0x008080u);
+    EXPECT_EQ(outside, win::kDesktopColor);
     EXPECT_FALSE(host::installed());
     std::filesystem::remove(path);
 }
