@@ -334,7 +334,6 @@ public:
     void setTitle(const std::string&) override {}
     void setIcon(const uint32_t*, int, int) override {}
     void setPointer(host::PointerShape) override {}
-    bool headless() const override { return true; }
 };
 
 TEST(DosGetDateTime, GivesTheHostsWallClock) {
