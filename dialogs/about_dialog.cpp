@@ -6,13 +6,11 @@
 #include "resources/resources.h"
 #include "startup/veltrax.h"
 
-static const char Version[] = "1.03";
-
 MRESULT EXPENTRY AboutDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_INITDLG:
-        snprintf(TextBuffer, TEXT_BUFFER_SIZE, "Version %.4s", Version);
+        snprintf(TextBuffer, TEXT_BUFFER_SIZE, "Version %.4s", ProgramVersion);
         WinSetWindowText(WinWindowFromID(hwnd, IDC_VERSION), TextBuffer);
         return 0;
 

@@ -4,6 +4,20 @@
 
 #include "startup/veltrax.h"
 
+// What --help shows for the rules below, and for the reference-file checker that the
+// executable answers before the program starts.
+const char ProgramUsage[] =
+    "Program options:\n"
+    "  /c:NAME  /C:NAME     start a clock for the first place whose name begins with NAME\n"
+    "                       (/c minimised, /C normal); up to 8\n"
+    "  /l:NAME  /L:NAME     mark that place on the map; up to 8\n"
+    "  /m                   start the map minimised\n"
+    "  /M                   start the map normally (the default; the last of /m and /M wins)\n"
+    "Reference file:\n"
+    "  --check[=FILE]       check " REFERENCE_FILE_NAME " (or FILE) as start-up reads it, report\n"
+    "                       each line and every likely mistake, and end (status 1\n"
+    "                       when there are errors); the file is never changed\n";
+
 // Takes the name of a clock or mark option into the next free request, when the argument has
 // the option's form: a colon third, then 1 to 8 characters.
 static SHORT TakeRequest(const char* argument, REQUEST* requests, SHORT accepted)

@@ -22,12 +22,6 @@ int main(int argc, char* argv[])
             return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout);
     }
 
-    int status = PmRunProgram(argc, argv, &VeltraxResources, VeltraxMain);
-    for (i = 1; i < argc; i++)
-        if (strcmp(argv[i], "--help") == 0)
-            std::cout << "Reference file:\n"
-                         "  --check[=FILE]       check VELTRAX.REF (or FILE) as start-up reads it, report\n"
-                         "                       each line and every likely mistake, and end (status 1\n"
-                         "                       when there are errors); the file is never changed\n";
-    return status;
+    PROGRAMINFO program = {PROGRAM_NAME, PROGRAM_COMMAND, ProgramVersion, ProgramUsage};
+    return PmRunProgram(argc, argv, &program, &VeltraxResources, VeltraxMain);
 }

@@ -2,6 +2,9 @@
 // location table and the results of the last parse, the shared handles and texts.
 #include "startup/veltrax.h"
 
+// The build gives the version, from the project's version number.
+const char ProgramVersion[] = VELTRAX_VERSION;
+
 COMMANDLINEREQUESTS CommandLineRequests = {
     {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},
     {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},

@@ -72,6 +72,14 @@ BOOL LoadReferenceFile(void);
 #define REFERENCE_FILE_NAME "VELTRAX.REF"
 #define REFERENCE_LINE_LENGTH 63
 
+// ----- The program itself ----------------------------------------------------------------------
+// Its name, command and version (the build's one version number), and the text --help shows
+// for its own options; given to the platform's entry point, the version also to the About box.
+#define PROGRAM_NAME "Veltrax"
+#define PROGRAM_COMMAND "veltrax"
+extern const char ProgramVersion[];
+extern const char ProgramUsage[];
+
 // ----- Location table ------------------------------------------------------------------------
 #define MAX_LOCATIONS 399
 #define PLACE_TEXT_COLUMN 25

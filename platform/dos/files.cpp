@@ -1,7 +1,9 @@
 // Finding, opening, reading and closing files over POSIX, with the control program's return
 // codes: 16-bit file handles in a small table, sharing modes as advisory locks that never wait,
 // and read-only files recognised by their mode bits (so that they stay read-only for root).
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "platform/base/errors.h"
 #include "platform/pm.h"
@@ -150,6 +153,26 @@ bool IsPlainName(const char* name) {
     return std::strpbrk(name, "/*?") == nullptr;
 }
 
+// The name of the file to use for a name given to the file calls. The original file system
+// ignored case, so when no file has exactly that name, a file in the same directory whose name
+// differs only in case (ASCII letters) is taken instead; of several, the first in byte order.
+// Without either, the name as given (for a new file, or for the caller's error).
+std::string OnDisk(const char* name) {
+    struct stat st {};
+    if (::stat(name, &st) == 0) return name;
+    const char* slash = std::strrchr(name, '/');
+    std::string dir = slash ? std::string(name, static_cast<size_t>(slash - name + 1)) : std::string();
+    const char* base = slash ? slash + 1 : name;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+    if (!d || !*base) return name;
+    std::string found;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (::strcasecmp(e->d_name, base) == 0 && (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0))
+            found = e->d_name;
+    }
+    return found.empty() ? std::string(name) : dir + found;
+}
+
 }  // namespace
 
 USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
@@ -165,7 +188,8 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
     if (cbBuf < sizeof(FILEFINDBUF)) return ERROR_BUFFER_OVERFLOW;
 
     struct stat st {};
-    if (!IsPlainName(pszFSpec) || ::stat(pszFSpec, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::string name = IsPlainName(pszFSpec) ? OnDisk(pszFSpec) : std::string();
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         *pcSearch = 0;
         return ERROR_FILE_NOT_FOUND;
     }
@@ -184,10 +208,11 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
     const uint64_t alloc = static_cast<uint64_t>(st.st_blocks) * 512u;
     pffb->cbFileAlloc = alloc > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(alloc);
     pffb->attrFile = IsReadOnly(st) ? FILE_READONLY : FILE_NORMAL;
-    // The name field holds 12 characters and its terminator; a longer host name is cut.
-    size_t n = std::strlen(pszFSpec);
+    // The name as it is on disk. The field holds 12 characters and its terminator; a longer
+    // host name is cut.
+    size_t n = name.size();
     if (n > sizeof pffb->achName - 1) n = sizeof pffb->achName - 1;
-    std::memcpy(pffb->achName, pszFSpec, n);
+    std::memcpy(pffb->achName, name.data(), n);
     pffb->achName[n] = '\0';
     pffb->cchName = static_cast<UCHAR>(n);
     *pcSearch = 1;
@@ -213,8 +238,9 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
     int flags = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
     if (fsOpenMode & OPEN_FLAGS_NOINHERIT) flags |= O_CLOEXEC;
 
+    const std::string name = OnDisk(pszFname);
     struct stat st {};
-    const bool exists = ::stat(pszFname, &st) == 0;
+    const bool exists = ::stat(name.c_str(), &st) == 0;
     USHORT action = FILE_EXISTED;
     bool truncate = false;
     if (exists) {
@@ -237,7 +263,7 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 
     const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
     auto file = std::make_unique<OpenFile>();
-    file->fd.reset(::open(pszFname, flags, createMode));
+    file->fd.reset(::open(name.c_str(), flags, createMode));
     if (!file->fd.valid()) return ErrorFromErrno(errno);
     file->canRead = access != OPEN_ACCESS_WRITEONLY;
 

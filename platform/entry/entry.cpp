@@ -36,7 +36,8 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
     h.setWallClock(t);
 }
 
-int RunSnapshot(const entry::HostOptions& o, const RESOURCES* resources, PFNPROGRAMMAIN program) {
+int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources,
+                PFNPROGRAMMAIN program) {
     host::HeadlessHost h(o.desktopWidth, o.desktopHeight);
     SetStartTime(h, o);
     host::install(&h);
@@ -63,7 +64,7 @@ int RunSnapshot(const entry::HostOptions& o, const RESOURCES* resources, PFNPROG
     win::ResetState();
     host::install(nullptr);
     if (failed) {
-        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", command, error.c_str());
         return 1;
     }
     return rc;
@@ -71,22 +72,26 @@ int RunSnapshot(const entry::HostOptions& o, const RESOURCES* resources, PFNPROG
 
 }  // namespace
 
-int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
+int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
+                 PFNPROGRAMMAIN entryPoint) {
+    static const PROGRAMINFO kNone = {"", "", "", ""};
+    if (!program) program = &kNone;
+    const char* command = program->pszCommand ? program->pszCommand : "";
     entry::HostOptions o;
     std::string error;
     if (!entry::ParseHostOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", command, error.c_str());
         return 2;
     }
     if (o.help) {
-        std::fputs(entry::UsageText(), stdout);
+        std::fputs(entry::UsageText(command, program->pszUsage ? program->pszUsage : "").c_str(), stdout);
         return 0;
     }
     if (o.version) {
-        std::printf("Veltrax %s\n", VELTRAX_VERSION);
+        std::printf("%s %s\n", program->pszName ? program->pszName : "", program->pszVersion ? program->pszVersion : "");
         return 0;
     }
-    if (!o.snapshot.empty()) return RunSnapshot(o, resources, entryPoint);
+    if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
 #ifdef VELTRAX_HAVE_SDL
     host::SdlOptions so;
     so.desktopWidth = o.desktopWidth;
@@ -96,8 +101,8 @@ int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMM
     so.atSeconds = o.atSeconds;
     std::unique_ptr<host::Host> h = host::CreateSdlHost(so, error);
     if (!h) {
-        std::fprintf(stderr, "veltrax: %s\n", error.empty() ? "cannot open a window" : error.c_str());
-        std::fprintf(stderr, "veltrax: --snapshot=FILE.png renders the desktop without a display\n");
+        std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
+        std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
         return 1;
     }
     host::install(h.get());
@@ -108,8 +113,8 @@ int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMM
     host::install(nullptr);
     return rc;
 #else
-    std::fprintf(stderr, "veltrax: this build has no display host\n");
-    std::fprintf(stderr, "veltrax: --snapshot=FILE.png renders the desktop without a display\n");
+    std::fprintf(stderr, "%s: this build has no display host\n", command);
+    std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
     return 1;
 #endif
 }

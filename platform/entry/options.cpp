@@ -36,8 +36,8 @@ bool ParseAt(const std::string& v, int& seconds) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "Usage: veltrax [host options] [program options]\n"
+std::string UsageText(const std::string& command, const std::string& programUsage) {
+    return "Usage: " + command + " [host options] [program options]\n"
            "Host options:\n"
            "  --help               show this text and end\n"
            "  --version            show the version and end\n"
@@ -45,12 +45,8 @@ const char* UsageText() {
            "  --scale=N            show each desktop pel as N x N screen pels (default: fit the display)\n"
            "  --at=HH:MM[:SS]      start the clock at this time of day\n"
            "  --snapshot=FILE.png  start without a display, wait until everything is drawn,\n"
-           "                       write the desktop to FILE.png and end\n"
-           "Program options:\n"
-           "  /c:NAME  /C:NAME     start a clock for the first place whose name begins with NAME\n"
-           "                       (/c minimised, /C normal); up to 8\n"
-           "  /l:NAME  /L:NAME     mark that place on the map; up to 8\n"
-           "  /m                   start the map minimised\n";
+           "                       write the desktop to FILE.png and end\n" +
+           programUsage;
 }
 
 bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error) {

@@ -22,7 +22,8 @@ struct HostOptions {
 // host option.
 bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error);
 
-// The text that --help prints.
-const char* UsageText();
+// The text that --help prints: the usage line for the command, the host options, then the
+// program's own usage text.
+std::string UsageText(const std::string& command, const std::string& programUsage);
 
 }  // namespace entry

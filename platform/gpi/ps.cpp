@@ -326,16 +326,46 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
     return TRUE;
 }
 
-BOOL GpiSetColor(HPS hps, LONG lColor) {
+namespace {
+
+// What the attribute setters share: the presentation space, the check of the new value (else
+// the error and FALSE), then the change. A change of an attribute that lines are drawn with
+// (colour, mix, line type) ends the line join at the current position first. Gives the space,
+// or nullptr when nothing was set.
+PresentationSpace* SetAttribute(HPS hps, LONG PresentationSpace::*field, LONG value, bool valid, ERRORID error,
+                                bool joinedLines, bool* changed = nullptr) {
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
-    if (!gpi::ValidColor(lColor)) {
-        gpi::Fail(PMERR_INV_COLOR_ATTR);
-        return FALSE;
+    if (!ps) return nullptr;
+    if (!valid) {
+        gpi::Fail(error);
+        return nullptr;
     }
-    if (ps->color != lColor) gpi::Unjoin(*ps);
-    ps->color = lColor;
-    return TRUE;
+    bool differs = ps->*field != value;
+    if (differs && joinedLines) gpi::Unjoin(*ps);
+    ps->*field = value;
+    if (changed) *changed = differs;
+    return ps;
+}
+
+bool ValidMix(LONG mix) {
+    switch (mix) {
+        case FM_DEFAULT: case FM_OR: case FM_OVERPAINT: case FM_XOR: case FM_LEAVEALONE: case FM_AND: return true;
+        default: return false;
+    }
+}
+
+bool ValidBackMix(LONG mix) {
+    switch (mix) {
+        case BM_DEFAULT: case BM_OR: case BM_OVERPAINT: case BM_LEAVEALONE: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+BOOL GpiSetColor(HPS hps, LONG lColor) {
+    return SetAttribute(hps, &PresentationSpace::color, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR,
+                        true) != nullptr;
 }
 
 LONG GpiQueryColor(HPS hps) {
@@ -344,26 +374,13 @@ LONG GpiQueryColor(HPS hps) {
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-    PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
-    if (!gpi::ValidColor(lColor)) {
-        gpi::Fail(PMERR_INV_COLOR_ATTR);
-        return FALSE;
-    }
-    ps->backColor = lColor;
-    return TRUE;
+    return SetAttribute(hps, &PresentationSpace::backColor, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR,
+                        false) != nullptr;
 }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-    PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
-    switch (lMixMode) {
-        case FM_DEFAULT: case FM_OR: case FM_OVERPAINT: case FM_XOR: case FM_LEAVEALONE: case FM_AND: break;
-        default: gpi::Fail(PMERR_INV_MIX_ATTR); return FALSE;
-    }
-    if (ps->mix != lMixMode) gpi::Unjoin(*ps);
-    ps->mix = lMixMode;
-    return TRUE;
+    return SetAttribute(hps, &PresentationSpace::mix, lMixMode, ValidMix(lMixMode), PMERR_INV_MIX_ATTR, true) !=
+           nullptr;
 }
 
 LONG GpiQueryMix(HPS hps) {
@@ -372,14 +389,8 @@ LONG GpiQueryMix(HPS hps) {
 }
 
 BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-    PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
-    switch (lMixMode) {
-        case BM_DEFAULT: case BM_OR: case BM_OVERPAINT: case BM_LEAVEALONE: break;
-        default: gpi::Fail(PMERR_INV_MIX_ATTR); return FALSE;
-    }
-    ps->backMix = lMixMode;
-    return TRUE;
+    return SetAttribute(hps, &PresentationSpace::backMix, lMixMode, ValidBackMix(lMixMode), PMERR_INV_MIX_ATTR,
+                        false) != nullptr;
 }
 
 LONG GpiQueryBackMix(HPS hps) {
@@ -388,18 +399,13 @@ LONG GpiQueryBackMix(HPS hps) {
 }
 
 BOOL GpiSetLineType(HPS hps, LONG lLineType) {
-    PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
-    if (lLineType < LINETYPE_DEFAULT || lLineType > LINETYPE_INVISIBLE) {
-        gpi::Fail(PMERR_INV_LINE_TYPE_ATTR);
-        return FALSE;
-    }
-    if (ps->lineType != lLineType) {
-        gpi::Unjoin(*ps);
-        ps->phase = 0;
-    }
-    ps->lineType = lLineType;
-    return TRUE;
+    bool changed = false;
+    PresentationSpace* ps =
+        SetAttribute(hps, &PresentationSpace::lineType, lLineType,
+                     lLineType >= LINETYPE_DEFAULT && lLineType <= LINETYPE_INVISIBLE, PMERR_INV_LINE_TYPE_ATTR, true,
+                     &changed);
+    if (ps && changed) ps->phase = 0;  // a new line type starts at the beginning of its pattern
+    return ps != nullptr;
 }
 
 LONG GpiQueryLineType(HPS hps) {

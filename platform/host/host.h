@@ -72,9 +72,15 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     virtual void setIcon(const uint32_t* argb, int width, int height) = 0;  // rows top-down, 0xAARRGGBB
     virtual void setPointer(PointerShape shape) = 0;
-    // True for the headless host: message boxes then also go to standard error.
-    virtual bool headless() const = 0;
+    // A message box opens with this caption and text (lines end at CR). A host may show it
+    // elsewhere as well and then answers true: the headless host, whose screen nobody sees,
+    // writes it to standard error. The default shows nothing more.
+    virtual bool echoMessageBox(const char* caption, const char* text);
 };
+
+// Writes a message box's caption and text to standard error as "Caption: text", one line per
+// line of the text.
+void PrintMessageBox(const char* caption, const char* text);
 
 // The host the platform uses. The entry point installs one before the program runs.
 Host& current();

@@ -16,7 +16,9 @@
 namespace win {
 
 // Colours of the desktop's own chrome, 0x00RRGGBB (drawn through gpi::Painter).
-constexpr uint32_t kDesktopColor = 0x008080;
+// The desktop is a muted teal-grey that none of the sixteen colours of the colour table
+// gives, so that a minimised client drawn in any of them (a clock face) stands out from it.
+constexpr uint32_t kDesktopColor = 0x5A7A7D;
 constexpr uint32_t kFaceColor = 0xCCCCCC;        // dialogs, menus, buttons
 constexpr uint32_t kTextColor = 0x000000;
 constexpr uint32_t kHiliteColor = 0x000080;      // selected menu item, list selection

@@ -214,6 +214,10 @@ void Forget(HWND h) {
 void DestroyTree(Window* w) {
     Wm& wm = W();
     HWND h = w->hwnd;
+    // Everything the window shows on the desktop goes with it: a top-level window's rectangle,
+    // and a minimised frame's title under its icon (drawn outside the rectangle). Owned
+    // windows destroyed with it damage their own.
+    if (IsTopLevel(w)) DamageWindow(w);
     w->destroying = true;
     if (wm.focus == h) wm.focus = 0;
     CallProc(h, WM_DESTROY, 0, 0);
@@ -318,15 +322,11 @@ BOOL WinDestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;
     bool wasActive = wm.active == hwnd;
     bool top = IsTopLevel(w);
-    RECTL area = DesktopRect(w);
     HWND parent = w->parent;
     RECTL inParent = w->rect;
-    DestroyTree(w);
-    if (top) {
-        AddDamage(area);
-    } else if (Window* p = Find(parent)) {
-        Invalidate(p, &inParent, false);
-    }
+    DestroyTree(w);  // damages the desktop under a top-level window
+    if (!top)
+        if (Window* p = Find(parent)) Invalidate(p, &inParent, false);
     if (wasActive && !Find(wm.active)) {
         // The next visible frame down the z-order becomes active.
         wm.active = 0;

@@ -58,7 +58,7 @@ TEST(DosFindFirst, FindsOnlyARegularFileOfThatName) {
     const FindCase cases[] = {
         {"present", "", "VELTRAX.REF", NO_ERROR},
         {"absent", "", "MISSING.REF", ERROR_FILE_NOT_FOUND},
-        {"other case", "", "veltrax.ref", ERROR_FILE_NOT_FOUND},
+        {"other case", "", "veltrax.ref", NO_ERROR},
         {"a directory", "", "ADIR", ERROR_FILE_NOT_FOUND},
         {"a wildcard", "", "*.REF", ERROR_FILE_NOT_FOUND},
         {"a path", "", "../VELTRAX.REF", ERROR_FILE_NOT_FOUND},
@@ -67,6 +67,58 @@ TEST(DosFindFirst, FindsOnlyARegularFileOfThatName) {
         FILEFINDBUF buf;
         EXPECT_EQ(Find(c.search, buf), c.expected) << c.what;
     }
+}
+
+// The original file system ignored case: a name finds and opens a file whose name differs only
+// in case, the file of exactly that name first; a new file gets the name as given.
+TEST(DosFindFirst, NameFindsItsFileWhateverTheCaseExactNameFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> onDisk;  // each file holds its own name
+        const char* asked;
+        const char* found;  // "" when nothing is found
+    } cases[] = {
+        {"exact", {"VELTRAX.REF"}, "VELTRAX.REF", "VELTRAX.REF"},
+        {"lower case on disk", {"veltrax.ref"}, "VELTRAX.REF", "veltrax.ref"},
+        {"mixed case on disk", {"Veltrax.Ref"}, "VELTRAX.REF", "Veltrax.Ref"},
+        {"exact name wins", {"veltrax.ref", "VELTRAX.REF", "Veltrax.ref"}, "VELTRAX.REF", "VELTRAX.REF"},
+        {"of several, the first in byte order", {"veltrax.ref", "Veltrax.ref"}, "VELTRAX.REF", "Veltrax.ref"},
+        {"another name", {"VELTRAX.REX", "VELTRAX.RE"}, "VELTRAX.REF", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const std::string& n : c.onDisk) dir.write(n, n);
+        FILEFINDBUF buf;
+        if (!*c.found) {
+            EXPECT_EQ(Find(c.asked, buf), ERROR_FILE_NOT_FOUND);
+            HFILE hf = 0;
+            EXPECT_EQ(Open(c.asked, hf, OPEN_ACTION_OPEN_IF_EXISTS), ERROR_OPEN_FAILED);
+            continue;
+        }
+        ASSERT_EQ(Find(c.asked, buf), NO_ERROR);
+        EXPECT_STREQ(buf.achName, c.found);
+        EXPECT_EQ(buf.cbFile, std::strlen(c.found));
+        HFILE hf = 0;
+        USHORT action = 0;
+        ASSERT_EQ(Open(c.asked, hf, OPEN_ACTION_OPEN_IF_EXISTS, kReferenceMode, &action), NO_ERROR);
+        EXPECT_EQ(action, FILE_EXISTED);
+        char text[32] = {};
+        USHORT got = 0;
+        ASSERT_EQ(DosRead(hf, text, sizeof text - 1, &got), NO_ERROR);
+        EXPECT_STREQ(text, c.found);
+        EXPECT_EQ(DosClose(hf), NO_ERROR);
+    }
+    // With no file of that name in any case, a new file is made with the name as given.
+    TempDir dir;
+    dir.write("OTHER.REF", "x");
+    HFILE hf = 0;
+    USHORT action = 0;
+    ASSERT_EQ(Open("New.Ref", hf, kOpenIfExistsCreateIfNew, kReferenceMode, &action), NO_ERROR);
+    EXPECT_EQ(action, FILE_CREATED);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    struct stat st {};
+    EXPECT_EQ(stat((dir.path() + "/New.Ref").c_str(), &st), 0);
 }
 
 TEST(DosFindFirst, FillsSizeAndNameAndChecksTheBuffer) {
@@ -282,7 +334,6 @@ public:
     void setTitle(const std::string&) override {}
     void setIcon(const uint32_t*, int, int) override {}
     void setPointer(host::PointerShape) override {}
-    bool headless() const override { return true; }
 };
 
 TEST(DosGetDateTime, GivesTheHostsWallClock) {

@@ -34,7 +34,11 @@ public:
     void setTitle(const std::string& title) override { title_ = title; }
     void setIcon(const uint32_t* argb, int width, int height) override;
     void setPointer(PointerShape shape) override { pointer_ = shape; ++pointerChanges_; }
-    bool headless() const override { return true; }
+    // Nobody sees this screen: a message box's text goes to standard error as well.
+    bool echoMessageBox(const char* caption, const char* text) override {
+        PrintMessageBox(caption, text);
+        return true;
+    }
 
     // The virtual clocks. The wall clock runs on with the monotonic clock from where it was
     // last set.

@@ -46,7 +46,6 @@ public:
     void setTitle(const std::string& title) override;
     void setIcon(const uint32_t* argb, int width, int height) override;
     void setPointer(PointerShape shape) override;
-    bool headless() const override { return false; }
 
 private:
     // The window surface, fetched again when the window's size changed; false when SDL has none.

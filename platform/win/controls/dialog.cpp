@@ -180,7 +180,17 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
         }
     }
     WinShowWindow(dlg, FALSE);
-    if (prevFocus && WinIsWindow(0, prevFocus)) WinSetFocus(HWND_DESKTOP, prevFocus);
+    // Hiding the box (here or when it was dismissed) leaves no window active.
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+    // Activation goes back to the owner's frame, even a minimised one whose client is hidden
+    // and so cannot take the focus back; then the focus to where it was, if it was there.
+    HWND ownerFrame = WinQueryWindow(dlg, QW_OWNER, FALSE);
+    for (HWND p; ownerFrame && (p = WinQueryWindow(ownerFrame, QW_PARENT, FALSE)) != HWND_DESKTOP && p;)
+        ownerFrame = p;
+    if ((!active || active == dlg) && ownerFrame && ownerFrame != HWND_DESKTOP && WinIsWindowVisible(ownerFrame) &&
+        WinIsWindowEnabled(ownerFrame))
+        WinSetActiveWindow(HWND_DESKTOP, ownerFrame);
+    if (prevFocus && WinIsWindow(0, prevFocus) && WinIsWindowVisible(prevFocus)) WinSetFocus(HWND_DESKTOP, prevFocus);
     d->done = false;  // the dialog can be processed again
     d->focusSet = false;
     return d->result;

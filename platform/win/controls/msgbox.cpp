@@ -2,7 +2,6 @@
 // wrapped, and a row of push buttons. On the headless host the text also goes to standard
 // error, and a run without more input answers with the default button.
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/host/host.h"
 #include "platform/win/controls/controls.h"
@@ -101,20 +100,6 @@ Chrome ChromeOf(HWND frame, LONG frameHeight) {
     return c;
 }
 
-void PrintToStderr(const char* caption, const char* text) {
-    std::string t;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\r') {
-            t += '\n';
-            if (p[1] == '\n') ++p;
-        } else {
-            t += *p;
-        }
-    }
-    std::fprintf(stderr, "%s: %s\n", caption, t.c_str());
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 MRESULT EXPENTRY MessageTextWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -161,8 +146,7 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
     std::vector<ButtonDef> buttons = ButtonsOf(flStyle);
     size_t def = std::min<size_t>((flStyle & 0x0F00) >> 8, buttons.size() - 1);
     USHORT defaultResult = buttons[def].id;
-    bool headless = host::installed() && host::current().headless();
-    if (headless) PrintToStderr(caption, text);
+    bool echoed = host::installed() && host::current().echoMessageBox(caption, text);
     if (!hwndParent) hwndParent = HWND_DESKTOP;
 
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
@@ -201,7 +185,7 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
                                  WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 0, 0,
                                  clientW + 8, clientH + 8 + fm.height + 4, 0, idWindow);
     if (!box) {
-        if (!headless) PrintToStderr(caption, text);
+        if (!echoed) host::PrintMessageBox(caption, text);  // the text is never lost
         return defaultResult;
     }
     SWP first{};

@@ -169,6 +169,79 @@ TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0)), kBeta);
 }
 
+// A checked item shows a check mark in the pull-down's left margin, before its text: a tick two
+// pels thick, in the item's text colour (white on the highlight), and nothing else changes.
+// MM_SETITEMATTR sets and clears it (through the bar only when asked to search its pull-downs),
+// MM_QUERYITEMATTR reports it.
+TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText) {
+    // The mark, top row first, at the lower-left corner of its box.
+    const char* const kMark[] = {
+        "......X",
+        ".....XX",
+        "X...XX.",
+        "XX.XX..",
+        ".XXX...",
+        "..X....",
+    };
+    const int kMarkW = 7, kMarkH = 6;
+    HWND alpha = SubmenuOf(bar, kAlpha);
+    desk.key(VK_F10);
+    desk.key(VK_DOWN);  // Alpha open, "One" selected
+    ASSERT_TRUE(WinIsWindowVisible(alpha));
+    RECTL item{};
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEMRECT, MPFROM2SHORT(kTwo, FALSE), &item)));
+    RECTL pr = desk.desktopRect(alpha);
+    RECTL r{pr.xLeft + item.xLeft, pr.yBottom + item.yBottom, pr.xLeft + item.xRight, pr.yBottom + item.yTop};
+    auto snap = [&] {
+        std::vector<uint32_t> v;
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x) v.push_back(desk.pel(x, y));
+        return v;
+    };
+    const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+    auto at = [&](const std::vector<uint32_t>& v, LONG x, LONG y) { return v[y * w + x]; };
+    std::vector<uint32_t> plain = snap();
+    LONG firstInk = w;
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+            if (at(plain, x, y) == win::kTextColor) firstInk = std::min(firstInk, x);
+
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROMSHORT(MIA_CHECKED))), MIA_CHECKED);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROMSHORT(MIA_DISABLED))), 0);
+    desk.pump();
+    std::vector<uint32_t> checked = snap();
+    // The pels that changed form exactly the mark, in the text colour, left of the text.
+    LONG x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+            if (at(checked, x, y) != at(plain, x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                EXPECT_EQ(at(checked, x, y), win::kTextColor) << x << "," << y;
+            }
+    ASSERT_EQ(x1 - x0 + 1, kMarkW);
+    ASSERT_EQ(y1 - y0 + 1, kMarkH);
+    EXPECT_LT(x1 + 1, firstInk);
+    EXPECT_GT(x0, 0);
+    auto expectMark = [&](const std::vector<uint32_t>& v, uint32_t ink, uint32_t paper) {
+        for (int row = 0; row < kMarkH; ++row)
+            for (int col = 0; col < kMarkW; ++col)
+                EXPECT_EQ(at(v, x0 + col, y1 - row), kMark[row][col] == 'X' ? ink : paper) << col << "," << row;
+    };
+    expectMark(checked, win::kTextColor, win::kFaceColor);
+    // Selected, the mark is drawn in the highlight's text colour.
+    desk.key(VK_DOWN);
+    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYSELITEMID, 0, 0)), kTwo);
+    expectMark(snap(), win::kHiliteTextColor, win::kHiliteColor);
+    // Cleared, the item is drawn as before, every pel.
+    desk.key(VK_UP);
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(alpha, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, 0))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROMSHORT(MIA_CHECKED))), 0);
+    desk.pump();
+    EXPECT_EQ(snap(), plain);
+}
+
 TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
     HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     ASSERT_TRUE(sys);

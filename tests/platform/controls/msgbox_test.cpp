@@ -113,3 +113,56 @@ TEST(MessageBoxWithoutWindows, FailsSoftlyToTheDefault) {
 
 }  // namespace
 }  // namespace ctl
+
+namespace ctl {
+namespace {
+
+bool InsideOf(HWND hwnd, HWND frame) {
+    for (HWND w = hwnd; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT, FALSE))
+        if (w == frame) return true;
+    return false;
+}
+
+// When a modal box ends, its owner's frame is active again and has the keyboard, whether the
+// frame was minimised (its client hidden under the icon) or not, for message boxes and dialogs.
+TEST_F(MessageBoxTest, EndingGivesActivationBackToTheOwnerFrame) {
+    for (bool minimised : {false, true}) {
+        for (bool dialog : {false, true}) {
+            SCOPED_TRACE(std::string(minimised ? "minimised" : "normal") + (dialog ? " dialog" : " message box"));
+            HWND client;
+            HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, &client);
+            if (minimised) WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+            desk.pump();
+            ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), frame);
+            bool ran = false;
+            desk.onIdle([&] {
+                if (ran) return false;
+                ran = true;
+                PushKey(VK_NEWLINE);
+                return true;
+            });
+            testing::internal::CaptureStderr();
+            if (dialog)
+                WinDlgBox(HWND_DESKTOP, client, WinDefDlgProc, 0, 50, nullptr);
+            else
+                WinMessageBox(HWND_DESKTOP, client, "Help text", "Help", 0, MB_ENTER);
+            testing::internal::GetCapturedStderr();
+            desk.onIdle(nullptr);
+            ASSERT_TRUE(ran);
+            EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), frame);
+            HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
+            EXPECT_TRUE(InsideOf(focus, frame)) << focus;
+            // A key goes to the frame's window with the focus, not nowhere.
+            rec.clear();
+            desk.keyChar('x');
+            bool heard = false;
+            for (const harness::Message& m : rec.messages())
+                heard |= m.msg == WM_CHAR && InsideOf(m.hwnd, frame);
+            EXPECT_TRUE(heard);
+            WinDestroyWindow(frame);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ctl

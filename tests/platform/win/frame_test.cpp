@@ -1,6 +1,7 @@
 // Frame windows: creation with their controls, placing, erasing, minimising to the icon row
 // (with and without an icon), restoring, maximising, closing, destroying, and the composed
 // desktop (z-order, icon row, idle presents nothing).
+#include "platform/gpi/gpi.h"
 #include "platform/win/internal.h"
 #include "platform/win/wm.h"
 #include "tests/platform/win/fixture.h"
@@ -345,6 +346,87 @@ TEST_F(FrameTest, DestroyingTheFrameTakesTheClientAndUncoversTheDesktop) {
     EXPECT_FALSE(WinIsWindow(hab, client));
     EXPECT_EQ(desk.pel(100, 80), win::kDesktopColor);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), 0u);
+}
+
+// Nothing of a destroyed minimised frame stays on the desktop: not its icon, not its title
+// (which the active frame shows highlighted), whether it is destroyed itself or with its owner.
+TEST_F(FrameTest, DestroyedIconLeavesNoTitleBehind) {
+    for (bool byOwner : {false, true}) {
+        SCOPED_TRACE(byOwner ? "destroyed with its owner" : "destroyed itself");
+        HWND ownerClient = 0;
+        HWND owner = makeFrame(kClock, 300, 250, 200, 150, &ownerClient, "Owner");
+        HWND client;
+        HWND f = makeFrame(kClock, 100, 200, 120, 140, &client, "Paris");
+        if (byOwner) win::Find(f)->owner = owner;  // as a dialog is owned by its frame
+        WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        WinSetActiveWindow(HWND_DESKTOP, f);
+        desk.pump();
+        RECTL icon = desk.desktopRect(f), title = win::IconTitleRect(0, 640);
+        ASSERT_EQ(icon.xLeft, win::IconRect(0, 640).xLeft);
+        bool highlighted = false;
+        for (LONG y = title.yBottom; y < title.yTop; ++y)
+            for (LONG x = title.xLeft; x < title.xRight; ++x) highlighted |= desk.pel(x, y) == win::kActiveTitleColor;
+        ASSERT_TRUE(highlighted);
+        ASSERT_TRUE(WinDestroyWindow(byOwner ? owner : f));
+        ASSERT_FALSE(WinIsWindow(hab, f));
+        for (const RECTL& r : {icon, title})
+            for (LONG y = r.yBottom; y < r.yTop; ++y)
+                for (LONG x = r.xLeft; x < r.xRight; ++x)
+                    ASSERT_EQ(desk.pel(x, y), win::kDesktopColor) << "at " << x << "," << y;
+        if (!byOwner) WinDestroyWindow(owner);
+    }
+}
+
+// A minimised frame with an icon (its client hidden) that opens a message box from a key: when
+// the box ends, the frame is active again and its accelerators answer the next key.
+TEST_F(FrameTest, EndedMessageBoxGivesTheKeyboardBackToTheMinimisedFrame) {
+    HWND client;
+    HWND f = makeFrame(kStd, 10, 20, 300, 200, &client, "Map");
+    WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    desk.pump();
+    ASSERT_FALSE(WinIsWindowVisible(client));
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
+    bool ran = false;
+    desk.onIdle([&] {
+        if (ran) return false;
+        ran = true;
+        desk.host().pushKey(VK_NEWLINE, 0, 0, true);
+        desk.host().pushKey(VK_NEWLINE, 0, 0, false);
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    WinMessageBox(HWND_DESKTOP, client, "Help text", "Help", 0, MB_ENTER);
+    testing::internal::GetCapturedStderr();
+    desk.onIdle(nullptr);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
+    rec.clear();
+    desk.key(VK_F3);
+    std::vector<uintptr_t> commands;
+    for (const harness::Message& m : rec.messages())
+        if (m.hwnd == client && m.msg == WM_COMMAND) commands.push_back(m.mp1 & 0xFFFF);
+    EXPECT_EQ(commands, std::vector<uintptr_t>{kCmdQuit});
+    WinDestroyWindow(f);
+}
+
+// The desktop's colour is none of the colour table's sixteen, so a minimised client that fills
+// itself with any of them (a clock face in dark cyan) has a visible edge on the desktop.
+TEST_F(FrameTest, MinimisedClientInAnyTableColourStandsOutFromTheDesktop) {
+    for (LONG c = CLR_WHITE; c <= CLR_PALEGRAY; ++c) EXPECT_NE(gpi::ColorToRgb(c), win::kDesktopColor) << c;
+    HWND client;
+    HWND f = makeFrame(kClock, 100, 200, 120, 140, &client, "Slot 7");
+    WinSetWindowULong(client, 0, static_cast<ULONG>(CLR_DARKCYAN));
+    WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    desk.pump();
+    RECTL icon = desk.desktopRect(client);
+    ASSERT_EQ(icon.xRight - icon.xLeft, win::kIconSize);
+    // Every pel of the icon is the face, every pel of a two-pel ring beside and above it is the
+    // desktop (the title is below).
+    for (LONG y = icon.yBottom; y < icon.yTop + 2; ++y)
+        for (LONG x = icon.xLeft - 2; x < icon.xRight + 2; ++x) {
+            bool inside = x >= icon.xLeft && x < icon.xRight && y < icon.yTop;
+            ASSERT_EQ(desk.pel(x, y), inside ? 0x008080u : win::kDesktopColor) << x << "," << y;
+        }
 }
 
 TEST_F(FrameTest, LaterActivatedFrameIsOnTop) {

@@ -11,6 +11,7 @@
 #include "platform/entry/options.h"
 #include "platform/host/host.h"
 #include "platform/pmentry.h"
+#include "platform/win/internal.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ TEST(HostOptions, MalformedOptionsAreRefused) {
     EXPECT_EQ(o.atSeconds, 86399);
 }
 
+// A program of the tests' own, so that nothing the platform prints can come from elsewhere.
+const PROGRAMINFO kProgram = {"Testprog", "testprog", "9.87", "Program options:\n  /q   quiet\n"};
+
 int gCalls = 0;
 int ProgramThatMustNotRun(int, char*[]) {
     ++gCalls;
@@ -69,12 +73,37 @@ int ProgramThatMustNotRun(int, char*[]) {
 TEST(PmRunProgram, HelpVersionAndErrorsDoNotRunTheProgram) {
     gCalls = 0;
     Args help({"veltrax", "--help"});
-    EXPECT_EQ(PmRunProgram(help.argc(), help.argv.data(), nullptr, ProgramThatMustNotRun), 0);
+    EXPECT_EQ(PmRunProgram(help.argc(), help.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
     Args version({"veltrax", "--version"});
-    EXPECT_EQ(PmRunProgram(version.argc(), version.argv.data(), nullptr, ProgramThatMustNotRun), 0);
+    EXPECT_EQ(PmRunProgram(version.argc(), version.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
     Args bad({"veltrax", "--scale=99"});
-    EXPECT_EQ(PmRunProgram(bad.argc(), bad.argv.data(), nullptr, ProgramThatMustNotRun), 2);
+    EXPECT_EQ(PmRunProgram(bad.argc(), bad.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 2);
     EXPECT_EQ(gCalls, 0);
+}
+
+// --help and --version print what the program gave: its command in the usage line, the host
+// options, then its own usage text unchanged; its name and version.
+TEST(PmRunProgram, HelpAndVersionPrintWhatTheProgramGave) {
+    Args help({"testprog", "--help"});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PmRunProgram(help.argc(), help.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(text.rfind("Usage: testprog [host options] [program options]\nHost options:\n", 0), 0u) << text;
+    EXPECT_NE(text.find("  --snapshot=FILE.png"), std::string::npos) << text;
+    const std::string usage = kProgram.pszUsage;
+    ASSERT_GE(text.size(), usage.size());
+    EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
+    EXPECT_EQ(text.find("veltrax"), std::string::npos) << text;
+
+    Args version({"testprog", "--version"});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PmRunProgram(version.argc(), version.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Testprog 9.87\n");
+
+    Args bad({"testprog", "--scale=99"});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PmRunProgram(bad.argc(), bad.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("testprog: --scale needs", 0), 0u);
 }
 
 // A small program: a window, the message loop, an orderly teardown.
@@ -140,7 +169,7 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
     std::filesystem::remove(path);
     gSeen = Seen{};
     Args a({"veltrax", "--snapshot=" + path, "--desktop=320x200", "--at=09:15:30", "/c:Lon"});
-    EXPECT_EQ(PmRunProgram(a.argc(), a.argv.data(), nullptr, Program), 3);
+    EXPECT_EQ(PmRunProgram(a.argc(), a.argv.data(), &kProgram, nullptr, Program), 3);
     EXPECT_TRUE(gSeen.tornDown);
     EXPECT_EQ(gSeen.lastMsg, WM_QUIT);
     EXPECT_GT(gSeen.loopMessages, 0);  // it painted before going idle
@@ -157,7 +186,7 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
     EXPECT_EQ(inside, 0xFF0000u);
-    EXPECT_EQ(outside, 0x008080u);
+    EXPECT_EQ(outside, win::kDesktopColor);
     EXPECT_FALSE(host::installed());
     std::filesystem::remove(path);
 }
@@ -165,7 +194,7 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
 TEST(PmRunProgram, UnwritableSnapshotFails) {
     gSeen = Seen{};
     Args a({"veltrax", "--snapshot=/nonexistent-dir/x.png"});
-    EXPECT_EQ(PmRunProgram(a.argc(), a.argv.data(), nullptr, Program), 1);
+    EXPECT_EQ(PmRunProgram(a.argc(), a.argv.data(), &kProgram, nullptr, Program), 1);
     EXPECT_TRUE(gSeen.tornDown);
 }
 
