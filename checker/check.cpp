@@ -169,11 +169,11 @@ private:
                                           name, OffsetText(standard).c_str(), place.name.c_str(), place.line,
                                           OffsetText(place.offsetMinutes).c_str()));
         place.zoned = true;
-        std::string zoneText = Format("zone %s: offset now %s, standard %s", name, OffsetText(offsetNow).c_str(),
+        std::string zoneText = Format("zone %s (offset now %s, standard %s)", name, OffsetText(offsetNow).c_str(),
                                       OffsetText(standard).c_str());
         // The place's own line tells its zone too, so that every place reads whole in one line.
         report_.lines[static_cast<size_t>(lastPlaceDescription_)] += ", " + zoneText;
-        describe(Format("%s of %s", zoneText.c_str(), place.name.c_str()));
+        describe(Format("the %s of %s", zoneText.c_str(), place.name.c_str()));
     }
 
     std::string color(int column) {

@@ -53,8 +53,8 @@ SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword);
 // The slot a keyword line applies to: 0 for a keyword without a slot digit, the digit's slot
 // 0 to CLOCK_SLOTS - 1, or -1 when the digit column holds no digit 1 to 8.
 SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line);
-// TRUE when the line holds the word AUTO_WORD at the keyword's value column, followed by a
-// blank or the end of the line.
+// TRUE when the line holds the word AUTO_WORD after blanks from the keyword's value column,
+// followed by a blank or the end of the line.
 BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line);
 // Copies the zone name of a #Zone line (from the value column to the first blank) into name,
 // ZONE_NAME_SIZE bytes; returns its length, 0 when the line names none.

@@ -75,9 +75,10 @@ BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line)
     const char* value = line + keyword->ValueColumn;
     size_t length = strlen(AUTO_WORD);
 
-    if (strlen(line) < (size_t)keyword->ValueColumn + length)
-        return FALSE;
-    if (memcmp(value, AUTO_WORD, length) != 0)
+    // White space is skipped as " %d" would skip it before the first number.
+    while (*value == ' ' || *value == '\t')
+        value++;
+    if (strncmp(value, AUTO_WORD, length) != 0)
         return FALSE;
     return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
 }
