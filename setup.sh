@@ -9,6 +9,7 @@ shift || true
 
 packages=(build-essential cmake pkg-config git
           libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+          libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth)
 

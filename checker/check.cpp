@@ -10,12 +10,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
 
+#include "checker/zones.h"
 #include "startup/keywords.h"
 #include "startup/scan.h"
 #include "startup/veltrax.h"
@@ -93,6 +95,13 @@ private:
             switch (k.Values) {
                 case VALUES_NUMBERS: numbers(name, which, k.ValueColumn); break;
                 case VALUES_COLORS: colors(which); break;
+                case VALUES_OFFSET:
+                    if (KeywordIsAuto(&k, text_))
+                        autoOffset(name);
+                    else
+                        numbers(name, which, k.ValueColumn);
+                    break;
+                case VALUES_ZONE: zone(k); break;
             }
             report_.settings++;
         }
@@ -115,6 +124,56 @@ private:
             return;
         }
         describe(Format("%s = %d, %d", which.c_str(), first, second));
+    }
+
+    void autoOffset(const std::string& name) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        describe(Format("%s = auto: GMT from this machine's own offset from UTC (now %s); an older copy of the "
+                        "program reads no number here and keeps 0, 0",
+                        name.c_str(), OffsetText(static_cast<int>(local.tm_gmtoff / 60)).c_str()));
+    }
+
+    void zone(const SETTINGKEYWORD& k) {
+        char name[ZONE_NAME_SIZE];
+        KeywordZoneName(&k, text_, name);
+        if (lastPlace_ < 0) {
+            find(Kind::ZoneWithoutPlace,
+                 lastPlace_ == kNoPlace ? std::string("a #Zone line before the first place gives its zone to none")
+                                        : std::string("this #Zone line follows a place that is dropped"));
+            describe("zone with no place: no effect");
+            return;
+        }
+        Place& place = report_.placeList[static_cast<size_t>(lastPlace_)];
+        HZONE handle = NULLHANDLE;
+        if (name[0] == '\0' || DosOpenZone(name, &handle) != NO_ERROR) {
+            std::string hint;
+            for (const std::string& near : NearestZoneNames(name))
+                hint += (hint.empty() ? " (nearest known names: " : ", ") + near;
+            if (!hint.empty()) hint += ")";
+            find(Kind::UnknownZone,
+                 Format("'%s' in columns 12-%d is no zone of the time-zone database; %s keeps its written offset %s%s",
+                        Printable(name).c_str(), 11 + std::max<int>(1, static_cast<int>(std::strlen(name))),
+                        place.name.c_str(), OffsetText(place.offsetMinutes).c_str(), hint.c_str()));
+            describe(Format("zone of place %s: unknown, the written offset stays", place.name.c_str()));
+            place.zoned = false;
+            return;
+        }
+        LONGLONG now = UtcNow();
+        int offsetNow = ZoneOffsetAt(handle, now);
+        int standard = StandardOffset(handle, YearOf(now));
+        if (standard != place.offsetMinutes)
+            find(Kind::ZoneOffset, Format("the zone %s has the standard offset %s, but the place line of %s (line %d) "
+                                          "writes %s",
+                                          name, OffsetText(standard).c_str(), place.name.c_str(), place.line,
+                                          OffsetText(place.offsetMinutes).c_str()));
+        place.zoned = true;
+        std::string zoneText = Format("zone %s (offset now %s, standard %s)", name, OffsetText(offsetNow).c_str(),
+                                      OffsetText(standard).c_str());
+        // The place's own line tells its zone too, so that every place reads whole in one line.
+        report_.lines[static_cast<size_t>(lastPlaceDescription_)] += ", " + zoneText;
+        describe(Format("the %s of %s", zoneText.c_str(), place.name.c_str()));
     }
 
     std::string color(int column) {
@@ -171,6 +230,7 @@ private:
     void location() {
         report_.places++;
         if (report_.places > MAX_LOCATIONS) {
+            lastPlace_ = kDroppedPlace;
             find(Kind::TooManyPlaces, Format("location line %d is past the %dth and is dropped", report_.places,
                                              MAX_LOCATIONS));
             describe("location line past the table's end: dropped");
@@ -201,6 +261,10 @@ private:
         describe(Format("place %d: %s at %.4f %s, %.4f %s, offset %+d h %+d min", report_.places,
                         Printable(NameBuffer).c_str(), std::abs(PlaceLatitude), PlaceLatitude < 0 ? "S" : "N",
                         std::abs(PlaceLongitude), PlaceLongitude < 0 ? "W" : "E", OffsetHours, OffsetMinutes));
+        lastPlace_ = static_cast<int>(report_.placeList.size());
+        lastPlaceDescription_ = static_cast<int>(report_.lines.size()) - 1;
+        report_.placeList.push_back({number_, Printable(NameBuffer), PlaceLatitude, PlaceLongitude,
+                                     OffsetHours * 60 + OffsetMinutes});
     }
 
     // Reads the seven fields again, one by one, to say which one does not read.
@@ -238,8 +302,13 @@ private:
                                            hours, minutes));
     }
 
+    static constexpr int kNoPlace = -1;
+    static constexpr int kDroppedPlace = -2;
+
     Report& report_;
     int number_ = 0;
+    int lastPlace_ = kNoPlace;         // index into placeList of the place a #Zone line applies to
+    int lastPlaceDescription_ = 0;     // index into lines of that place's description
     char text_[kLine + 1] = {};
     std::map<std::string, int> seen_;
 };
@@ -251,7 +320,8 @@ bool IsError(Kind kind) {
         case Kind::NoComma:
         case Kind::DuplicatePlace:
         case Kind::LowerCaseLetter:
-        case Kind::BlankLine: return false;
+        case Kind::BlankLine:
+        case Kind::ZoneOffset: return false;
         default: return true;
     }
 }
@@ -272,6 +342,9 @@ const char* KindName(Kind kind) {
         case Kind::DuplicatePlace: return "duplicate";
         case Kind::LowerCaseLetter: return "letter";
         case Kind::BlankLine: return "blank line";
+        case Kind::UnknownZone: return "zone";
+        case Kind::ZoneWithoutPlace: return "zone";
+        case Kind::ZoneOffset: return "zone offset";
     }
     return "?";
 }
@@ -324,7 +397,7 @@ Report Check(const std::string& bytes) {
     return report;
 }
 
-int RunCheck(const std::string& path, std::ostream& out) {
+int RunCheck(const std::string& path, std::ostream& out, bool suggestZones) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         out << path << ": can't be read\n";
@@ -350,6 +423,8 @@ int RunCheck(const std::string& path, std::ostream& out) {
         flushFindings(static_cast<int>(i) + 1);
     }
     flushFindings(1 << 30);
+    if (suggestZones)
+        for (const std::string& s : SuggestZones(report, path)) out << s << "\n";
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
         << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s")
         << ", " << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";

@@ -20,11 +20,14 @@ enum class Kind {
     LocationFields,    // a location line whose seven fields don't all read
     OffsetRange,       // an offset the clocks can't show (hours -23..23, minutes -59..59)
     TooManyPlaces,     // a location line after the 399th (dropped)
+    UnknownZone,       // a #Zone name the time-zone database does not know (the written offset stays)
+    ZoneWithoutPlace,  // a #Zone line with no loaded place before it (no effect)
     // Warnings: start-up reads the line, but probably not as meant.
     NoComma,           // a place text without a comma: the name is all 35 columns
     DuplicatePlace,    // the same place text as an earlier line: only the first can be chosen
     LowerCaseLetter,   // a lower-case e/w/n/s letter: only capital W and S count
     BlankLine,         // a line of blanks: a place with no name
+    ZoneOffset,        // a zone whose standard offset is not the place line's written offset
 };
 
 struct Finding {
@@ -36,8 +39,18 @@ struct Finding {
 bool IsError(Kind kind);
 const char* KindName(Kind kind);
 
+// A loaded place, as the zone suggestions need it.
+struct Place {
+    int line;               // 1-based line number
+    std::string name;       // the name shown on the map
+    double latitude, longitude;  // degrees, north and east positive
+    int offsetMinutes;      // the written offset, minutes east of Greenwich
+    bool zoned = false;     // a #Zone line of a known zone follows it
+};
+
 struct Report {
     std::vector<Finding> findings;
+    std::vector<Place> placeList;    // the loaded places, in file order
     std::vector<std::string> lines;  // what start-up makes of each line, in order
     int lineCount = 0;
     int places = 0;
@@ -49,8 +62,14 @@ struct Report {
 // Checks the bytes of a reference file.
 Report Check(const std::string& bytes);
 
-// The --check command: checks the named file (never changing it), prints the report and a
-// one-line summary to out, and returns the exit status (0 without errors, 1 otherwise).
-int RunCheck(const std::string& path, std::ostream& out);
+// For each place without a zone, the zone of zone1970.tab (in the time-zone database's folder)
+// whose reference point is nearest among those whose standard offset is the place's written
+// one, within 1,000 km: one text per place, naming the line to add.
+std::vector<std::string> SuggestZones(const Report& report, const std::string& path);
+
+// The --check command: checks the named file (never changing it), prints the report (with the
+// zone suggestions when asked for) and a one-line summary to out, and returns the exit status
+// (0 without errors, 1 otherwise).
+int RunCheck(const std::string& path, std::ostream& out, bool suggestZones = false);
 
 }  // namespace checker

@@ -10,6 +10,17 @@ void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT
                       SHORT* localHours, SHORT* localMinutes);
 void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex,
                           BOOL* pm);
+// The UTC instant now, in seconds since 1970-01-01 00:00 UTC: DosGetDateTime's date and time,
+// plus the GMT_Offset setting (or, with "#GMT_Offset auto", the record's timezone minutes).
+LONGLONG QueryGmtSeconds(void);
+// The same instant for a reading already taken.
+LONGLONG GmtSecondsOf(const DATETIME* now);
+// GMT for one hands update: the instant, and its hours and minutes (through ComputeGmtTime
+// while the offset is the setting's numbers).
+void ComputeUpdateGmt(const DATETIME* now, LONGLONG* gmtSeconds, SHORT* gmtHours, SHORT* gmtMinutes);
+// A zoned place's offset at the instant, into the two offset parts; both are left as they were
+// for NULLHANDLE or when the zone cannot be read.
+void ComputeZoneOffset(HZONE zone, LONGLONG gmtSeconds, SHORT* offsetHours, SHORT* offsetMinutes);
 // How many times GMT has been computed since the start of the run (counted by ComputeGmtTime).
 extern ULONG GmtComputationCount;
 
@@ -31,6 +42,7 @@ typedef struct _CLOCKSTATE {
     SHORT ClockMinimized;
     SHORT FaceRepainted;
     SHORT OffsetHours, OffsetMinutes;
+    HZONE Zone;  // the place's time zone, NULLHANDLE when the clock keeps the written offset
     POINTL HourBaseA, HourTip, HourBaseB;
     POINTL MinuteBaseA, MinuteTip, MinuteBaseB;
 } CLOCKSTATE;

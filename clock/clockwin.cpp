@@ -20,6 +20,7 @@ void StartClock(SHORT place, SHORT slot, char stateLetter)
     ParseLocation(place);
     ClockState[slot].OffsetHours = OffsetHours;
     ClockState[slot].OffsetMinutes = OffsetMinutes;
+    ClockState[slot].Zone = LocationZone[place];
     CurrentClockSlot = slot;
     CreateClockWindow(stateLetter);
 }

@@ -112,6 +112,7 @@ void UpdateClockHands(void)
     DosGetDateTime(&now);
 
     BOOL gmtKnown = FALSE;
+    LONGLONG gmtSeconds = 0;
     SHORT gmtHours = 0;
     SHORT gmtMinutes = 0;
 
@@ -138,13 +139,16 @@ void UpdateClockHands(void)
 
         // GMT once per update, for the first clock redrawn; then this clock's local time.
         if (!gmtKnown) {
-            ComputeGmtTime((SHORT)now.hours, (SHORT)now.minutes, &gmtHours, &gmtMinutes);
+            ComputeUpdateGmt(&now, &gmtSeconds, &gmtHours, &gmtMinutes);
             gmtKnown = TRUE;
         }
+        // A zoned place takes its offset at this instant; only a redrawn clock looks it up.
+        SHORT offsetHours = clock->OffsetHours;
+        SHORT offsetMinutes = clock->OffsetMinutes;
+        ComputeZoneOffset(clock->Zone, gmtSeconds, &offsetHours, &offsetMinutes);
         SHORT localHours, localMinutes, hourIndex, minuteIndex;
         BOOL pm;
-        ComputeLocalTime(gmtHours, gmtMinutes, clock->OffsetHours, clock->OffsetMinutes, &localHours,
-                         &localMinutes);
+        ComputeLocalTime(gmtHours, gmtMinutes, offsetHours, offsetMinutes, &localHours, &localMinutes);
         ComputeHandPositions(localHours, localMinutes, &hourIndex, &minuteIndex, &pm);
 
         GpiSetColor(hps, hands);

@@ -26,6 +26,7 @@ typedef char* PCH;
 typedef void* PVOID;
 typedef UCHAR* PUCHAR;
 typedef SHORT* PSHORT;
+typedef long long LONGLONG;
 typedef USHORT* PUSHORT;
 typedef LONG* PLONG;
 typedef ULONG* PULONG;
@@ -43,6 +44,7 @@ typedef LHANDLE HACCEL;
 typedef LHANDLE HSWITCH;
 typedef LHANDLE HMODULE;
 typedef LHANDLE HPROGRAM;
+typedef LHANDLE HZONE;  // a time zone of the system's time-zone database
 typedef USHORT HDIR;
 typedef USHORT HFILE;
 typedef HWND* PHWND;
@@ -935,3 +937,9 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead);
 USHORT DosClose(HFILE hf);
 USHORT DosGetDateTime(PDATETIME pdatetime);
+// Time zones of the system's time-zone database, by name ("Europe/London"). DosOpenZone gives a
+// handle that stays valid for the whole run (ERROR_FILE_NOT_FOUND when the database has no zone
+// of that name); DosQueryZoneOffset gives the zone's offset from UTC, in minutes east of
+// Greenwich, at an instant given in seconds since 1970-01-01 00:00 UTC.
+USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone);
+USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEast);

@@ -16,7 +16,10 @@ const char ProgramUsage[] =
     "Reference file:\n"
     "  --check[=FILE]       check " REFERENCE_FILE_NAME " (or FILE) as start-up reads it, report\n"
     "                       each line and every likely mistake, and end (status 1\n"
-    "                       when there are errors); the file is never changed\n";
+    "                       when there are errors); the file is never changed\n"
+    "  --check --suggest-zones\n"
+    "                       also print, for each place without a #Zone line, the\n"
+    "                       line to add: the nearest zone of its standard offset\n";
 
 // Takes the name of a clock or mark option into the next free request, when the argument has
 // the option's form: a colon third, then 1 to 8 characters.

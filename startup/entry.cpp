@@ -10,16 +10,21 @@
 #include "startup/veltrax.h"
 
 #define CHECK_OPTION "--check"
+#define SUGGEST_ZONES_OPTION "--suggest-zones"
 
 int main(int argc, char* argv[])
 {
     int i;
+    bool suggestZones = false;
 
+    for (i = 1; i < argc; i++)
+        if (strcmp(argv[i], SUGGEST_ZONES_OPTION) == 0)
+            suggestZones = true;
     for (i = 1; i < argc; i++) {
         if (strcmp(argv[i], CHECK_OPTION) == 0)
-            return checker::RunCheck(REFERENCE_FILE_NAME, std::cout);
+            return checker::RunCheck(REFERENCE_FILE_NAME, std::cout, suggestZones);
         if (strncmp(argv[i], CHECK_OPTION "=", sizeof CHECK_OPTION) == 0)
-            return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout);
+            return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout, suggestZones);
     }
 
     PROGRAMINFO program = {PROGRAM_NAME, PROGRAM_COMMAND, ProgramVersion, ProgramUsage};

@@ -15,6 +15,7 @@ SETTINGS Settings = DefaultSettings;
 
 LOCATIONRECORD LocationTable[MAX_LOCATIONS];
 SHORT LocationCount = 0;
+HZONE LocationZone[MAX_LOCATIONS];
 
 float PlaceLongitude = 0.0f;
 float PlaceLatitude = 0.0f;

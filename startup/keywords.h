@@ -20,7 +20,14 @@ extern const COLORNAME ColorNames[COLOR_NAMES];
 typedef enum _SETTINGVALUES {
     VALUES_NUMBERS,  // two integers, read as " %d %d" from ValueColumn
     VALUES_COLORS,   // two colour names in FIRST_COLOR_COLUMN and SECOND_COLOR_COLUMN
+    VALUES_OFFSET,   // two integers as VALUES_NUMBERS, or the word AUTO_WORD in ValueColumn
+    VALUES_ZONE,     // a time-zone name from ValueColumn to the first blank, for the last place
 } SETTINGVALUES;
+
+// The word that stands for the two numbers of an offset that the machine itself knows.
+#define AUTO_WORD "auto"
+// The longest time-zone name a #Zone line can give (columns 12 to 60), and its terminator.
+#define ZONE_NAME_SIZE 50
 
 // One setting keyword: everything the loader and the checker know about it. A keyword with a
 // slot digit sets the fields of that clock slot: its pointers are to the slot arrays.
@@ -28,16 +35,17 @@ typedef struct _SETTINGKEYWORD {
     const char* Keyword;  // compared from column 1 over its own length, blanks included
     SHORT DigitColumn;    // 0 when the keyword takes no slot digit
     SETTINGVALUES Values;
-    SHORT ValueColumn;    // where the numbers begin (VALUES_NUMBERS only)
-    SHORT* FirstValue;    // VALUES_NUMBERS
+    SHORT ValueColumn;    // where the numbers or the name begin (not VALUES_COLORS)
+    SHORT* FirstValue;    // VALUES_NUMBERS and VALUES_OFFSET
     SHORT* SecondValue;
     LONG* FirstColor;     // VALUES_COLORS
     LONG* SecondColor;
+    BOOL* AutoFlag;       // VALUES_OFFSET: set by the word, cleared by numbers
     const char* Sets;     // what the checker says the line sets, e.g. "MapSize cx, cy"
 } SETTINGKEYWORD;
 
 // The keywords, in the order each setting line is compared with them.
-#define SETTING_KEYWORDS 10
+#define SETTING_KEYWORDS 11
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
 // The column where a keyword's values begin, for messages about a misplaced keyword.
@@ -45,3 +53,9 @@ SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword);
 // The slot a keyword line applies to: 0 for a keyword without a slot digit, the digit's slot
 // 0 to CLOCK_SLOTS - 1, or -1 when the digit column holds no digit 1 to 8.
 SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line);
+// TRUE when the line holds the word AUTO_WORD after blanks from the keyword's value column,
+// followed by a blank or the end of the line.
+BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line);
+// Copies the zone name of a #Zone line (from the value column to the first blank) into name,
+// ZONE_NAME_SIZE bytes; returns its length, 0 when the line names none.
+SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name);

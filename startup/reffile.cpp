@@ -28,24 +28,27 @@ LONG ColorFromName(const char* name9)
 // Adding a keyword: one entry here, its field in SETTINGS (with its default), and its
 // description in VELTRAX.DOC; the checker reports the new line from this entry.
 const SETTINGKEYWORD SettingKeywords[] = {
-    {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL,
+    {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL, NULL,
      "MapPosition x, y"},
-    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, "MapSize cx, cy"},
-    {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor,
+    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, NULL,
+     "MapSize cx, cy"},
+    {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor, NULL,
      "MapBackgroundColor, MapLandColor"},
-    {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor,
+    {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor, NULL,
      "MarkerBoxColor, MarkerLabelColor"},
-    {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor,
+    {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor, NULL,
      "LatitudeLineColor, EquatorColor"},
     {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor,
-     "LongitudeLineColor, PrimeMeridianColor"},
-    {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL,
+     NULL, "LongitudeLineColor, PrimeMeridianColor"},
+    {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL, NULL,
      "ClockSize cx, cy"},
-    {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor,
+    {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor, NULL,
      "ClockFaceColor, ClockHandColor"},
-    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, "ClockPos x, y"},
-    {"GMT_Offset", 0, VALUES_NUMBERS, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
-     "GMT_Offset hours, minutes"},
+    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, NULL, "ClockPos x, y"},
+    {"GMT_Offset", 0, VALUES_OFFSET, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
+     &Settings.GmtOffsetAuto, "GMT_Offset hours, minutes"},
+    // The zone belongs to the place line loaded just before it, not to the settings.
+    {"Zone       ", 0, VALUES_ZONE, 12, NULL, NULL, NULL, NULL, NULL, "the time zone of the place before it"},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
@@ -65,6 +68,50 @@ SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line)
     if (digit < '1' || digit > '0' + CLOCK_SLOTS)
         return -1;
     return (SHORT)(digit - '1');
+}
+
+BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line)
+{
+    const char* value = line + keyword->ValueColumn;
+    size_t length = strlen(AUTO_WORD);
+
+    // White space is skipped as " %d" would skip it before the first number.
+    while (*value == ' ' || *value == '\t')
+        value++;
+    if (strncmp(value, AUTO_WORD, length) != 0)
+        return FALSE;
+    return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
+}
+
+SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name)
+{
+    const char* value = line + keyword->ValueColumn;
+    SHORT length = 0;
+
+    // The name ends at the first blank, or at the line's end before its CR LF.
+    while (length < ZONE_NAME_SIZE - 1 && (SHORT)(keyword->ValueColumn + length) < REFERENCE_LINE_LENGTH - 2 &&
+           value[length] != ' ' && value[length] != '\0')
+        length++;
+    memcpy(name, value, (size_t)length);
+    name[length] = '\0';
+    return length;
+}
+
+// The place a #Zone line applies to: the one the last location line loaded, or PLACE_NONE
+// before the first place and after a location line that was dropped.
+static SHORT ZonePlace = PLACE_NONE;
+
+// Gives the place before a #Zone line the zone it names; unknown names leave it without one.
+static void ReadZoneLine(const SETTINGKEYWORD* keyword)
+{
+    char name[ZONE_NAME_SIZE];
+    HZONE zone = NULLHANDLE;
+
+    if (ZonePlace == PLACE_NONE)
+        return;
+    if (KeywordZoneName(keyword, TextBuffer, name) > 0 && DosOpenZone(name, &zone) != 0)
+        zone = NULLHANDLE;
+    LocationZone[ZonePlace] = zone;
 }
 
 // Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings.
@@ -94,6 +141,21 @@ static void ReadSettingLine(void)
             keyword->FirstColor[slot] = ColorFromName(TextBuffer + FIRST_COLOR_COLUMN);
             keyword->SecondColor[slot] = ColorFromName(TextBuffer + SECOND_COLOR_COLUMN);
             break;
+        case VALUES_OFFSET: {
+            const char* values = TextBuffer + keyword->ValueColumn;
+
+            // The word stands for both numbers; numbers that read take the offset back from it.
+            if (KeywordIsAuto(keyword, TextBuffer)) {
+                keyword->AutoFlag[slot] = TRUE;
+            } else if (ScanShort(&values, &keyword->FirstValue[slot])) {
+                keyword->AutoFlag[slot] = FALSE;
+                ScanShort(&values, &keyword->SecondValue[slot]);
+            }
+            break;
+        }
+        case VALUES_ZONE:
+            ReadZoneLine(keyword);
+            break;
         }
     }
 }
@@ -103,12 +165,16 @@ static void ReadLocationLine(void)
 {
     LOCATIONRECORD* record;
 
-    if (LocationCount >= MAX_LOCATIONS)
+    if (LocationCount >= MAX_LOCATIONS) {
+        ZonePlace = PLACE_NONE;
         return;
+    }
     record = &LocationTable[LocationCount];
     memcpy(record->Text, TextBuffer, RECORD_TEXT_LENGTH);
     record->Terminator = '\0';
     record->LocationStatus = STATUS_BLANK;
+    LocationZone[LocationCount] = NULLHANDLE;
+    ZonePlace = LocationCount;
     LocationCount++;
 }
 
@@ -140,6 +206,7 @@ BOOL LoadReferenceFile(void)
     // count is 32-bit, so a file of any length is read whole.
     lines = found.cbFile / REFERENCE_LINE_LENGTH;
     LocationCount = 0;
+    ZonePlace = PLACE_NONE;
     for (line = 0; line < lines; line++) {
         DosRead(file, TextBuffer, REFERENCE_LINE_LENGTH, &bytesRead);
         // Ends the line's text after its own bytes, so that no value is read from what an

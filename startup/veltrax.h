@@ -36,6 +36,7 @@ typedef struct _SETTINGS {
     SHORT ClockPosX[CLOCK_SLOTS], ClockPosY[CLOCK_SLOTS];
     LONG ClockFaceColor[CLOCK_SLOTS], ClockHandColor[CLOCK_SLOTS];
     SHORT GmtOffsetHours, GmtOffsetMinutes;
+    BOOL GmtOffsetAuto;  // "#GMT_Offset auto": GMT from the machine's own offset instead
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -63,6 +64,7 @@ inline constexpr SETTINGS DefaultSettings = {
     .ClockHandColor = {CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_PALEGRAY, CLR_WHITE, CLR_WHITE},
     .GmtOffsetHours = 0,
     .GmtOffsetMinutes = 0,
+    .GmtOffsetAuto = FALSE,
 };
 
 extern SETTINGS Settings;
@@ -96,6 +98,10 @@ static_assert(sizeof(LOCATIONRECORD) == 62, "a location record is 62 bytes");
 
 extern LOCATIONRECORD LocationTable[MAX_LOCATIONS];
 extern SHORT LocationCount;
+// The time zone of each loaded place, from the #Zone line after it: opened when the file is
+// loaded; NULLHANDLE for a place without one or whose zone the system does not know, whose
+// clock then keeps the offset written on its line.
+extern HZONE LocationZone[MAX_LOCATIONS];
 
 // The results of the last ParseLocation.
 #define NAME_BUFFER_SIZE 36  // holds every PlaceName a record can give (up to 35) and the terminator

@@ -47,6 +47,27 @@ void BM_MinuteTickEightClocks(benchmark::State& state)
 }
 BENCHMARK(BM_MinuteTickEightClocks);
 
+// The same minute redraw with every clock's place in a zone of the time-zone database, each
+// looked up at the redraw; its time over BM_MinuteTickEightClocks is the cost of zones.
+void BM_MinuteTickEightZonedClocks(benchmark::State& state)
+{
+    static const char* const zones[8] = {"Europe/London",    "America/New_York", "Australia/Sydney",
+                                         "America/Santiago", "Australia/Lord_Howe", "Pacific/Chatham",
+                                         "Asia/Kolkata",     "Asia/Kathmandu"};
+    clocktest::ClockDesktop desk;
+    for (SHORT place = 0; place < 8; place++)
+        if (DosOpenZone(zones[place], &LocationZone[place]) != NO_ERROR) state.SkipWithError("no zone database");
+    StartEightClocks(desk);
+    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
+    for (const CLOCKSTATE& clock : ClockState)
+        if (clock.Zone == NULLHANDLE) state.SkipWithError("a clock without its zone");
+    desk.desktop().setTime(10, 21, 0);
+    for (auto _ : state) UpdateClockHands();
+    state.SetItemsProcessed(state.iterations() * 8);  // clocks redrawn
+    for (SHORT place = 0; place < 8; place++) LocationZone[place] = NULLHANDLE;
+}
+BENCHMARK(BM_MinuteTickEightZonedClocks);
+
 }  // namespace
 
 BENCHMARK_MAIN();

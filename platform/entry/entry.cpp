@@ -15,7 +15,8 @@
 
 namespace {
 
-// The headless wall clock starts at the machine's local date and time, or at --at.
+// The headless wall clock starts at the machine's local date and time, or at --at (a time of
+// today, or of its own date), in the machine's local time.
 void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -27,7 +28,11 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
     t.hours = tm.tm_hour;
     t.minutes = tm.tm_min;
     t.seconds = tm.tm_sec;
-    t.timezoneMinutes = static_cast<int>(-tm.tm_gmtoff / 60);
+    if (o.atGiven && o.atYear != 0) {
+        t.year = o.atYear;
+        t.month = o.atMonth;
+        t.day = o.atDay;
+    }
     if (o.atGiven) {
         t.hours = o.atSeconds / 3600;
         t.minutes = o.atSeconds / 60 % 60;
@@ -99,6 +104,9 @@ int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOU
     so.scale = o.scale;
     so.atGiven = o.atGiven;
     so.atSeconds = o.atSeconds;
+    so.atYear = o.atYear;
+    so.atMonth = o.atMonth;
+    so.atDay = o.atDay;
     std::unique_ptr<host::Host> h = host::CreateSdlHost(so, error);
     if (!h) {
         std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());

@@ -18,7 +18,21 @@ bool Number(const std::string& s, int lo, int hi, int& out) {
     return true;
 }
 
-bool ParseAt(const std::string& v, int& seconds) {
+// The days of a month of the Gregorian calendar.
+int DaysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// "YYYY-MM-DD" of the years 1970 to 9999.
+bool ParseDate(const std::string& v, int& year, int& month, int& day) {
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+    if (!Number(v.substr(0, 4), 1970, 9999, year) || !Number(v.substr(5, 2), 1, 12, month)) return false;
+    return Number(v.substr(8, 2), 1, DaysInMonth(year, month), day);
+}
+
+bool ParseTimeOfDay(const std::string& v, int& seconds) {
     int h = 0, m = 0, s = 0;
     size_t c1 = v.find(':');
     if (c1 == std::string::npos) return false;
@@ -34,6 +48,19 @@ bool ParseAt(const std::string& v, int& seconds) {
     return true;
 }
 
+// "HH:MM[:SS]", or a date and a time of day as "YYYY-MM-DDTHH:MM[:SS]".
+bool ParseAt(const std::string& v, HostOptions& out) {
+    int year = 0, month = 0, day = 0, seconds = 0;
+    size_t t = v.find('T');
+    if (t != std::string::npos && !ParseDate(v.substr(0, t), year, month, day)) return false;
+    if (!ParseTimeOfDay(t == std::string::npos ? v : v.substr(t + 1), seconds)) return false;
+    out.atSeconds = seconds;
+    out.atYear = year;
+    out.atMonth = month;
+    out.atDay = day;
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText(const std::string& command, const std::string& programUsage) {
@@ -43,7 +70,8 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            "  --version            show the version and end\n"
            "  --desktop=WxH        the size of the desktop in pels (default 640x480)\n"
            "  --scale=N            show each desktop pel as N x N screen pels (default: fit the display)\n"
-           "  --at=HH:MM[:SS]      start the clock at this time of day\n"
+           "  --at=[YYYY-MM-DDT]HH:MM[:SS]\n"
+           "                       start the clock at this local time of today (or of that date)\n"
            "  --snapshot=FILE.png  start without a display, wait until everything is drawn,\n"
            "                       write the desktop to FILE.png and end\n" +
            programUsage;
@@ -73,8 +101,9 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             }
             out.snapshot = value;
         } else if (name == "--at") {
-            if (!ParseAt(value, out.atSeconds)) {
-                error = "--at needs a time of day as HH:MM or HH:MM:SS, not \"" + value + "\"";
+            if (!ParseAt(value, out)) {
+                error = "--at needs a time of day as HH:MM or HH:MM:SS, or a date and time as "
+                        "YYYY-MM-DDTHH:MM[:SS], not \"" + value + "\"";
                 return false;
             }
             out.atGiven = true;

@@ -96,7 +96,60 @@ TEST(BundledFile, PassesTheCheckerWithoutErrors) {
     int status = checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", out);
     EXPECT_EQ(status, 0) << out.str();
     std::string text = out.str();
-    EXPECT_NE(text.find(" 0 errors"), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+    EXPECT_NE(text.find(" 0 errors, 0 warnings"), std::string::npos)
+        << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+    // Every place is zoned, so there is nothing to suggest.
+    std::ostringstream suggested;
+    checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", suggested, true);
+    EXPECT_EQ(suggested.str().find("suggestion"), std::string::npos);
+}
+
+std::string Zone(const std::string& name) { return Line("#Zone       " + name); }
+
+TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines) {
+    using checker::Kind;
+    const std::string london = Line("  0  7 W 51 30 N  0.00   London, England");
+    const Case cases[] = {
+        {"a misspelt zone", london + Zone("Europe/Londn"), 2, Kind::UnknownZone},
+        {"a zone before any place", Line("#MapSize    400 280") + Zone("Europe/London") + london, 2,
+         Kind::ZoneWithoutPlace},
+        {"a zone whose standard time is not the written one", london + Zone("Europe/Paris"), 2, Kind::ZoneOffset},
+        {"a zone line without its blanks", london + Line("#Zone Europe/London"), 2, Kind::AlmostKeyword},
+    };
+    for (const Case& c : cases) {
+        checker::Report r = checker::Check(c.file);
+        ASSERT_EQ(r.findings.size(), 1u) << c.what << ": " << (r.findings.empty() ? "" : r.findings[0].text);
+        EXPECT_EQ(r.findings[0].line, c.line) << c.what;
+        EXPECT_EQ(r.findings[0].kind, c.kind) << c.what << ": " << r.findings[0].text;
+    }
+    checker::Report misspelt = checker::Check(cases[0].file);
+    EXPECT_NE(misspelt.findings[0].text.find("nearest known names: Europe/London"), std::string::npos)
+        << misspelt.findings[0].text;
+    // A zone that fits: no finding, and the place's line tells the zone and its offsets.
+    checker::Report good = checker::Check(Line("  1 30 E 40 30 N  1.00   Andorra, Andorra") + Zone("Europe/Andorra"));
+    EXPECT_TRUE(good.findings.empty());
+    ASSERT_EQ(good.lines.size(), 2u);
+    EXPECT_NE(good.lines[0].find("zone Europe/Andorra (offset now +"), std::string::npos) << good.lines[0];
+    EXPECT_NE(good.lines[0].find("standard +1 h 0 min)"), std::string::npos) << good.lines[0];
+    // An older file's auto-less offset still reads as numbers; the word auto is no error.
+    EXPECT_TRUE(checker::Check(Line("#GMT_Offset auto")).findings.empty());
+}
+
+TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset) {
+    const std::string file = Line("  0  7 W 51 30 N  0.00   London, England") +
+                             Line("  2 20 E 48 52 N  1.00   Paris, France") + Zone("Europe/Paris") +
+                             Line(" 73 58 W 40 45 N -5.00   New York, USA") +
+                             Line(" 72 50 E 19  0 N  5.30   Mumbai, India") +    // Kolkata is 1,660 km away
+                             Line("150  0 W  0  0 N  0.00   Mid Pacific, Sea");  // no +0 zone within 1,000 km
+    checker::Report r = checker::Check(file);
+    std::vector<std::string> s = checker::SuggestZones(r, "F");
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_NE(s[0].find("F:1: suggestion: add after this line the line \"#Zone       Europe/London\""),
+              std::string::npos) << s[0];
+    EXPECT_NE(s[1].find("F:4: suggestion: add after this line the line \"#Zone       America/New_York\""),
+              std::string::npos) << s[1];
+    EXPECT_NE(s[2].find("F:5: no suggestion"), std::string::npos) << s[2];
+    EXPECT_NE(s[3].find("F:6: no suggestion"), std::string::npos) << s[3];
 }
 
 TEST(BundledFile, HoldsExactly399PlacesOf63Bytes) {

@@ -78,6 +78,7 @@ std::string Differences(const SETTINGS& a, const SETTINGS& b) {
     }
     field("GmtOffsetHours", a.GmtOffsetHours, b.GmtOffsetHours);
     field("GmtOffsetMinutes", a.GmtOffsetMinutes, b.GmtOffsetMinutes);
+    field("GmtOffsetAuto", a.GmtOffsetAuto, b.GmtOffsetAuto);
     return out.str();
 }
 
@@ -417,6 +418,7 @@ TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
     SETTINGS expected = DefaultSettings;
     expected.ClockSizeCx = 120;
     expected.ClockSizeCy = 140;
+    expected.GmtOffsetAuto = TRUE;
     EXPECT_EQ(Differences(Settings, expected), "") << "every other setting as the defaults";
     ASSERT_GE(LocationCount, 40);
 

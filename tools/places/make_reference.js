@@ -1,5 +1,6 @@
 // Writes ../../data/VELTRAX.REF: the settings for a 640 x 480 desktop and 399 places, the
-// largest cities and the capitals of the world with the standard-time offset of their zone.
+// largest cities and the capitals of the world with the standard-time offset of their zone,
+// each followed by a #Zone line naming that zone.
 // Places come from the city-timezones package; offsets from the time-zone data of Node's Intl,
 // read for mid-January and mid-July 2025 (the smaller of the two is the standard time).
 // The output is deterministic for a given package version and Node time-zone data.
@@ -180,11 +181,14 @@ const header = [
   '#ClockPos6 402 61',
   '#ClockPos7 521 201',
   '#ClockPos8 521 61',
-  '* GMT_Offset: added to this machine\'s clock to give GMT.',
-  '#GMT_Offset 0 0',
+  '* GMT_Offset auto: GMT from this machine\'s own time zone.',
+  '#GMT_Offset auto',
   '* Longitude    Latitude   Offset Place',
 ];
-const out = Buffer.concat(header.map(textLine).concat(chosen.map(locationLine)));
+// Each place is followed by its zone, so that its clock follows the zone's summer time; the
+// written offset stays the standard one, which an older reader shows all year.
+function zoneLine(c) { return textLine('#Zone       ' + c.timezone); }
+const out = Buffer.concat(header.map(textLine).concat(chosen.flatMap(c => [locationLine(c), zoneLine(c)])));
 const target = path.join(__dirname, '..', '..', 'data', 'VELTRAX.REF');
 fs.writeFileSync(process.argv[2] || target, out);
 process.stderr.write(`${chosen.length} places, ${perOffset.size} offsets, ${out.length} bytes\n`);

@@ -3,34 +3,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace host {
 namespace {
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -128,24 +108,39 @@ bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
 WallTime HeadlessHost::wallClock() {
     int64_t secs = wallBaseSeconds_ + FloorDiv(nowMs_ - wallBaseMs_, 1000);
     int64_t ms = nowMs_ - wallBaseMs_ - FloorDiv(nowMs_ - wallBaseMs_, 1000) * 1000;
-    int64_t days = FloorDiv(secs, 86400);
-    int64_t sod = secs - days * 86400;
+    // The machine's own rules give the local time and its offset at this virtual instant.
+    time_t instant = static_cast<time_t>(secs);
+    tm local{};
+    localtime_r(&instant, &local);
     WallTime t;
-    CivilFromDays(days, t.year, t.month, t.day);
-    t.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-    t.hours = static_cast<int>(sod / 3600);
-    t.minutes = static_cast<int>(sod / 60 % 60);
-    t.seconds = static_cast<int>(sod % 60);
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.weekday = local.tm_wday;
+    t.hours = local.tm_hour;
+    t.minutes = local.tm_min;
+    t.seconds = std::min(local.tm_sec, 59);
     t.hundredths = static_cast<int>(ms / 10);
-    t.timezoneMinutes = timezoneMinutes_;
+    t.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
     return t;
 }
 
 void HeadlessHost::setWallClock(const WallTime& t) {
-    wallBaseSeconds_ = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
-                       t.hours * 3600 + t.minutes * 60 + t.seconds;
+    tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hours;
+    local.tm_min = t.minutes;
+    local.tm_sec = t.seconds;
+    local.tm_isdst = -1;  // whichever the machine's rules give for that local time
+    wallBaseSeconds_ = static_cast<int64_t>(mktime(&local));
     wallBaseMs_ = nowMs_ - t.hundredths * 10;
-    timezoneMinutes_ = t.timezoneMinutes;
+}
+
+void HeadlessHost::setUtc(int64_t utcSeconds) {
+    wallBaseSeconds_ = utcSeconds;
+    wallBaseMs_ = nowMs_;
 }
 
 void HeadlessHost::setTimeOfDay(int hours, int minutes, int seconds) {

@@ -40,11 +40,13 @@ public:
         return true;
     }
 
-    // The virtual clocks. The wall clock runs on with the monotonic clock from where it was
-    // last set.
+    // The virtual clocks. The wall clock is a UTC instant that runs on with the monotonic clock
+    // from where it was last set; it is shown in the machine's local time (the TZ variable as
+    // the C library last read it), with the machine's offset at that instant.
     void setNow(int64_t ms) { nowMs_ = ms; }
     void advance(int64_t ms) { nowMs_ += ms; }
-    void setWallClock(const WallTime& t);                 // the date and time at the current moment
+    void setWallClock(const WallTime& t);                 // the local date and time at the current moment
+    void setUtc(int64_t utcSeconds);                      // the instant, seconds since 1970 UTC
     void setTimeOfDay(int hours, int minutes, int seconds);  // keeps the date
 
     // Scripted input, in desktop pels with y upwards.
@@ -87,10 +89,9 @@ private:
     std::deque<InputEvent> events_;
     std::function<bool()> idle_;
     int64_t nowMs_ = 0;
-    // The wall clock as seconds of a proleptic civil calendar at the moment wallBaseMs_.
+    // The wall clock as seconds since 1970-01-01 00:00 UTC at the moment wallBaseMs_.
     int64_t wallBaseSeconds_ = 0;
     int64_t wallBaseMs_ = 0;
-    int timezoneMinutes_ = 0;
     int beeps_ = 0;
     int lastBeepHz_ = 0;
     int64_t frames_ = 0;

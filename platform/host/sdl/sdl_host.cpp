@@ -197,7 +197,19 @@ bool SdlHost::open(std::string& error) {
     }
 #endif
 
-    if (options_.atGiven) {
+    if (options_.atGiven && options_.atYear != 0) {
+        // The clock starts at the given local date and time and runs on from there.
+        const int64_t now = RealtimeNs();
+        tm local{};
+        local.tm_year = options_.atYear - 1900;
+        local.tm_mon = options_.atMonth - 1;
+        local.tm_mday = options_.atDay;
+        local.tm_hour = options_.atSeconds / 3600;
+        local.tm_min = options_.atSeconds / 60 % 60;
+        local.tm_sec = options_.atSeconds % 60;
+        local.tm_isdst = -1;
+        clockOffsetNs_ = static_cast<int64_t>(mktime(&local)) * 1000000000 - now;
+    } else if (options_.atGiven) {
         // The clock starts at the given time of today and runs on from there.
         const int64_t now = RealtimeNs();
         time_t t = static_cast<time_t>(now / 1000000000);

@@ -15,6 +15,7 @@ struct SdlOptions {
     int scale = 0;             // 0: the largest whole factor that fits the display
     bool atGiven = false;      // --at was given: the wall clock starts at atSeconds past midnight
     int atSeconds = 0;         // and runs on from there (an offset from the machine's clock)
+    int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
 };
 
 // Opens the window. Returns nullptr and sets error (one line) when there is no display.

@@ -59,6 +59,38 @@ TEST(HostOptions, MalformedOptionsAreRefused) {
     std::string error;
     EXPECT_TRUE(entry::ParseHostOptions(ok.argc(), ok.argv.data(), o, error));
     EXPECT_EQ(o.atSeconds, 86399);
+    EXPECT_EQ(o.atYear, 0);
+}
+
+TEST(HostOptions, AtTakesADateToo) {
+    struct Case {
+        const char* option;
+        bool ok;
+        int year, month, day, seconds;
+    } cases[] = {
+        {"--at=2026-07-15T12:00", true, 2026, 7, 15, 12 * 3600},
+        {"--at=2024-02-29T23:59:59", true, 2024, 2, 29, 86399},
+        {"--at=2026-12-18T00:00:01", true, 2026, 12, 18, 1},
+        {"--at=2023-02-29T12:00", false, 0, 0, 0, 0},  // no leap day
+        {"--at=2100-02-29T12:00", false, 0, 0, 0, 0},
+        {"--at=2026-13-01T12:00", false, 0, 0, 0, 0},
+        {"--at=2026-04-31T12:00", false, 0, 0, 0, 0},
+        {"--at=2026-7-15T12:00", false, 0, 0, 0, 0},
+        {"--at=2026-07-15T", false, 0, 0, 0, 0},
+        {"--at=2026-07-15", false, 0, 0, 0, 0},
+        {"--at=2026-07-15 12:00", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Args a({"veltrax", c.option});
+        entry::HostOptions o;
+        std::string error;
+        EXPECT_EQ(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error), c.ok) << c.option;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.atYear, c.year) << c.option;
+        EXPECT_EQ(o.atMonth, c.month) << c.option;
+        EXPECT_EQ(o.atDay, c.day) << c.option;
+        EXPECT_EQ(o.atSeconds, c.seconds) << c.option;
+    }
 }
 
 // A program of the tests' own, so that nothing the platform prints can come from elsewhere.

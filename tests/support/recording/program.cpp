@@ -21,6 +21,7 @@ void ResetSettingsAndPlaces()
 {
     Settings = StandInSettings();
     std::memset(LocationTable, 0, sizeof LocationTable);
+    std::memset(LocationZone, 0, sizeof LocationZone);
     LocationCount = 0;
 }
 

@@ -14,6 +14,7 @@ std::vector<std::string> Errors;
 RECTL ClientRect;
 RECTL UpdateRect;
 DATETIME Now;
+SHORT ZoneMinutesEast;
 bool FailCreateStdWindow, FailSetWindowPos, FailCreatePS;
 PFNWP WindowProc;
 const HPS* PlainColorPS;
@@ -40,6 +41,7 @@ void Reset()
     Errors.clear();
     ClientRect = UpdateRect = {0, 0, 100, 100};
     Now = DATETIME{};
+    ZoneMinutesEast = 0;
     FailCreateStdWindow = FailSetWindowPos = FailCreatePS = false;
     WindowProc = nullptr;
     PlainColorPS = nullptr;
@@ -270,5 +272,20 @@ USHORT DosGetDateTime(PDATETIME dt)
 {
     Record("DosGetDateTime");
     *dt = Now;
+    return NO_ERROR;
+}
+
+USHORT DosOpenZone(PCSZ zone, HZONE* phzone)
+{
+    Record("DosOpenZone %s", zone);
+    *phzone = NULLHANDLE;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+USHORT DosQueryZoneOffset(HZONE zone, LONGLONG utcSeconds, PSHORT minutesEast)
+{
+    Record("DosQueryZoneOffset %lu %lld", (unsigned long)zone, utcSeconds);
+    if (zone == NULLHANDLE) return ERROR_INVALID_HANDLE;
+    *minutesEast = ZoneMinutesEast;
     return NO_ERROR;
 }

@@ -22,6 +22,9 @@ extern RECTL ClientRect;
 extern RECTL UpdateRect;
 // The time DosGetDateTime reports.
 extern DATETIME Now;
+// What DosQueryZoneOffset reports for any zone handle other than NULLHANDLE (minutes east);
+// DosOpenZone knows no zone.
+extern SHORT ZoneMinutesEast;
 // Failures to simulate: a null frame, a false placing, a null presentation space.
 extern bool FailCreateStdWindow, FailSetWindowPos, FailCreatePS;
 // The procedure of the windows WinCreateStdWindow makes: the client gets WM_CREATE while its
@@ -39,7 +42,7 @@ constexpr HDC WindowDCOf(HWND hwnd) { return 1000 + hwnd; }
 constexpr HPS CreatedPSOf(HDC hdc) { return 2000 + hdc; }
 
 // Clears the log, the lines and the errors, and puts every setting above back to its default:
-// a 100 by 100 client and update rectangle, midnight, no failures, no window procedure, plain
+// a 100 by 100 client and update rectangle, midnight, zones at +0, no failures, no window procedure, plain
 // colours, and window handles counted afresh from 100.
 void Reset();
 

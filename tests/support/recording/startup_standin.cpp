@@ -18,6 +18,7 @@ void ResetPlaceOffsets()
 SETTINGS Settings = recording::StandInSettings();
 LOCATIONRECORD LocationTable[MAX_LOCATIONS];
 SHORT LocationCount;
+HZONE LocationZone[MAX_LOCATIONS];
 float PlaceLongitude, PlaceLatitude;
 SHORT OffsetHours, OffsetMinutes;
 char NameBuffer[NAME_BUFFER_SIZE];

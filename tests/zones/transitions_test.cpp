@@ -1,0 +1,115 @@
+// Zone offsets from the system's database through the platform's zone calls, and on to the
+// clock hands: the minute before, of and after each change, for summer times of both
+// hemispheres, half-hour and 45-minute zones, zones without summer time and a changed rule.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "clock/clock.h"
+#include "startup/veltrax.h"
+
+namespace {
+
+LONGLONG Utc(int y, int mo, int d, int h, int mi)
+{
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    return static_cast<LONGLONG>(timegm(&tm));
+}
+
+// The local time a clock of the zone shows at an instant, as "HH:MM", with its hand indices.
+struct Shown {
+    std::string time;
+    SHORT hourIndex, minuteIndex;
+    BOOL pm;
+};
+
+Shown ShownAt(HZONE zone, LONGLONG utc)
+{
+    // The written offset is a value no zone has, so that a lookup that leaves it shows.
+    SHORT offsetHours = 7, offsetMinutes = 7;
+    ComputeZoneOffset(zone, utc, &offsetHours, &offsetMinutes);
+    LONGLONG second = ((utc % 86400) + 86400) % 86400;
+    SHORT localHours, localMinutes;
+    ComputeLocalTime((SHORT)(second / 3600), (SHORT)(second / 60 % 60), offsetHours, offsetMinutes, &localHours,
+                     &localMinutes);
+    Shown s;
+    ComputeHandPositions(localHours, localMinutes, &s.hourIndex, &s.minuteIndex, &s.pm);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", localHours, localMinutes);
+    s.time = text;
+    return s;
+}
+
+TEST(ZoneTransitions, TheMinuteBeforeOfAndAfterEachChange)
+{
+    struct Case {
+        const char* zone;
+        int y, mo, d, h, mi;  // the change, in UTC
+        const char *before, *at, *after;
+    } cases[] = {
+        {"Europe/London", 2026, 3, 29, 1, 0, "00:59", "02:00", "02:01"},
+        {"Europe/London", 2026, 10, 25, 1, 0, "01:59", "01:00", "01:01"},
+        {"America/New_York", 2026, 3, 8, 7, 0, "01:59", "03:00", "03:01"},
+        {"America/New_York", 2026, 11, 1, 6, 0, "01:59", "01:00", "01:01"},
+        {"Australia/Sydney", 2026, 4, 4, 16, 0, "02:59", "02:00", "02:01"},
+        {"Australia/Sydney", 2026, 10, 3, 16, 0, "01:59", "03:00", "03:01"},
+        {"America/Santiago", 2026, 4, 5, 3, 0, "23:59", "23:00", "23:01"},
+        {"America/Santiago", 2026, 9, 6, 4, 0, "23:59", "01:00", "01:01"},
+        {"Australia/Lord_Howe", 2026, 4, 4, 15, 0, "01:59", "01:30", "01:31"},
+        {"Australia/Lord_Howe", 2026, 10, 3, 15, 30, "01:59", "02:30", "02:31"},
+        {"Pacific/Chatham", 2026, 4, 4, 14, 0, "03:44", "02:45", "02:46"},
+        {"Pacific/Chatham", 2026, 9, 26, 14, 0, "02:44", "03:45", "03:46"},
+        // No summer time: the minutes only run on.
+        {"Asia/Kolkata", 2026, 7, 15, 12, 0, "17:29", "17:30", "17:31"},
+        {"Asia/Kathmandu", 2026, 12, 18, 12, 0, "17:44", "17:45", "17:46"},
+        // Moscow kept +4 from 2011 and went back to +3 for good in October 2014.
+        {"Europe/Moscow", 2014, 10, 25, 22, 0, "01:59", "01:00", "01:01"},
+    };
+    for (const Case& c : cases) {
+        HZONE zone = NULLHANDLE;
+        ASSERT_EQ(DosOpenZone(c.zone, &zone), NO_ERROR) << c.zone;
+        LONGLONG change = Utc(c.y, c.mo, c.d, c.h, c.mi);
+        const char* expected[3] = {c.before, c.at, c.after};
+        for (int k = 0; k < 3; ++k) {
+            Shown s = ShownAt(zone, change + (k - 1) * 60);
+            EXPECT_EQ(s.time, expected[k]) << c.zone << " " << c.mo << "-" << c.d << " minute " << k - 1;
+            // The dial: the hour hand steps every 12 minutes on the 12-hour face.
+            int h = std::stoi(std::string(expected[k], 2)), m = std::stoi(std::string(expected[k] + 3, 2));
+            EXPECT_EQ(s.minuteIndex, m) << c.zone;
+            EXPECT_EQ(s.hourIndex, m / 12 + (h % 12) * 5) << c.zone << " " << expected[k];
+            EXPECT_EQ(s.pm, h >= 12) << c.zone;
+        }
+    }
+}
+
+TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
+{
+    for (const char* name : {"Mars/Olympus_Mons", "europe/london", "", "localtime", "/etc/localtime",
+                             "../zoneinfo/Europe/London", "Europe/London "}) {
+        HZONE zone = 77;
+        EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << "'" << name << "'";
+        EXPECT_EQ(zone, NULLHANDLE) << name;
+    }
+    // An unknown zone leaves the written offset to the clock.
+    SHORT hours = -3, minutes = -30;
+    ComputeZoneOffset(NULLHANDLE, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
+    EXPECT_EQ(hours, -3);
+    EXPECT_EQ(minutes, -30);
+    // The same name twice is the same handle: a zone is loaded once.
+    HZONE a = NULLHANDLE, b = NULLHANDLE;
+    ASSERT_EQ(DosOpenZone("America/St_Johns", &a), NO_ERROR);
+    ASSERT_EQ(DosOpenZone("America/St_Johns", &b), NO_ERROR);
+    EXPECT_EQ(a, b);
+    SHORT east = 0;
+    ASSERT_EQ(DosQueryZoneOffset(a, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
+    EXPECT_EQ(east, -210);
+    EXPECT_EQ(DosQueryZoneOffset(a + 1000, 0, &east), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
