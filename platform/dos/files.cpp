@@ -1,6 +1,6 @@
 // Finding, opening, reading and closing files over POSIX, with the control program's return
 // codes: 16-bit file handles in a small table, sharing modes as advisory locks that never wait,
-// and read-only files recognised by their mode bits (so that they stay read-only for root).
+// read-only files recognised by their mode bits, and a data path for plain names not found here.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,8 +11,12 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/dos/datapath.h"
 #include "platform/pm.h"
 
 namespace {
@@ -150,7 +154,52 @@ bool IsPlainName(const char* name) {
     return std::strpbrk(name, "/*?") == nullptr;
 }
 
+std::vector<std::string>& DataFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::string& MissedName() {
+    static std::string name;
+    return name;
+}
+
+// True when nothing at all of this name is in the current folder, so that the data path may
+// supply it; a folder or an unreadable entry of that name fails as it did before.
+bool AbsentHere(const char* name) {
+    struct stat st {};
+    return ::stat(name, &st) != 0 && errno == ENOENT;
+}
+
+// The path of the first regular file of this plain name along the data path; "" when none.
+std::string FindAlongDataPath(const char* name) {
+    for (const std::string& folder : DataFolders()) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return "";
+}
+
 }  // namespace
+
+namespace dos {
+
+void SetDataPath(std::vector<std::string> folders) { DataFolders() = std::move(folders); }
+
+const std::vector<std::string>& DataPath() { return DataFolders(); }
+
+std::string LocateFile(const char* name) {
+    if (!IsPlainName(name)) return "";
+    const std::string path = AbsentHere(name) ? FindAlongDataPath(name) : std::string(name);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return path;
+}
+
+std::string TakeMissedName() { return std::exchange(MissedName(), std::string()); }
+
+}  // namespace dos
 
 USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
                     PUSHORT pcSearch, ULONG ulReserved) {
@@ -164,11 +213,15 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
     if (*phdir != HDIR_CREATE && !searches().isOpen(*phdir)) return ERROR_INVALID_HANDLE;
     if (cbBuf < sizeof(FILEFINDBUF)) return ERROR_BUFFER_OVERFLOW;
 
+    // The current folder first, then the data path.
+    const std::string path = dos::LocateFile(pszFSpec);
     struct stat st {};
-    if (!IsPlainName(pszFSpec) || ::stat(pszFSpec, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (IsPlainName(pszFSpec)) MissedName() = pszFSpec;
         *pcSearch = 0;
         return ERROR_FILE_NOT_FOUND;
     }
+    if (MissedName() == pszFSpec) MissedName().clear();
     if (*phdir == HDIR_CREATE) {
         HDIR h = searches().open();
         if (h == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
@@ -200,8 +253,8 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
                USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
     (void)ulReserved;
     if (!pszFname || !*pszFname || !phf || !pusAction) return ERROR_INVALID_PARAMETER;
-    const unsigned access = fsOpenMode & 0x0007;
-    const unsigned share = fsOpenMode & 0x0070;
+    unsigned access = fsOpenMode & 0x0007;
+    unsigned share = fsOpenMode & 0x0070;
     const unsigned ifExists = fsOpenFlags & 0x000F;
     const unsigned ifNew = fsOpenFlags & 0x00F0;
     if (access > OPEN_ACCESS_READWRITE || share > OPEN_SHARE_DENYNONE ||
@@ -209,12 +262,26 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
         return ERROR_INVALID_PARAMETER;
     if (base::ShouldFail("DosOpen")) return ERROR_OPEN_FAILED;
 
+    // An existing file to be read whose plain name is not in the current folder is looked for
+    // along the data path. Such a file is only ever read: the request becomes read-only access
+    // that shares reading with others (deny-write), whatever access and sharing were asked for.
+    std::string path = pszFname;
+    if (ifExists == OPEN_ACTION_OPEN_IF_EXISTS && access != OPEN_ACCESS_WRITEONLY && IsPlainName(pszFname) &&
+        AbsentHere(pszFname)) {
+        std::string found = FindAlongDataPath(pszFname);
+        if (!found.empty()) {
+            path = std::move(found);
+            access = OPEN_ACCESS_READONLY;
+            share = OPEN_SHARE_DENYWRITE;
+        }
+    }
+
     const bool wantsWrite = access != OPEN_ACCESS_READONLY;
     int flags = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
     if (fsOpenMode & OPEN_FLAGS_NOINHERIT) flags |= O_CLOEXEC;
 
     struct stat st {};
-    const bool exists = ::stat(pszFname, &st) == 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
     USHORT action = FILE_EXISTED;
     bool truncate = false;
     if (exists) {
@@ -237,7 +304,7 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 
     const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
     auto file = std::make_unique<OpenFile>();
-    file->fd.reset(::open(pszFname, flags, createMode));
+    file->fd.reset(::open(path.c_str(), flags, createMode));
     if (!file->fd.valid()) return ErrorFromErrno(errno);
     file->canRead = access != OPEN_ACCESS_WRITEONLY;
 

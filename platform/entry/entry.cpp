@@ -4,6 +4,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/dos/datapath.h"
+#include "platform/entry/datapath.h"
 #include "platform/entry/options.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pmentry.h"
@@ -69,23 +71,8 @@ int RunSnapshot(const entry::HostOptions& o, const RESOURCES* resources, PFNPROG
     return rc;
 }
 
-}  // namespace
-
-int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
-    entry::HostOptions o;
+int RunHost(const entry::HostOptions& o, const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
     std::string error;
-    if (!entry::ParseHostOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
-        return 2;
-    }
-    if (o.help) {
-        std::fputs(entry::UsageText(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("Veltrax %s\n", VELTRAX_VERSION);
-        return 0;
-    }
     if (!o.snapshot.empty()) return RunSnapshot(o, resources, entryPoint);
 #ifdef VELTRAX_HAVE_SDL
     host::SdlOptions so;
@@ -108,8 +95,38 @@ int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMM
     host::install(nullptr);
     return rc;
 #else
+    (void)resources;
+    (void)entryPoint;
     std::fprintf(stderr, "veltrax: this build has no display host\n");
     std::fprintf(stderr, "veltrax: --snapshot=FILE.png renders the desktop without a display\n");
     return 1;
 #endif
+}
+
+}  // namespace
+
+int PmRunProgram(int argc, char* argv[], const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
+    entry::HostOptions o;
+    std::string error;
+    if (!entry::ParseHostOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "veltrax: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(entry::UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("Veltrax %s\n", VELTRAX_VERSION);
+        return 0;
+    }
+    // A plain file name that is not in the current folder is looked for in the user's folder,
+    // then in the installed one. When start-up fails on a file found nowhere, the places
+    // searched are listed.
+    entry::InstallDataPath();
+    dos::TakeMissedName();
+    const int rc = RunHost(o, resources, entryPoint);
+    const std::string missed = dos::TakeMissedName();
+    if (rc != 0 && !missed.empty()) entry::ReportNotFound(missed);
+    return rc;
 }
