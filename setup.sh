@@ -10,7 +10,8 @@ shift || true
 packages=(build-essential cmake pkg-config git
           libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
           googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-apps xauth)
+          xvfb xdotool imagemagick x11-apps xauth
+          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do
