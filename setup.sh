@@ -11,7 +11,8 @@ packages=(build-essential cmake pkg-config git
           libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
           libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-apps xauth)
+          xvfb xdotool imagemagick x11-apps xauth
+          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

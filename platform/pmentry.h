@@ -3,6 +3,8 @@
 // resources as module 0 and calls the program's entry point with what is left.
 #pragma once
 
+#include <string>
+
 #include "platform/pmres.h"
 
 typedef int (*PFNPROGRAMMAIN)(int argc, char* argv[]);
@@ -19,3 +21,15 @@ typedef struct _PROGRAMINFO {
 // 0 after --help and --version.
 int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
                  PFNPROGRAMMAIN entry);
+
+// Where the file calls find a plain file name: the current folder first ("./NAME"), then the
+// user's configuration folder ($XDG_CONFIG_HOME/<command> or ~/.config/<command>), then the
+// installed share folder (<prefix>/share/<command> beside the binary). "" when none holds it.
+std::string PmLocateFile(const PROGRAMINFO* program, const char* name);
+
+// Lists on standard error the places where a plain file name was looked for.
+void PmReportMissingFile(const PROGRAMINFO* program, const char* name);
+
+// Copies the installed file of that name into the user's configuration folder for editing,
+// never over an existing file, and says where. Returns the exit status (0 written, 1 not).
+int PmInitUserFile(const PROGRAMINFO* program, const char* name);

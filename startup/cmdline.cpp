@@ -19,7 +19,11 @@ const char ProgramUsage[] =
     "                       when there are errors); the file is never changed\n"
     "  --check --suggest-zones\n"
     "                       also print, for each place without a #Zone line, the\n"
-    "                       line to add: the nearest zone of its standard offset\n";
+    "                       line to add: the nearest zone of its standard offset\n"
+    "  --init               copy the installed " REFERENCE_FILE_NAME " into ~/.config/veltrax/\n"
+    "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n"
+    REFERENCE_FILE_NAME " is read from the current folder, else from ~/.config/veltrax/,\n"
+    "else from the installed copy.\n";
 
 // Takes the name of a clock or mark option into the next free request, when the argument has
 // the option's form: a colon third, then 1 to 8 characters.

@@ -1,6 +1,7 @@
 // Finding, opening, reading and closing files over POSIX, with the control program's return
 // codes: 16-bit file handles in a small table, sharing modes as advisory locks that never wait,
-// and read-only files recognised by their mode bits (so that they stay read-only for root).
+// read-only files recognised by their mode bits (so that they stay read-only for root), names
+// matched whatever their case, and a data path for plain names not found here.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -14,8 +15,11 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/dos/datapath.h"
 #include "platform/pm.h"
 
 namespace {
@@ -173,7 +177,54 @@ std::string OnDisk(const char* name) {
     return found.empty() ? std::string(name) : dir + found;
 }
 
+
+std::vector<std::string>& DataFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::string& MissedName() {
+    static std::string name;
+    return name;
+}
+
+// True when nothing at all of this name is in the current folder, so that the data path may
+// supply it; a folder or an unreadable entry of that name fails as it did before.
+bool AbsentHere(const char* name) {
+    struct stat st {};
+    return ::stat(name, &st) != 0 && errno == ENOENT;
+}
+
+// The path of the first regular file of this plain name along the data path; "" when none.
+std::string FindAlongDataPath(const char* name) {
+    for (const std::string& folder : DataFolders()) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return "";
+}
+
 }  // namespace
+
+namespace dos {
+
+void SetDataPath(std::vector<std::string> folders) { DataFolders() = std::move(folders); }
+
+const std::vector<std::string>& DataPath() { return DataFolders(); }
+
+std::string LocateFile(const char* name) {
+    if (!IsPlainName(name)) return "";
+    const std::string here = OnDisk(name);
+    const std::string path = AbsentHere(here.c_str()) ? FindAlongDataPath(name) : here;
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return path;
+}
+
+std::string TakeMissedName() { return std::exchange(MissedName(), std::string()); }
+
+}  // namespace dos
 
 USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
                     PUSHORT pcSearch, ULONG ulReserved) {
@@ -187,12 +238,15 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
     if (*phdir != HDIR_CREATE && !searches().isOpen(*phdir)) return ERROR_INVALID_HANDLE;
     if (cbBuf < sizeof(FILEFINDBUF)) return ERROR_BUFFER_OVERFLOW;
 
+    // The current folder first, then the data path.
+    const std::string path = dos::LocateFile(pszFSpec);
     struct stat st {};
-    const std::string name = IsPlainName(pszFSpec) ? OnDisk(pszFSpec) : std::string();
-    if (name.empty() || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (IsPlainName(pszFSpec)) MissedName() = pszFSpec;
         *pcSearch = 0;
         return ERROR_FILE_NOT_FOUND;
     }
+    if (MissedName() == pszFSpec) MissedName().clear();
     if (*phdir == HDIR_CREATE) {
         HDIR h = searches().open();
         if (h == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
@@ -210,6 +264,8 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
     pffb->attrFile = IsReadOnly(st) ? FILE_READONLY : FILE_NORMAL;
     // The name as it is on disk. The field holds 12 characters and its terminator; a longer
     // host name is cut.
+    const char* slash = std::strrchr(path.c_str(), '/');
+    const std::string name = slash ? std::string(slash + 1) : path;
     size_t n = name.size();
     if (n > sizeof pffb->achName - 1) n = sizeof pffb->achName - 1;
     std::memcpy(pffb->achName, name.data(), n);
@@ -225,8 +281,8 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
                USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
     (void)ulReserved;
     if (!pszFname || !*pszFname || !phf || !pusAction) return ERROR_INVALID_PARAMETER;
-    const unsigned access = fsOpenMode & 0x0007;
-    const unsigned share = fsOpenMode & 0x0070;
+    unsigned access = fsOpenMode & 0x0007;
+    unsigned share = fsOpenMode & 0x0070;
     const unsigned ifExists = fsOpenFlags & 0x000F;
     const unsigned ifNew = fsOpenFlags & 0x00F0;
     if (access > OPEN_ACCESS_READWRITE || share > OPEN_SHARE_DENYNONE ||
@@ -234,13 +290,26 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
         return ERROR_INVALID_PARAMETER;
     if (base::ShouldFail("DosOpen")) return ERROR_OPEN_FAILED;
 
+    // An existing file to be read whose plain name is not in the current folder is looked for
+    // along the data path. Such a file is only ever read: the request becomes read-only access
+    // that shares reading with others (deny-write), whatever access and sharing were asked for.
+    std::string path = OnDisk(pszFname);
+    if (ifExists == OPEN_ACTION_OPEN_IF_EXISTS && access != OPEN_ACCESS_WRITEONLY && IsPlainName(pszFname) &&
+        AbsentHere(path.c_str())) {
+        std::string found = FindAlongDataPath(pszFname);
+        if (!found.empty()) {
+            path = std::move(found);
+            access = OPEN_ACCESS_READONLY;
+            share = OPEN_SHARE_DENYWRITE;
+        }
+    }
+
     const bool wantsWrite = access != OPEN_ACCESS_READONLY;
     int flags = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
     if (fsOpenMode & OPEN_FLAGS_NOINHERIT) flags |= O_CLOEXEC;
 
-    const std::string name = OnDisk(pszFname);
     struct stat st {};
-    const bool exists = ::stat(name.c_str(), &st) == 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
     USHORT action = FILE_EXISTED;
     bool truncate = false;
     if (exists) {
@@ -263,7 +332,7 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 
     const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
     auto file = std::make_unique<OpenFile>();
-    file->fd.reset(::open(name.c_str(), flags, createMode));
+    file->fd.reset(::open(path.c_str(), flags, createMode));
     if (!file->fd.valid()) return ErrorFromErrno(errno);
     file->canRead = access != OPEN_ACCESS_WRITEONLY;
 

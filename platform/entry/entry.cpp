@@ -4,6 +4,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/dos/datapath.h"
+#include "platform/entry/datapath.h"
 #include "platform/entry/options.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pmentry.h"
@@ -75,27 +77,9 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     return rc;
 }
 
-}  // namespace
-
-int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
-                 PFNPROGRAMMAIN entryPoint) {
-    static const PROGRAMINFO kNone = {"", "", "", ""};
-    if (!program) program = &kNone;
-    const char* command = program->pszCommand ? program->pszCommand : "";
-    entry::HostOptions o;
+int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* resources,
+            PFNPROGRAMMAIN entryPoint) {
     std::string error;
-    if (!entry::ParseHostOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "%s: %s\n", command, error.c_str());
-        return 2;
-    }
-    if (o.help) {
-        std::fputs(entry::UsageText(command, program->pszUsage ? program->pszUsage : "").c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("%s %s\n", program->pszName ? program->pszName : "", program->pszVersion ? program->pszVersion : "");
-        return 0;
-    }
     if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
 #ifdef VELTRAX_HAVE_SDL
     host::SdlOptions so;
@@ -121,8 +105,43 @@ int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOU
     host::install(nullptr);
     return rc;
 #else
+    (void)resources;
+    (void)entryPoint;
     std::fprintf(stderr, "%s: this build has no display host\n", command);
     std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
     return 1;
 #endif
+}
+
+}  // namespace
+
+int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
+                 PFNPROGRAMMAIN entryPoint) {
+    static const PROGRAMINFO kNone = {"", "", "", ""};
+    if (!program) program = &kNone;
+    const char* command = program->pszCommand ? program->pszCommand : "";
+    entry::SetProgram(program);
+    entry::HostOptions o;
+    std::string error;
+    if (!entry::ParseHostOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "%s: %s\n", command, error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(entry::UsageText(command, program->pszUsage ? program->pszUsage : "").c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s %s\n", program->pszName ? program->pszName : "", program->pszVersion ? program->pszVersion : "");
+        return 0;
+    }
+    // A plain file name that is not in the current folder is looked for in the user's folder,
+    // then in the installed one. When start-up fails on a file found nowhere, the places
+    // searched are listed.
+    entry::InstallDataPath();
+    dos::TakeMissedName();
+    const int rc = RunHost(o, command, resources, entryPoint);
+    const std::string missed = dos::TakeMissedName();
+    if (rc != 0 && !missed.empty()) entry::ReportNotFound(missed);
+    return rc;
 }
