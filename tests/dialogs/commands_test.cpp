@@ -117,7 +117,7 @@ TEST(MapCommands, CancelInEveryModeChangesAndDrawsNothing)
 TEST(MapCommands, StartFillsTheFreeSlotsInListOrder)
 {
     Scene s;
-    std::memcpy(ClockSlotsInUse, "** *** *", 8);
+    std::memcpy(ClockSlotsInUse, "** *** *", CLOCK_SLOTS);
     Choose(s, IDM_STARTCLOCK, {"Tokyo", "London", "Berlin"});
     EXPECT_EQ(StatusString(), "6 2   ");  // London 6, Berlin 2, Tokyo left alone
     EXPECT_STREQ(ClockSlotsInUse, "********");
@@ -138,7 +138,7 @@ TEST(MapCommands, StartWithAllSlotsAndStopWithNoneShowNoDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Scene s;
-        std::memcpy(ClockSlotsInUse, c.slots, 8);
+        std::memcpy(ClockSlotsInUse, c.slots, CLOCK_SLOTS);
         std::string statuses = StatusString();
         s.command(c.command);
         EXPECT_EQ(s.idleCalls(), 0) << "a dialog was shown";
@@ -393,7 +393,7 @@ TEST(MapCommands, FailedDialogActsOnNothing)
             char st = c.statuses[i];
             LocationTable[i].LocationStatus = st >= '0' && st <= '7' ? (char)(st - '0') : st;
         }
-        std::memcpy(ClockSlotsInUse, c.slots, 8);
+        std::memcpy(ClockSlotsInUse, c.slots, CLOCK_SLOTS);
         SelectionList[0] = 0;  // as an earlier showing left them
         SelectionList[1] = 1;
         SelectionList[2] = 2;

@@ -105,7 +105,7 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
     Program p(Places());
     ASSERT_TRUE(p.start({"/l:Lon", "/C:Par", "/c:Tok", "/c:Nowhere", "/C:Lon", "/l:Par", "/l:Lonely", "/l:lon"}));
     // Clock requests 0 Paris, 1 Tokyo, 2 no place (slot 2 stays free), 3 London.
-    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "** *    ");
+    EXPECT_EQ(std::string(ClockSlotsInUse, CLOCK_SLOTS), "** *    ");
     EXPECT_EQ(LocationTable[0].LocationStatus, 3) << "London: marked, then its clock in slot 3";
     EXPECT_EQ(LocationTable[1].LocationStatus, 0) << "Paris";
     EXPECT_EQ(LocationTable[2].LocationStatus, 1) << "Tokyo";
@@ -122,7 +122,7 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
 TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks) {
     Program p(Places());
     ASSERT_TRUE(p.start({"/C:Par", "/C:Par"}));
-    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "**      ");
+    EXPECT_EQ(std::string(ClockSlotsInUse, CLOCK_SLOTS), "**      ");
     EXPECT_EQ(LocationTable[1].LocationStatus, 1) << "the later slot";
 }
 
