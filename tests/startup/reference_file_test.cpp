@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -355,6 +356,79 @@ TEST_F(ReferenceFile, ErrorReportComposesAndCutsItsText) {
     ErrorReport(HWND_DESKTOP, nearlyFull.c_str());
     EXPECT_EQ(std::string(TextBuffer), (nearlyFull + " - " + platformText).substr(0, 255));
     EXPECT_NE(errorOutput().find("WinCreateStdWindow - Clock - "), std::string::npos) << errorOutput();
+}
+
+// What a test sees of a message box while it waits for its answer.
+struct ShownBox {
+    HWND frame = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::string caption;
+    std::vector<std::string> buttons;  // the texts and ids of its children that have a text, "OK 1"
+    std::vector<uint32_t> pels;        // the whole box, row by row
+};
+
+// Runs show() (which opens a message box) and answers the box with Enter from the idle hook,
+// after taking down what it shows.
+ShownBox WhileShown(harness::Desktop& desktop, const std::function<void()>& show) {
+    ShownBox box;
+    int waits = 0;
+    desktop.onIdle([&] {
+        if (waits++ > 0) return false;
+        box.frame = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+        box.owner = WinQueryWindow(box.frame, QW_OWNER, FALSE);
+        box.caption = testprogram::WindowText(box.frame);
+        for (HWND c = WinQueryWindow(box.frame, QW_TOP, FALSE); c; c = WinQueryWindow(c, QW_NEXT, FALSE)) {
+            const std::string text = testprogram::WindowText(c);
+            if (!text.empty()) box.buttons.push_back(text + " " + std::to_string(WinQueryWindowUShort(c, QWS_ID)));
+        }
+        RECTL r;
+        WinQueryWindowRect(box.frame, &r);
+        for (LONG y = 0; y < r.yTop; ++y)
+            for (LONG x = 0; x < r.xRight; ++x) box.pels.push_back(desktop.windowPel(box.frame, x, y));
+        desktop.host().pushKey(VK_NEWLINE, 0, 0, true);
+        desktop.host().pushKey(VK_NEWLINE, 0, 0, false);
+        return true;
+    });
+    show();
+    desktop.onIdle(nullptr);
+    EXPECT_EQ(waits, 1) << "the box waited for its answer once";
+    return box;
+}
+
+// The error box is modal (the report returns once it is answered), owned by the given window,
+// captioned "E R R O R", with the hand icon and one OK button: pel for pel the box of that
+// style and text, after an error beep.
+TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner) {
+    ULONG flags = FCF_TITLEBAR;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, nullptr, "Owner", 0, 0, 0, nullptr);
+    ASSERT_NE(frame, NULLHANDLE);
+    const char* expectedText = "GpiCreatePS - Veltrax - The window handle is not valid.";
+    // A box owned by the desktop has no owner window.
+    const struct {
+        HWND owner, shownOwner;
+    } cases[] = {{HWND_DESKTOP, NULLHANDLE}, {frame, frame}};
+    for (const auto& c : cases) {
+        const HWND owner = c.owner;
+        SCOPED_TRACE(owner);
+        const int beeps = desktop_.host().beeps();
+        base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+        ShownBox shown = WhileShown(desktop_, [&] { ErrorReport(owner, "GpiCreatePS - Veltrax"); });
+        EXPECT_EQ(desktop_.host().beeps(), beeps + 1);
+        EXPECT_STREQ(TextBuffer, expectedText);
+        ASSERT_NE(shown.frame, NULLHANDLE);
+        EXPECT_NE(shown.frame, frame);
+        EXPECT_FALSE(WinIsWindow(AnchorBlock, shown.frame)) << "the box is gone when the report returns";
+        EXPECT_EQ(shown.owner, c.shownOwner);
+        EXPECT_EQ(shown.caption, "E R R O R");
+        EXPECT_EQ(shown.buttons, (std::vector<std::string>{"OK " + std::to_string(MBID_OK)}));
+
+        ShownBox reference = WhileShown(desktop_, [&] {
+            WinMessageBox(HWND_DESKTOP, owner, expectedText, "E R R O R", 0, MB_OK | MB_ICONHAND);
+        });
+        ASSERT_FALSE(reference.pels.empty());
+        EXPECT_TRUE(shown.pels == reference.pels) << "the box differs from a hand box with one OK button";
+    }
+    WinDestroyWindow(frame);
 }
 
 // A small deterministic generator, so that every run tries the same bytes.
