@@ -3,7 +3,11 @@
 // file that can't be found or opened, arbitrary bytes, and the bundled file.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -322,6 +326,65 @@ TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails) {
     }
     EXPECT_NE(errorOutput().find(expectedOpen), std::string::npos) << errorOutput();
     EXPECT_TRUE(LoadReferenceFile()) << "opens once the other process has let go";
+}
+
+// The open position of the file in another process, when it has the file open: the
+// position of the first of its descriptors that refers to the path, else -1.
+long long OpenPosition(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) return -1;
+    long long position = -1;
+    while (dirent* entry = readdir(dir)) {
+        char target[4096];
+        const std::string link = fds + "/" + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path) continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
+        std::string key;
+        while (info >> key)
+            if (key == "pos:" && info >> position) break;
+        break;
+    }
+    closedir(dir);
+    return position;
+}
+
+// While the program reads the file it holds it for itself: a second open fails, even one that
+// only reads and shares. A child process loads a long file and is stopped in the middle of it.
+TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
+    std::string bytes;
+    const std::string comment = Line("*");
+    for (int i = 0; i < 200000; ++i) bytes += comment;
+    dir_.write(REFERENCE_FILE_NAME, bytes);
+    const std::string path = dir_.path() + "/" + REFERENCE_FILE_NAME;
+
+    bool observed = false;
+    for (int attempt = 0; attempt < 5 && !observed; ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(LoadReferenceFile() ? 0 : 1);
+        // Caught once it has read from the file: it has then opened and locked it.
+        int status = 0;
+        while (OpenPosition(child, path) <= 0 && waitpid(child, &status, WNOHANG) == 0) {
+        }
+        kill(child, SIGSTOP);
+        waitpid(child, &status, WUNTRACED);
+        if (OpenPosition(child, path) > 0) {
+            observed = true;
+            for (USHORT share : {OPEN_SHARE_DENYNONE, OPEN_SHARE_DENYWRITE, OPEN_SHARE_DENYREADWRITE}) {
+                HFILE file = 0;
+                USHORT action = 0;
+                const USHORT rc = DosOpen(REFERENCE_FILE_NAME, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                                          OPEN_ACCESS_READONLY | share, 0);
+                EXPECT_EQ(rc, ERROR_SHARING_VIOLATION) << "share mode " << share;
+                if (rc == NO_ERROR) DosClose(file);
+            }
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(observed) << "the load always ended before it could be stopped";
 }
 
 TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts) {
