@@ -1,6 +1,7 @@
 // The reference file: line boundaries by byte count, comments, settings with their keyword
-// widths, slot digits, columns and colour names, the location limit, the error boxes for a
-// file that can't be found or opened, arbitrary bytes, and the bundled file.
+// widths, slot digits, columns and colour names, the location limit, the error box and the
+// files that can't be found or opened, the file held while it is read, arbitrary bytes, and the
+// bundled file.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

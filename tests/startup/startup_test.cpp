@@ -1,6 +1,6 @@
 // Start-up and shutdown of the whole program on the headless desktop: the map frame and its
 // About item, the command-line requests, the failures that end start-up or are only
-// reported, the message loop and the exit status.
+// reported, the map timer, the message loop, the teardown and the exit status.
 #include <gtest/gtest.h>
 
 #include <cstring>
