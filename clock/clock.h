@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/pm.h"
+#include "startup/veltrax.h"
 
 // ----- Local time ----------------------------------------------------------------------------
 void NormaliseTime(SHORT* hours, SHORT* minutes);
@@ -47,8 +48,8 @@ typedef struct _CLOCKSTATE {
     POINTL MinuteBaseA, MinuteTip, MinuteBaseB;
 } CLOCKSTATE;
 
-extern char ClockSlotsInUse[9];  // ' ' free, '*' in use; starts as eight blanks
-extern CLOCKSTATE ClockState[8];
+extern char ClockSlotsInUse[CLOCK_SLOTS + 1];  // ' ' free, '*' in use; starts as all blanks
+extern CLOCKSTATE ClockState[CLOCK_SLOTS];
 extern SHORT CurrentClockSlot;
 
 void StartClock(SHORT place, SHORT slot, char stateLetter);

@@ -3,8 +3,8 @@
 #include "clock/clock.h"
 #include "startup/veltrax.h"
 
-char ClockSlotsInUse[9] = "        ";
-CLOCKSTATE ClockState[8];
+char ClockSlotsInUse[CLOCK_SLOTS + 1] = "        ";
+CLOCKSTATE ClockState[CLOCK_SLOTS];
 SHORT CurrentClockSlot = 0;
 
 #define CLOCK_FRAME_FLAGS (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_NOBYTEALIGN)

@@ -20,13 +20,13 @@ static const char* PlaceText(SHORT index)
 // Whether a place's status suits the current SelectMode.
 static BOOL IsListed(SHORT index)
 {
-    CHAR status = (CHAR)LocationTable[index].LocationStatus;
+    char status = LocationTable[index].LocationStatus;
     switch (SelectMode) {
-    case 0:
+    case SELECT_EVERY_PLACE:
         return TRUE;
-    case 1:
-        return status < ' ';  // a ClockSlot number
-    case 2:
+    case SELECT_CLOCK_PLACES:
+        return IsClockSlotStatus(status);
+    case SELECT_MARKED_PLACES:
         return status == STATUS_MARKED;
     default:
         return FALSE;

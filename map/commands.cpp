@@ -11,6 +11,8 @@
 
 static const char AllSlotsInUse[] = "********";
 static const char NoSlotInUse[] = "        ";
+static_assert(sizeof AllSlotsInUse == CLOCK_SLOTS + 1 && sizeof NoSlotInUse == CLOCK_SLOTS + 1,
+              "one character for each clock slot");
 
 // Shows the Select Location dialog in the given mode. The entries it may fill are cleared
 // first, so a dialog that could not be created leaves nothing from an earlier showing.
@@ -40,7 +42,7 @@ static void StartClocks(void)
     BOOL changed = FALSE;
     if (strcmp(ClockSlotsInUse, AllSlotsInUse) == 0)
         return;
-    SelectLocations(0);
+    SelectLocations(SELECT_EVERY_PLACE);
     for (SHORT i = 0; i < LocationCount; i++) {
         SHORT place = SelectionList[i];
         if (place < 0)
@@ -60,15 +62,16 @@ static void StopClocks(HWND hwnd)
     BOOL changed = FALSE;
     if (strcmp(ClockSlotsInUse, NoSlotInUse) == 0)
         return;
-    SelectLocations(1);
+    SelectLocations(SELECT_CLOCK_PLACES);
     for (SHORT i = 0; i < LocationCount; i++) {
         SHORT place = SelectionList[i];
         if (place < 0)
             continue;
         // A chosen record without a clock (the first of two with the same text) is left alone.
-        UCHAR slot = (UCHAR)LocationTable[place].LocationStatus;
-        if (slot >= CLOCK_SLOTS)
+        char status = LocationTable[place].LocationStatus;
+        if (!IsClockSlotStatus(status))
             continue;
+        UCHAR slot = (UCHAR)status;
         LocationTable[place].LocationStatus = STATUS_BLANK;
         ClockSlotsInUse[slot] = ' ';
         WinDestroyWindow(ClockState[slot].FrameWindow);
@@ -78,7 +81,7 @@ static void StopClocks(HWND hwnd)
         InvalidateMap(hwnd);
 }
 
-// Marks (mode 0) or unmarks (mode 2) the places chosen in the dialog.
+// Marks (SELECT_EVERY_PLACE) or unmarks (SELECT_MARKED_PLACES) the places chosen in the dialog.
 static BOOL SetChosenStatus(SHORT mode, char status)
 {
     BOOL changed = FALSE;
@@ -113,7 +116,7 @@ MRESULT MapCommand(HWND hwnd, USHORT command)
         break;
 
     case IDM_MARK:
-        if (SetChosenStatus(0, STATUS_MARKED))
+        if (SetChosenStatus(SELECT_EVERY_PLACE, STATUS_MARKED))
             DrawLabels();
         break;
 
@@ -134,7 +137,7 @@ MRESULT MapCommand(HWND hwnd, USHORT command)
         break;
 
     case IDM_UNMARK:
-        if (SetChosenStatus(2, STATUS_BLANK))
+        if (SetChosenStatus(SELECT_MARKED_PLACES, STATUS_BLANK))
             InvalidateMap(hwnd);
         break;
 

@@ -73,8 +73,8 @@ void DrawMarker(SHORT index)
 // outside the eight slots.
 static LONG LabelColor(char status)
 {
-    if (status >= 0 && status < CLOCK_SLOTS)
-        return Settings.ClockFaceColor[(int)status];
+    if (IsClockSlotStatus(status))
+        return Settings.ClockFaceColor[(UCHAR)status];
     return Settings.MarkerLabelColor;
 }
 

@@ -96,6 +96,12 @@ typedef struct _LOCATIONRECORD {
 } LOCATIONRECORD;
 static_assert(sizeof(LOCATIONRECORD) == 62, "a location record is 62 bytes");
 
+// Whether a LocationStatus is a ClockSlot (0 to CLOCK_SLOTS - 1) rather than blank or marked.
+inline BOOL IsClockSlotStatus(char status)
+{
+    return (UCHAR)status < CLOCK_SLOTS;
+}
+
 extern LOCATIONRECORD LocationTable[MAX_LOCATIONS];
 extern SHORT LocationCount;
 // The time zone of each loaded place, from the #Zone line after it: opened when the file is

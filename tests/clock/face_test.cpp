@@ -75,8 +75,90 @@ TEST(ClockGeometry, CentreAndSingleScale)
         EXPECT_EQ(ClockState[3].FaceScaleX, c.scaleX);
         EXPECT_EQ(ClockState[3].FaceScaleY, c.scaleY);
     }
-    // The single-precision value is held, not 1.4.
+    // The single-precision value is held, not 1.4: checked on a geometry whose scale is 70 / 50.
+    RECTL rect = {0, 0, 120, 140};
+    ComputeClockGeometry(3, &rect);
+    EXPECT_EQ((double)ClockState[3].FaceScaleY, (double)1.39999998f);
     EXPECT_NE((double)ClockState[3].FaceScaleY, 1.4);
+}
+
+// Every entry of the ten clock tables, in face units, index i pointing 6 * i degrees clockwise
+// from 12 o'clock.
+TEST(ClockTables, HoldTheirValues)
+{
+    const struct {
+        const char* name;
+        const LONG* table;
+        LONG values[60];
+    } coordinates[] = {
+        {"FaceMarkX", FaceMarkX,
+         {
+               0,   4,   9,  13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,
+              45,  45,  44,  42,  41,  38,  36,  33,  30,  26,  22,  18,  13,   9,   4,
+               0,  -5, -10, -14, -19, -23, -27, -31, -34, -37, -39, -42, -43, -45, -46,
+             -46, -46, -45, -43, -42, -39, -37, -34, -31, -27, -23, -19, -14, -10,  -5,
+         }},
+        {"FaceMarkY", FaceMarkY,
+         {
+              45,  45,  44,  42,  41,  38,  36,  33,  30,  26,  22,  18,  13,   9,   4,
+               0,  -5, -10, -14, -19, -23, -27, -31, -34, -37, -39, -42, -43, -45, -46,
+             -46, -46, -45, -43, -42, -39, -37, -34, -31, -27, -23, -19, -14, -10,  -5,
+              -1,   4,   9,  13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,
+         }},
+        {"MinuteTipX", MinuteTipX,
+         {
+               0,   4,   8,  12,  16,  20,  23,  26,  29,  32,  34,  36,  38,  39,  39,
+              40,  39,  39,  38,  36,  34,  32,  29,  26,  23,  20,  16,  12,   8,   4,
+               0,  -5,  -9, -13, -17, -20, -24, -27, -30, -33, -35, -37, -39, -40, -40,
+             -40, -40, -40, -39, -37, -35, -33, -30, -27, -24, -21, -17, -13,  -9,  -5,
+         }},
+        {"MinuteTipY", MinuteTipY,
+         {
+              39,  39,  39,  38,  36,  34,  32,  29,  26,  23,  19,  16,  12,   8,   4,
+               0,  -5,  -9, -13, -17, -20, -24, -27, -30, -33, -35, -37, -39, -40, -40,
+             -40, -40, -40, -39, -37, -35, -33, -30, -27, -24, -21, -17, -13,  -9,  -5,
+              -1,   4,   8,  12,  16,  19,  23,  26,  29,  32,  34,  36,  38,  39,  39,
+         }},
+        {"HourTipX", HourTipX,
+         {
+               0,   2,   5,   8,  11,  14,  16,  18,  20,  22,  24,  25,  26,  27,  27,
+              28,  27,  27,  26,  25,  24,  22,  20,  18,  16,  14,  11,   8,   5,   2,
+               0,  -3,  -6,  -9, -12, -14, -17, -19, -21, -23, -25, -26, -27, -28, -28,
+             -28, -28, -28, -27, -26, -25, -23, -21, -19, -17, -15, -12,  -9,  -6,  -3,
+         }},
+        {"HourTipY", HourTipY,
+         {
+              27,  27,  27,  26,  25,  24,  22,  20,  18,  16,  13,  11,   8,   5,   2,
+               0,  -3,  -6,  -9, -12, -14, -17, -19, -21, -23, -25, -26, -27, -28, -28,
+             -28, -28, -28, -27, -26, -25, -23, -21, -19, -17, -15, -12,  -9,  -6,  -3,
+              -1,   2,   5,   8,  11,  13,  16,  18,  20,  22,  24,  25,  26,  27,  27,
+         }},
+    };
+    for (const auto& t : coordinates)
+        for (int i = 0; i < 60; i++)
+            EXPECT_EQ(t.table[i], t.values[i]) << t.name << "[" << i << "]";
+
+    // The base tables are +1 over the given runs of indices and -1 everywhere else.
+    struct Run {
+        int first, last;
+    };
+    const struct {
+        const char* name;
+        const LONG* table;
+        std::vector<Run> plusOne;
+    } bases[] = {
+        {"BaseAX", BaseAX, {{10, 39}}},
+        {"BaseAY", BaseAY, {{0, 24}, {55, 59}}},
+        {"BaseBX", BaseBX, {{0, 20}, {51, 59}}},
+        {"BaseBY", BaseBY, {{0, 5}, {36, 59}}},
+    };
+    for (const auto& t : bases) {
+        for (int i = 0; i < 60; i++) {
+            bool plus = false;
+            for (const Run& r : t.plusOne) plus = plus || (i >= r.first && i <= r.last);
+            EXPECT_EQ(t.table[i], plus ? 1 : -1) << t.name << "[" << i << "]";
+        }
+    }
 }
 
 TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)

@@ -117,7 +117,7 @@ TEST(MapCommands, CancelInEveryModeChangesAndDrawsNothing)
 TEST(MapCommands, StartFillsTheFreeSlotsInListOrder)
 {
     Scene s;
-    std::memcpy(ClockSlotsInUse, "** *** *", 8);
+    std::memcpy(ClockSlotsInUse, "** *** *", CLOCK_SLOTS);
     Choose(s, IDM_STARTCLOCK, {"Tokyo", "London", "Berlin"});
     EXPECT_EQ(StatusString(), "6 2   ");  // London 6, Berlin 2, Tokyo left alone
     EXPECT_STREQ(ClockSlotsInUse, "********");
@@ -138,7 +138,7 @@ TEST(MapCommands, StartWithAllSlotsAndStopWithNoneShowNoDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Scene s;
-        std::memcpy(ClockSlotsInUse, c.slots, 8);
+        std::memcpy(ClockSlotsInUse, c.slots, CLOCK_SLOTS);
         std::string statuses = StatusString();
         s.command(c.command);
         EXPECT_EQ(s.idleCalls(), 0) << "a dialog was shown";
@@ -282,8 +282,19 @@ TEST(MapCommands, MarkAllAndGridLinesWhileMinimised)
     ASSERT_EQ(MapMinimized, 1);
     std::vector<uint32_t> before = s.mapPels();
     s.resetCounts();
-    for (USHORT command : {IDM_MARKALL, IDM_DRAWLATITUDE, IDM_DRAWLONGITUDE})
+    // The hidden client shows nothing drawn while minimised, so the map's presentation space
+    // tells: every drawing step sets a colour and moves the current position.
+    for (USHORT command : {IDM_MARKALL, IDM_DRAWLATITUDE, IDM_DRAWLONGITUDE}) {
+        SCOPED_TRACE(command);
+        POINTL start{-7, -9}, now{};
+        GpiSetColor(MapPS, CLR_PINK);
+        GpiMove(MapPS, &start);
         s.command(command);
+        EXPECT_EQ(GpiQueryColor(MapPS), CLR_PINK);
+        ASSERT_TRUE(GpiQueryCurrentPosition(MapPS, &now));
+        EXPECT_EQ(now.x, start.x);
+        EXPECT_EQ(now.y, start.y);
+    }
     EXPECT_EQ(MarkAllOn, 1);
     EXPECT_EQ(LatitudeLinesOn, 1);
     EXPECT_EQ(LongitudeLinesOn, 1);
@@ -299,28 +310,55 @@ TEST(MapCommands, MarkAllAndGridLinesWhileMinimised)
     EXPECT_EQ(s.countMapPels(s.markerBox(Berlin), Settings.MarkerBoxColor), 9);  // clear of the grid
 }
 
-// The second Draw Latitude Lines draws the lines again, without a repaint: a row wiped in
-// between comes back.
-TEST(MapCommands, DrawLatitudeLinesTwice)
+// Each Draw command draws its lines at once, without a repaint, and then the labels over them:
+// a marked place on the line keeps its whole box. A second Draw draws over the first: a line
+// wiped in between comes back, and the box on it too.
+TEST(MapCommands, DrawGridLinesDrawsTheLinesThenTheLabelsEveryTime)
 {
-    Scene s;
-    s.command(IDM_DRAWLATITUDE);
-    LONG equator = (LONG)MapTransform.OffsetY;
-    int dots = s.countMapPels(Row(equator), Settings.EquatorColor);
-    EXPECT_GT(dots, MapRect().xRight / 4);
-    std::vector<uint32_t> drawn = s.mapPels();
+    struct Case {
+        USHORT command;
+        SHORT* flag;
+        bool rows;
+    } cases[] = {
+        {IDM_DRAWLATITUDE, &LatitudeLinesOn, true},
+        {IDM_DRAWLONGITUDE, &LongitudeLinesOn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The first place lies where the equator crosses the prime meridian.
+        Scene s({LocationLine("  0  0 E  0  0 N  0.00", "Origin, Gulf of Guinea"),
+                 LocationLine(" 13 25 E 52 30 N  1.00", "Berlin, Germany")});
+        LocationTable[0].LocationStatus = STATUS_MARKED;
+        Repaint(s);
+        RECTL box = s.markerBox(0);
+        ASSERT_EQ(s.countMapPels(box, Settings.MarkerBoxColor), 9);
 
-    POINTL a{0, equator}, b{MapRect().xRight, equator};
-    GpiSetColor(MapPS, Settings.MapBackgroundColor);
-    GpiSetLineType(MapPS, LINETYPE_SOLID);
-    GpiMove(MapPS, &a);
-    GpiLine(MapPS, &b);
-    ASSERT_EQ(s.countMapPels(Row(equator), Settings.EquatorColor), 0);
+        s.command(c.command);
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_EQ(s.mapPaints(), 0);
+        LONG at = c.rows ? (LONG)MapTransform.OffsetY : (LONG)MapTransform.OffsetX;
+        RECTL line = c.rows ? Row(at) : Column(at);
+        LONG color = c.rows ? Settings.EquatorColor : Settings.PrimeMeridianColor;
+        int dots = s.countMapPels(line, color);
+        EXPECT_GT(dots, (c.rows ? MapRect().xRight : MapRect().yTop) / 4);
+        EXPECT_EQ(s.countMapPels(box, Settings.MarkerBoxColor), 9) << "the label is drawn over the line";
 
-    s.command(IDM_DRAWLATITUDE);
-    EXPECT_EQ(LatitudeLinesOn, 1);
-    EXPECT_EQ(s.mapPaints(), 0);
-    EXPECT_EQ(s.countMapPels(Row(equator), Settings.EquatorColor), dots);
+        // A solid line in the sea colour over the grid line, through the box.
+        POINTL a = c.rows ? POINTL{0, at} : POINTL{at, 0};
+        POINTL b = c.rows ? POINTL{MapRect().xRight, at} : POINTL{at, MapRect().yTop};
+        GpiSetColor(MapPS, Settings.MapBackgroundColor);
+        GpiSetLineType(MapPS, LINETYPE_SOLID);
+        GpiMove(MapPS, &a);
+        GpiLine(MapPS, &b);
+        ASSERT_EQ(s.countMapPels(line, color), 0);
+        ASSERT_EQ(s.countMapPels(box, Settings.MarkerBoxColor), 6);
+
+        s.command(c.command);
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_EQ(s.mapPaints(), 0);
+        EXPECT_EQ(s.countMapPels(line, color), dots);
+        EXPECT_EQ(s.countMapPels(box, Settings.MarkerBoxColor), 9);
+    }
 }
 
 TEST(MapCommands, RemoveCommandsRepaintFromTheFlags)
@@ -357,7 +395,15 @@ TEST(MapCommands, ShowClocksGivesTheFocusInSlotOrder)
     StartClock(Tokyo, 4, 'C');
     s.desk().pump();
     WinSetFocus(HWND_DESKTOP, MapClient);
+    harness::Recorder recorder;
     s.command(IDM_SHOWCLOCKS);
+    // Each running clock in turn, slot 1, then 4, then 6: the last one keeps the focus.
+    std::vector<HWND> focused;
+    for (const harness::Message& m : recorder.messages())
+        if (m.msg == WM_SETFOCUS && m.mp2 != 0)
+            focused.push_back(m.hwnd);
+    EXPECT_EQ(focused, (std::vector<HWND>{ClockState[1].ClientWindow, ClockState[4].ClientWindow,
+                                          ClockState[6].ClientWindow}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), ClockState[6].ClientWindow);
 }
 
@@ -393,7 +439,7 @@ TEST(MapCommands, FailedDialogActsOnNothing)
             char st = c.statuses[i];
             LocationTable[i].LocationStatus = st >= '0' && st <= '7' ? (char)(st - '0') : st;
         }
-        std::memcpy(ClockSlotsInUse, c.slots, 8);
+        std::memcpy(ClockSlotsInUse, c.slots, CLOCK_SLOTS);
         SelectionList[0] = 0;  // as an earlier showing left them
         SelectionList[1] = 1;
         SelectionList[2] = 2;

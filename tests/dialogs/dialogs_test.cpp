@@ -75,9 +75,9 @@ TEST(SelectDialog, ListsPlacesByModeAndCancelLeavesNothing)
         SHORT mode;
         std::vector<std::string> items;
     } cases[] = {
-        {0, {"Berlin", "Bombay", "London", "New York", "Paris", "Tokyo"}},
-        {1, {"Bombay", "Paris"}},  // the places with a clock
-        {2, {"London", "Tokyo"}},  // the marked places
+        {SELECT_EVERY_PLACE, {"Berlin", "Bombay", "London", "New York", "Paris", "Tokyo"}},
+        {SELECT_CLOCK_PLACES, {"Bombay", "Paris"}},  // the places with a clock
+        {SELECT_MARKED_PLACES, {"London", "Tokyo"}},  // the marked places
         {3, {}},
         {-1, {}},
     };
@@ -119,7 +119,7 @@ TEST(SelectDialog, ConfirmWithNothingSelected)
     Scene s;
     FillSelectionList(5);
     s.script({ClickButton(s, IDC_ENTER)});
-    EXPECT_EQ(RunSelect(0), TRUE);
+    EXPECT_EQ(RunSelect(SELECT_EVERY_PLACE), TRUE);
     ExpectScriptDone(s);
     EXPECT_EQ(Selection(PlaceCount), std::vector<SHORT>(PlaceCount, -1));
 }
@@ -130,7 +130,7 @@ TEST(SelectDialog, StoresInListOrderNotClickOrder)
 {
     Scene s;
     s.script({ClickItem(s, "London"), ClickItem(s, "Berlin"), ClickButton(s, IDC_ENTER)});
-    EXPECT_EQ(RunSelect(0), TRUE);
+    EXPECT_EQ(RunSelect(SELECT_EVERY_PLACE), TRUE);
     ExpectScriptDone(s);
     EXPECT_EQ(Selection(3), (std::vector<SHORT>{Berlin, London, -1}));
 }
@@ -156,7 +156,7 @@ TEST(SelectDialog, WaysOfClosing)
         SCOPED_TRACE(c.what);
         Scene s;
         s.script({ClickItem(s, "Tokyo"), c.close(s)});
-        EXPECT_EQ(RunSelect(0), c.result);
+        EXPECT_EQ(RunSelect(SELECT_EVERY_PLACE), c.result);
         ExpectScriptDone(s);
         EXPECT_EQ(Selection(3), c.stored);
     }
@@ -183,7 +183,7 @@ TEST(SelectDialog, SameTextResolvesToTheFirstRecord)
                       PushClick(s.host(), b.x, b.y);
                   },
                   ClickButton(s, IDC_ENTER)});
-        RunSelect(0);
+        RunSelect(SELECT_EVERY_PLACE);
         ExpectScriptDone(s);
         EXPECT_EQ(shown, (std::vector<std::string>{Padded("Lima, Peru"), Padded("Oslo, Norway"), Padded("Oslo, Norway")}));
         EXPECT_EQ(Selection(3), (std::vector<SHORT>{0, 0, -1}));
@@ -192,7 +192,7 @@ TEST(SelectDialog, SameTextResolvesToTheFirstRecord)
         Scene s(lines);
         LocationTable[2].LocationStatus = '*';
         s.script({ClickItem(s, "Oslo"), ClickButton(s, IDC_ENTER)});
-        RunSelect(2);
+        RunSelect(SELECT_MARKED_PLACES);
         ExpectScriptDone(s);
         EXPECT_EQ(Selection(3), (std::vector<SHORT>{0, -1, -1}));
     }
@@ -221,7 +221,7 @@ TEST(SelectDialog, TrailingBlanksAndCountryPartsAreDifferentItems)
                       PushClick(s.host(), p.x, p.y);
                   },
                   ClickButton(s, IDC_ENTER)});
-        RunSelect(0);
+        RunSelect(SELECT_EVERY_PLACE);
         ExpectScriptDone(s);
         EXPECT_EQ(shown, (std::vector<std::string>{"Oslo", "Oslo ", Padded("Oslo, Norway"), Padded("Oslo, Sweden")}));
         EXPECT_EQ(Selection(4), (std::vector<SHORT>{recordOfItem[item], -1, -1, -1}));
@@ -235,7 +235,7 @@ TEST(SelectDialog, EmptyTableWritesNoEntry)
     FillSelectionList(9);
     size_t items = 99;
     s.script({[&] { items = ListItems(ActiveDialog(IDD_SELECT)).size(); }, ClickButton(s, IDC_ENTER)});
-    EXPECT_EQ(RunSelect(0), TRUE);
+    EXPECT_EQ(RunSelect(SELECT_EVERY_PLACE), TRUE);
     ExpectScriptDone(s);
     EXPECT_EQ(items, 0u);
     EXPECT_EQ(SelectionList[0], 9);

@@ -245,7 +245,7 @@ std::string StatusString()
     std::string s;
     for (int i = 0; i < LocationCount; i++) {
         char c = LocationTable[i].LocationStatus;
-        s += (c >= 0 && c < CLOCK_SLOTS) ? (char)('0' + c) : c;
+        s += IsClockSlotStatus(c) ? (char)('0' + c) : c;
     }
     return s;
 }

@@ -123,13 +123,6 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
     EXPECT_EQ(right, 360);
 }
 
-TEST_F(MapPaint, AreaOptionsAreTakenFromTheSetting)
-{
-    OutlineAreaOptions = 0;
-    PaintAt(360, 180);
-    EXPECT_EQ(recording::Count("BeginArea 0"), 18);
-}
-
 TEST_F(MapPaint, MinimisedMapOnlyBeginsAndEndsThePaintAndKeepsItsTransform)
 {
     PaintAndClear(360, 180);
@@ -248,19 +241,41 @@ TEST_F(MapPaint, GridLinesNeedTheirFlagAndAMapThatIsNotMinimised)
 
 // ----- Markers and labels -----------------------------------------------------------------------
 
-TEST_F(MapPaint, MarkerAndLabelOfAPlaceAtZeroZero)
+TEST_F(MapPaint, MarkerBoxAndLabelAddTheirPelBeforeTruncating)
 {
     PaintAndClear(360, 180);
-    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island, Atlantic", '*');
-    DrawLabels();
-    EXPECT_EQ(Log, (std::vector<std::string>{
-                       "Color 6",          // MarkerBoxColor
-                       "Move 169 81",      // upper-left corner
-                       "Box 3 171 79 0 0", // lower-right corner, outline and fill, square
-                       "Color -2",         // MarkerLabelColor for a marked place
-                       "Move 175 77",      // 4 right and 2 below the lower-right corner
-                       "Text 11 Null Island",
-                   }));
+    struct {
+        const char* line;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"  0  0 E  0  0 N  5.30   Null Island, Atlantic",
+         {
+             "Color 6",          // MarkerBoxColor
+             "Move 169 81",      // upper-left corner
+             "Box 3 171 79 0 0", // lower-right corner, outline and fill, square
+             "Color -2",         // MarkerLabelColor for a marked place
+             "Move 175 77",      // 4 right and 2 below the lower-right corner
+             "Text 11 Null Island",
+         }},
+        // The place's x is 0.5 and its y -0.5: the corner is trunc(0.5 - 1.0) = 0 and
+        // trunc(-0.5 + 1.0) = 0, not trunc(0.5) - 1 = -1 and trunc(-0.5) + 1 = 1.
+        {"169 30 W 80 30 S -11.30  Edge, Southern Ocean",
+         {"Color 6", "Move 0 0", "Box 3 2 -2 0 0", "Color -2", "Move 6 -4", "Text 4 Edge"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        recording::ResetSettingsAndPlaces();
+        recording::AddPlace(c.line, '*');
+        // Drawing a marker reads only the coordinates and the name: the time offset of the
+        // last ParseLocation (a clock's) stays as it was.
+        OffsetHours = 77;
+        OffsetMinutes = -77;
+        Log.clear();
+        DrawLabels();
+        EXPECT_EQ(Log, c.calls);
+        EXPECT_EQ(OffsetHours, 77);
+        EXPECT_EQ(OffsetMinutes, -77);
+    }
 }
 
 TEST_F(MapPaint, LabelsTakeTheMarkerColourOrTheirClockFaceColour)

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MapWindowTest, CreateMakesThePresentationSpaceAndSetsTheAreaOptions)
 {
-    OutlineAreaOptions = 0;
+    OutlineAreaOptions = BA_NOBOUNDARY | BA_WINDING;
     MapPS = NULLHANDLE;
     EXPECT_EQ(Send(WM_CREATE), 0u);
     EXPECT_EQ(Log, (std::vector<std::string>{
@@ -37,8 +37,14 @@ TEST_F(MapWindowTest, CreateMakesThePresentationSpaceAndSetsTheAreaOptions)
                    }));
     EXPECT_EQ(MapPS, maprec::CreatedPS);
     EXPECT_EQ(MapDC, maprec::WindowDC);
-    EXPECT_EQ(OutlineAreaOptions, 1u);
     EXPECT_EQ(CreateMapPS(MapWindow), 1);
+
+    // Every land polygon the next paint draws is an area with its boundary, filled by the
+    // even-odd rule.
+    Log.clear();
+    EXPECT_EQ(Send(WM_PAINT), 0u);
+    EXPECT_EQ(recording::Count("BeginArea"), 18);
+    EXPECT_EQ(recording::Count(std::string("BeginArea ") + std::to_string(BA_BOUNDARY | BA_ALTERNATE)), 18);
 }
 
 TEST_F(MapWindowTest, FailedPresentationSpaceIsReportedAndCreationGoesOn)

@@ -1,13 +1,19 @@
 // The reference file: line boundaries by byte count, comments, settings with their keyword
-// widths, slot digits, columns and colour names, the location limit, the error boxes for a
-// file that can't be found or opened, arbitrary bytes, and the bundled file.
+// widths, slot digits, columns and colour names, the location limit, the error box and the
+// files that can't be found or opened, the file held while it is read, arbitrary bytes, and the
+// bundled file.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,6 +330,65 @@ TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails) {
     EXPECT_TRUE(LoadReferenceFile()) << "opens once the other process has let go";
 }
 
+// The open position of the file in another process, when it has the file open: the
+// position of the first of its descriptors that refers to the path, else -1.
+long long OpenPosition(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) return -1;
+    long long position = -1;
+    while (dirent* entry = readdir(dir)) {
+        char target[4096];
+        const std::string link = fds + "/" + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path) continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
+        std::string key;
+        while (info >> key)
+            if (key == "pos:" && info >> position) break;
+        break;
+    }
+    closedir(dir);
+    return position;
+}
+
+// While the program reads the file it holds it for itself: a second open fails, even one that
+// only reads and shares. A child process loads a long file and is stopped in the middle of it.
+TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
+    std::string bytes;
+    const std::string comment = Line("*");
+    for (int i = 0; i < 200000; ++i) bytes += comment;
+    dir_.write(REFERENCE_FILE_NAME, bytes);
+    const std::string path = dir_.path() + "/" + REFERENCE_FILE_NAME;
+
+    bool observed = false;
+    for (int attempt = 0; attempt < 5 && !observed; ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(LoadReferenceFile() ? 0 : 1);
+        // Caught once it has read from the file: it has then opened and locked it.
+        int status = 0;
+        while (OpenPosition(child, path) <= 0 && waitpid(child, &status, WNOHANG) == 0) {
+        }
+        kill(child, SIGSTOP);
+        waitpid(child, &status, WUNTRACED);
+        if (OpenPosition(child, path) > 0) {
+            observed = true;
+            for (USHORT share : {OPEN_SHARE_DENYNONE, OPEN_SHARE_DENYWRITE, OPEN_SHARE_DENYREADWRITE}) {
+                HFILE file = 0;
+                USHORT action = 0;
+                const USHORT rc = DosOpen(REFERENCE_FILE_NAME, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                                          OPEN_ACCESS_READONLY | share, 0);
+                EXPECT_EQ(rc, ERROR_SHARING_VIOLATION) << "share mode " << share;
+                if (rc == NO_ERROR) DosClose(file);
+            }
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(observed) << "the load always ended before it could be stopped";
+}
+
 TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts) {
     dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"));
     base::InjectFault("DosFindFirst", base::FaultMode::Once);
@@ -356,6 +421,79 @@ TEST_F(ReferenceFile, ErrorReportComposesAndCutsItsText) {
     ErrorReport(HWND_DESKTOP, nearlyFull.c_str());
     EXPECT_EQ(std::string(TextBuffer), (nearlyFull + " - " + platformText).substr(0, 255));
     EXPECT_NE(errorOutput().find("WinCreateStdWindow - Clock - "), std::string::npos) << errorOutput();
+}
+
+// What a test sees of a message box while it waits for its answer.
+struct ShownBox {
+    HWND frame = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::string caption;
+    std::vector<std::string> buttons;  // the texts and ids of its children that have a text, "OK 1"
+    std::vector<uint32_t> pels;        // the whole box, row by row
+};
+
+// Runs show() (which opens a message box) and answers the box with Enter from the idle hook,
+// after taking down what it shows.
+ShownBox WhileShown(harness::Desktop& desktop, const std::function<void()>& show) {
+    ShownBox box;
+    int waits = 0;
+    desktop.onIdle([&] {
+        if (waits++ > 0) return false;
+        box.frame = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+        box.owner = WinQueryWindow(box.frame, QW_OWNER, FALSE);
+        box.caption = testprogram::WindowText(box.frame);
+        for (HWND c = WinQueryWindow(box.frame, QW_TOP, FALSE); c; c = WinQueryWindow(c, QW_NEXT, FALSE)) {
+            const std::string text = testprogram::WindowText(c);
+            if (!text.empty()) box.buttons.push_back(text + " " + std::to_string(WinQueryWindowUShort(c, QWS_ID)));
+        }
+        RECTL r;
+        WinQueryWindowRect(box.frame, &r);
+        for (LONG y = 0; y < r.yTop; ++y)
+            for (LONG x = 0; x < r.xRight; ++x) box.pels.push_back(desktop.windowPel(box.frame, x, y));
+        desktop.host().pushKey(VK_NEWLINE, 0, 0, true);
+        desktop.host().pushKey(VK_NEWLINE, 0, 0, false);
+        return true;
+    });
+    show();
+    desktop.onIdle(nullptr);
+    EXPECT_EQ(waits, 1) << "the box waited for its answer once";
+    return box;
+}
+
+// The error box is modal (the report returns once it is answered), owned by the given window,
+// captioned "E R R O R", with the hand icon and one OK button: pel for pel the box of that
+// style and text, after an error beep.
+TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner) {
+    ULONG flags = FCF_TITLEBAR;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, nullptr, "Owner", 0, 0, 0, nullptr);
+    ASSERT_NE(frame, NULLHANDLE);
+    const char* expectedText = "GpiCreatePS - Veltrax - The window handle is not valid.";
+    // A box owned by the desktop has no owner window.
+    const struct {
+        HWND owner, shownOwner;
+    } cases[] = {{HWND_DESKTOP, NULLHANDLE}, {frame, frame}};
+    for (const auto& c : cases) {
+        const HWND owner = c.owner;
+        SCOPED_TRACE(owner);
+        const int beeps = desktop_.host().beeps();
+        base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
+        ShownBox shown = WhileShown(desktop_, [&] { ErrorReport(owner, "GpiCreatePS - Veltrax"); });
+        EXPECT_EQ(desktop_.host().beeps(), beeps + 1);
+        EXPECT_STREQ(TextBuffer, expectedText);
+        ASSERT_NE(shown.frame, NULLHANDLE);
+        EXPECT_NE(shown.frame, frame);
+        EXPECT_FALSE(WinIsWindow(AnchorBlock, shown.frame)) << "the box is gone when the report returns";
+        EXPECT_EQ(shown.owner, c.shownOwner);
+        EXPECT_EQ(shown.caption, "E R R O R");
+        EXPECT_EQ(shown.buttons, (std::vector<std::string>{"OK " + std::to_string(MBID_OK)}));
+
+        ShownBox reference = WhileShown(desktop_, [&] {
+            WinMessageBox(HWND_DESKTOP, owner, expectedText, "E R R O R", 0, MB_OK | MB_ICONHAND);
+        });
+        ASSERT_FALSE(reference.pels.empty());
+        EXPECT_TRUE(shown.pels == reference.pels) << "the box differs from a hand box with one OK button";
+    }
+    WinDestroyWindow(frame);
 }
 
 // A small deterministic generator, so that every run tries the same bytes.

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the whole program on the headless desktop: the map frame and its
 // About item, the command-line requests, the failures that end start-up or are only
-// reported, the message loop and the exit status.
+// reported, the map timer, the message loop, the teardown and the exit status.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,7 +105,7 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
     Program p(Places());
     ASSERT_TRUE(p.start({"/l:Lon", "/C:Par", "/c:Tok", "/c:Nowhere", "/C:Lon", "/l:Par", "/l:Lonely", "/l:lon"}));
     // Clock requests 0 Paris, 1 Tokyo, 2 no place (slot 2 stays free), 3 London.
-    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "** *    ");
+    EXPECT_EQ(std::string(ClockSlotsInUse, CLOCK_SLOTS), "** *    ");
     EXPECT_EQ(LocationTable[0].LocationStatus, 3) << "London: marked, then its clock in slot 3";
     EXPECT_EQ(LocationTable[1].LocationStatus, 0) << "Paris";
     EXPECT_EQ(LocationTable[2].LocationStatus, 1) << "Tokyo";
@@ -122,7 +122,7 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
 TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks) {
     Program p(Places());
     ASSERT_TRUE(p.start({"/C:Par", "/C:Par"}));
-    EXPECT_EQ(std::string(ClockSlotsInUse, 8), "**      ");
+    EXPECT_EQ(std::string(ClockSlotsInUse, CLOCK_SLOTS), "**      ");
     EXPECT_EQ(LocationTable[1].LocationStatus, 1) << "the later slot";
 }
 
@@ -184,6 +184,47 @@ TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero) {
     EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
 }
 
+TEST(StartUp, TheMapTimerTicksOnceASecond) {
+    Program p(Places());
+    ASSERT_TRUE(p.start());
+    harness::Recorder recorder;
+    auto ticks = [&] {
+        int n = 0;
+        for (const harness::Message& m : recorder.messages())
+            n += m.hwnd == MapClient && m.msg == WM_TIMER && (m.mp1 & 0xFFFF) == 1;
+        return n;
+    };
+    for (int second = 1; second <= 3; ++second) {
+        p.desktop().advance(999);
+        EXPECT_EQ(ticks(), second - 1) << "before second " << second;
+        p.desktop().advance(1);
+        EXPECT_EQ(ticks(), second) << "at second " << second;
+    }
+}
+
+// What the map client finds when it is destroyed: whether the map timer still runs, and
+// whether the message queue still holds a message posted before the teardown (destroying the
+// queue throws its messages away).
+struct AtDestroy {
+    bool destroyed = false;
+    bool timerRunning = false;
+    bool queueHeldMessage = false;
+};
+AtDestroy g_atDestroy;
+PFNWP g_mapProc = nullptr;
+constexpr USHORT kQueueProbe = WM_USER + 7;
+
+MRESULT EXPENTRY ProbingMapProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_DESTROY) {
+        QMSG q;
+        g_atDestroy.destroyed = true;
+        // Stopping a timer that is no longer there fails; one still running is stopped here.
+        g_atDestroy.timerRunning = WinStopTimer(AnchorBlock, hwnd, 1);
+        g_atDestroy.queueHeldMessage = WinPeekMsg(AnchorBlock, &q, NULLHANDLE, kQueueProbe, kQueueProbe, PM_NOREMOVE);
+    }
+    return g_mapProc(hwnd, msg, mp1, mp2);
+}
+
 TEST(StartUp, AQuitMessageEndsTheLoopAndTheTeardownRunsInOrder) {
     Program p(Places());
     ASSERT_TRUE(p.start());
@@ -193,8 +234,16 @@ TEST(StartUp, AQuitMessageEndsTheLoopAndTheTeardownRunsInOrder) {
     p.runMessageLoop();
     EXPECT_EQ(p.host().pendingEvents(), 1u) << "ended by WM_QUIT";
     EXPECT_TRUE(WinIsWindow(AnchorBlock, frame)) << "the loop itself destroys nothing";
+
+    // The teardown stops the timer, then destroys the map while the queue still exists.
+    g_atDestroy = AtDestroy{};
+    g_mapProc = WinSubclassWindow(MapClient, ProbingMapProc);
+    ASSERT_TRUE(WinPostMsg(NULLHANDLE, kQueueProbe, MPVOID, MPVOID));
     p.finish();
     EXPECT_FALSE(WinIsWindow(AnchorBlock, frame));
+    EXPECT_TRUE(g_atDestroy.destroyed);
+    EXPECT_FALSE(g_atDestroy.timerRunning) << "the timer was not stopped before the map went";
+    EXPECT_TRUE(g_atDestroy.queueHeldMessage) << "the queue was destroyed before the map";
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include "startup/veltrax.h"
 
 namespace recording {
-SHORT PlaceOffsetHours[8], PlaceOffsetMinutes[8];
+SHORT PlaceOffsetHours[PLACE_OFFSETS], PlaceOffsetMinutes[PLACE_OFFSETS];
 
 void ResetPlaceOffsets()
 {
-    for (int p = 0; p < 8; p++) PlaceOffsetHours[p] = PlaceOffsetMinutes[p] = 0;
+    for (int p = 0; p < PLACE_OFFSETS; p++) PlaceOffsetHours[p] = PlaceOffsetMinutes[p] = 0;
 }
 }  // namespace recording
 
@@ -28,7 +28,7 @@ char ClockClassName[CLOCK_CLASS_NAME_SIZE] = "VELTRAXClock";
 
 void ParseLocation(SHORT index)
 {
-    OffsetHours = recording::PlaceOffsetHours[index % 8];
-    OffsetMinutes = recording::PlaceOffsetMinutes[index % 8];
+    OffsetHours = recording::PlaceOffsetHours[index % recording::PLACE_OFFSETS];
+    OffsetMinutes = recording::PlaceOffsetMinutes[index % recording::PLACE_OFFSETS];
     std::snprintf(NameBuffer, sizeof NameBuffer, "Place%d", index);
 }

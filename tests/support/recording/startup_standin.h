@@ -7,9 +7,10 @@
 
 namespace recording {
 
-// The offset ParseLocation gives for each place index (taken modulo 8); it names the place
-// "Place<index>", as AddNumberedPlaces does.
-extern SHORT PlaceOffsetHours[8], PlaceOffsetMinutes[8];
+// The offset ParseLocation gives for each place index (taken modulo PLACE_OFFSETS); it names
+// the place "Place<index>", as AddNumberedPlaces does.
+constexpr int PLACE_OFFSETS = 8;
+extern SHORT PlaceOffsetHours[PLACE_OFFSETS], PlaceOffsetMinutes[PLACE_OFFSETS];
 
 // The program's default settings with small clocks (120 by 140), which the stand-in's
 // Settings start as.
