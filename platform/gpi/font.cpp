@@ -1,5 +1,5 @@
-// The default font: DejaVu Sans found through fontconfig (or at its packaged path), rendered
-// monochrome at a small system-font size, with a glyph cache per code page 437 byte.
+// The default font: DejaVu Sans at its packaged path (or, where it is not there, found through
+// fontconfig), rendered monochrome at a small system-font size, with a glyph cache per byte.
 #include "platform/gpi/font.h"
 
 #include <fontconfig/fontconfig.h>
@@ -42,7 +42,7 @@ constexpr std::array<uint16_t, 256> kCp437 = {
 };
 static_assert(kCp437[0x7F] == 0x2302 && kCp437[0x80] == 0x00C7 && kCp437[0xFF] == 0x00A0);
 
-constexpr const char* kFallbackPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPackagedPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Pixel size of the em: 15 pels from ascent to descent, about 7 pels per average letter.
 constexpr int kPixelSize = 12;
 
@@ -84,8 +84,10 @@ public:
             library_ = nullptr;
             return;
         }
-        std::string path = FindFontFile();
-        if (!FileExists(path)) path = kFallbackPath;
+        // The packaged file is taken as it stands: asking fontconfig first would read and parse
+        // its whole configuration and font cache, most of a start-up's time, for the same file.
+        std::string path = kPackagedPath;
+        if (!FileExists(path)) path = FindFontFile();
         if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
             face_ = nullptr;
             return;

@@ -38,6 +38,9 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
         return fail("cannot encode " + path);
     }
     png_init_io(png, f);
+    // The fastest deflate level: a desktop of flat colours compresses well at any level, and
+    // zlib's default spends several times as long for a few per cent less.
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

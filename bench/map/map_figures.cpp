@@ -1,0 +1,265 @@
+// The map paint figures of bench/run: a full map paint of the real program on the headless
+// desktop (outline, dotted grid lines, a box for each of the bundled places), against one
+// 32-bit fill of the same client and against Cairo drawing the same scene without
+// antialiasing, at 400 x 280, 1920 x 1080 and 3840 x 2160. Prints "name value unit" lines.
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "map/map.h"
+#include "platform/gpi/gpi.h"
+#include "startup/veltrax.h"
+#include "tests/startup/fixture/program.h"
+
+namespace {
+
+std::string BundledReference()
+{
+    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The program started on the bundled reference file, with the map's client sized to
+// width x height, grid lines on and every place boxed (no labels: the text is the one thing
+// the Cairo scene does not draw).
+struct MapScene {
+    testprogram::Program program;
+    RECTL client{};
+
+    MapScene(int width, int height) : program(BundledReference(), width + 64, height + 96)
+    {
+        program.start({});
+        RECTL now;
+        SWP frame;
+        WinQueryWindowRect(MapClient, &now);
+        WinQueryWindowPos(MapFrame, &frame);
+        WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
+                        (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
+        LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
+        for (SHORT i = 0; i < LocationCount; i++)
+            LocationTable[i].LocationStatus = STATUS_BLANK;
+        program.desktop().pump();
+        WinQueryWindowRect(MapClient, &client);
+    }
+
+    void Paint()
+    {
+        WinInvalidateRect(MapClient, nullptr, FALSE);
+        WinUpdateWindow(MapClient);
+    }
+
+    void Fill()
+    {
+        HPS ps = WinGetPS(MapClient);
+        WinFillRect(ps, &client, CLR_DARKBLUE);
+        WinReleasePS(ps);
+    }
+};
+
+// The same scene for Cairo, built from the program's own tables and projection after a
+// paint has set the map's transform. Cairo's pel (i, j) has its centre at (i + 0.5, j + 0.5);
+// the map's pel (x, y) has its centre at (x, y). Cairo's row j is the map's row y = j, so
+// its picture stands upside down, and its rule for a centre on an edge (top and left edges
+// filled) is the map's (bottom and left edges filled).
+class CairoScene {
+public:
+    CairoScene(int width, int height) : width_(width), height_(height)
+    {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cr_ = cairo_create(surface_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_line_width(cr_, 1.0);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        // The outline's polygons, split at the markers as DrawOutline does.
+        const double* v = WorldOutline;
+        LONG next = 0;
+        while (next + 1 < WORLD_OUTLINE_VALUES) {
+            std::vector<std::pair<double, double>> poly;
+            poly.push_back(At(ProjectX(v[next + 1]), ProjectY(v[next])));
+            next += 2;
+            while (next + 1 < WORLD_OUTLINE_VALUES && v[next] < POLYGON_CONTINUES) {
+                poly.push_back(At(ProjectX(v[next + 1]), ProjectY(v[next])));
+                next += 2;
+            }
+            polygons_.push_back(poly);
+            if (next >= WORLD_OUTLINE_VALUES || v[next] == OUTLINE_ENDS)
+                break;
+            next += 1;
+        }
+        for (SHORT i = 0; i < LocationCount; i++) {
+            ParseLocationCoordinates(i);
+            LONG y = (LONG)(PlaceLatitude * MapTransform.ScaleY + MapTransform.OffsetY + 1.0);
+            LONG x = (LONG)(PlaceLongitude * MapTransform.ScaleX + MapTransform.OffsetX - 1.0);
+            boxes_.push_back({(double)x, (double)(y - 2)});
+        }
+    }
+    ~CairoScene()
+    {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+
+    void Draw()
+    {
+        Colour(Settings.MapBackgroundColor);
+        cairo_paint(cr_);
+        const double dots[] = {1.0, 1.0};
+        Colour(Settings.MapLandColor);
+        for (const auto& poly : polygons_) {
+            cairo_move_to(cr_, poly[0].first, poly[0].second);
+            for (size_t i = 1; i < poly.size(); i++)
+                cairo_line_to(cr_, poly[i].first, poly[i].second);
+            cairo_close_path(cr_);
+            cairo_fill_preserve(cr_);
+            // The boundary in the line type the map's presentation space holds by then (the
+            // grid lines leave it dotted).
+            cairo_set_dash(cr_, dots, 2, 0);
+            cairo_stroke(cr_);
+            cairo_set_dash(cr_, nullptr, 0, 0);
+        }
+        Colour(Settings.MarkerBoxColor);
+        // Boxes overlap one another: one path of them all, filled by the nonzero rule.
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        for (const auto& b : boxes_)
+            cairo_rectangle(cr_, b.first, b.second, 3, 3);
+        cairo_fill(cr_);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_dash(cr_, dots, 2, 0);
+        LONG x1 = ProjectX(-180.0), x2 = ProjectX(190.0);
+        for (int lat = -90; lat <= 90; lat += 10) {
+            Colour(lat == 0 ? Settings.EquatorColor : Settings.LatitudeLineColor);
+            const double y = ProjectY(lat) + 0.5;
+            cairo_move_to(cr_, x1, y);
+            cairo_line_to(cr_, x2 + 1, y);
+            cairo_stroke(cr_);
+        }
+        double d = MapTransform.ScaleY * 90.0;
+        LONG y1 = (LONG)(MapTransform.OffsetY - d), y2 = (LONG)(MapTransform.OffsetY + d);
+        for (int lon = -180; lon <= 190; lon += 10) {
+            Colour(lon == 0 ? Settings.PrimeMeridianColor : Settings.LongitudeLineColor);
+            const double x = ProjectX(lon) + 0.5;
+            cairo_move_to(cr_, x, y1);
+            cairo_line_to(cr_, x, y2 + 1);
+            cairo_stroke(cr_);
+        }
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        cairo_surface_flush(surface_);
+    }
+
+    // The pel at map coordinates (x, y), y upwards.
+    uint32_t Pel(int x, int y)
+    {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const uint32_t*>(data + (size_t)y * stride)[x] & 0xFFFFFF;
+    }
+
+private:
+    // A centre that lies exactly on a slanted edge is inside in the map's rule when the edge
+    // is on its left; Cairo rounds such ties its own way, so the polygons are moved left by
+    // the least step of Cairo's fixed-point coordinates, which settles every tie as the map's
+    // rule does.
+    std::pair<double, double> At(LONG x, LONG y) const { return {x + 0.5 - 1.0 / 256, y + 0.5}; }
+    void Colour(LONG index)
+    {
+        const uint32_t rgb = gpi::ColorToRgb(index);
+        cairo_set_source_rgb(cr_, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0);
+    }
+
+    int width_, height_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+    std::vector<std::vector<std::pair<double, double>>> polygons_;
+    std::vector<std::pair<double, double>> boxes_;
+};
+
+template <typename F>
+double MicrosecondsPerCall(F f, int calls)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; i++)
+        f();
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / calls;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Measures one size; false when the two pictures disagree in more than 1% of pels (then the
+// comparison would not be of the same work).
+bool MeasureSize(int width, int height)
+{
+    MapScene scene(width, height);
+    if (scene.client.xRight != width || scene.client.yTop != height) {
+        std::fprintf(stderr, "map_figures: the map client could not be sized %dx%d\n", width, height);
+        return false;
+    }
+    scene.Paint();
+    CairoScene cairo(width, height);
+    cairo.Draw();
+    long differ = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if ((scene.program.desktop().windowPel(MapClient, x, y) & 0xFFFFFF) != cairo.Pel(x, y))
+                differ++;
+    const double share = (double)differ / ((double)width * height);
+    // The fills and boxes agree pel for pel; what is left is the outline's dotted boundary,
+    // which Cairo strokes by its own rule rather than stepping through pel centres. More than
+    // 1% would mean a different scene, and the figure is not given.
+    if (share > 0.01) {
+        std::fprintf(stderr, "map_figures: at %dx%d the Cairo picture differs in %ld pels (%.3f%%)\n", width,
+                     height, differ, share * 100);
+        return false;
+    }
+    if (share > 0.001)
+        std::fprintf(stderr, "map_figures: note: at %dx%d the pictures differ in %.3f%% of pels (the dotted boundary)\n",
+                     width, height, share * 100);
+    // Rounds of each, interleaved, so that a change in the machine's load touches all three.
+    const double pels = (double)width * height;
+    const int calls = std::max(3, (int)(2e7 / pels));
+    std::vector<double> fill, paint, vector;
+    for (int round = 0; round < 15; round++) {
+        fill.push_back(MicrosecondsPerCall([&] { scene.Fill(); }, calls));
+        paint.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+        vector.push_back(MicrosecondsPerCall([&] { cairo.Draw(); }, calls));
+    }
+    const double f = Median(fill), p = Median(paint), c = Median(vector);
+    std::printf("map_paint_%dx%d_us  %.1f  us\n", width, height, p);
+    std::printf("map_fill_%dx%d_us  %.1f  us\n", width, height, f);
+    std::printf("map_cairo_%dx%d_us  %.1f  us\n", width, height, c);
+    std::printf("map_cairo_%dx%d_differing_pels  %.4f  %%\n", width, height, share * 100);
+    std::printf("map_paint_%dx%d_vs_fill  %.3f  ratio\n", width, height, p / f);
+    std::printf("map_paint_%dx%d_vs_cairo  %.3f  ratio\n", width, height, p / c);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main()
+{
+    bool ok = true;
+    const int sizes[][2] = {{400, 280}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : sizes)
+        ok = MeasureSize(s[0], s[1]) && ok;
+
+    // Day-and-night shading: map_paint_night_vs_day is the paint with the shading on over the
+    // same paint with it off, at 400 x 280. It is measured here once the map can draw the
+    // shading; until then the figure is reported as pending.
+    std::printf("map_paint_night_vs_day  pending  ratio\n");
+    return ok ? 0 : 1;
+}

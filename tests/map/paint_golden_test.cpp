@@ -1,0 +1,81 @@
+// The whole map as the real program paints it over the bundled places (outline with its
+// boundary, grid lines, every place boxed, eight names in their clock colours) at several
+// client sizes, pel for pel against a checksum of the picture kept from a known-good build,
+// so that a faster fill or line path cannot change one pel of what the map shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "map/map.h"
+#include "startup/veltrax.h"
+#include "tests/startup/fixture/program.h"
+
+namespace {
+
+std::string BundledReference()
+{
+    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// FNV-1a over every pel of the map's client, row by row from the bottom.
+uint64_t PaintChecksum(int width, int height, bool repaint)
+{
+    testprogram::Program program(BundledReference(), width + 64, height + 96);
+    EXPECT_TRUE(program.start({}));
+    RECTL now;
+    SWP frame;
+    WinQueryWindowRect(MapClient, &now);
+    WinQueryWindowPos(MapFrame, &frame);
+    WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
+                    (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
+    LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
+    for (SHORT i = 0; i < 8 && i < LocationCount; i++)
+        LocationTable[i].LocationStatus = (char)i;
+    program.desktop().pump();
+    // A second paint draws the outline's boundary in the line type the grid lines left.
+    if (repaint) {
+        WinInvalidateRect(MapClient, nullptr, FALSE);
+        program.desktop().pump();
+    }
+    WinQueryWindowRect(MapClient, &now);
+    EXPECT_EQ(now.xRight, width);
+    EXPECT_EQ(now.yTop, height);
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            uint32_t p = program.desktop().windowPel(MapClient, x, y);
+            for (int b = 0; b < 4; b++) {
+                h ^= (p >> (8 * b)) & 0xFF;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+TEST(MapPaintGolden, EveryPelAsBeforeAtSeveralSizes)
+{
+    struct Case {
+        int width, height;
+        bool repaint;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {400, 280, false, 0xda1d779a2b6f07fbull},
+        {400, 280, true, 0x571adc60d0cb6697ull},
+        {211, 127, true, 0xea08e419d124454full},
+        {1000, 333, true, 0x4623834ed1694eebull},
+        {1920, 1080, true, 0x8d3ce249dd0d9897ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.repaint ? " repainted" : ""));
+        const uint64_t got = PaintChecksum(c.width, c.height, c.repaint);
+        EXPECT_EQ(got, c.checksum) << std::hex << "0x" << got;
+    }
+}
+
+}  // namespace
