@@ -20,11 +20,14 @@ enum class Kind {
     LocationFields,    // a location line whose seven fields don't all read
     OffsetRange,       // an offset the clocks can't show (hours -23..23, minutes -59..59)
     TooManyPlaces,     // a location line after the 399th (dropped)
+    FileAccess,        // the file can't be opened as start-up opens it (missing, no regular
+                       // file, read-only for its user, locked by another process)
     // Warnings: start-up reads the line, but probably not as meant.
     NoComma,           // a place text without a comma: the name is all 35 columns
     DuplicatePlace,    // the same place text as an earlier line: only the first can be chosen
     LowerCaseLetter,   // a lower-case e/w/n/s letter: only capital W and S count
     BlankLine,         // a line of blanks: a place with no name
+    WindowPlace,       // the map or a clock slot is larger than the desktop or wholly off it
 };
 
 struct Finding {
@@ -46,11 +49,14 @@ struct Report {
     int warnings() const;
 };
 
-// Checks the bytes of a reference file.
-Report Check(const std::string& bytes);
+// Checks the bytes of a reference file; the windows it places are measured against a desktop
+// of the given size.
+Report Check(const std::string& bytes, int desktopWidth = 640, int desktopHeight = 480);
 
 // The --check command: checks the named file (never changing it), prints the report and a
-// one-line summary to out, and returns the exit status (0 without errors, 1 otherwise).
-int RunCheck(const std::string& path, std::ostream& out);
+// one-line summary to out, and returns the exit status (0 without errors, 1 otherwise). Whatever
+// would keep start-up from opening the file is an error with start-up's own message; no more
+// is read than start-up reads.
+int RunCheck(const std::string& path, std::ostream& out, int desktopWidth = 640, int desktopHeight = 480);
 
 }  // namespace checker

@@ -2,6 +2,7 @@
 // the program's resources, then runs the program. The reference-file checker is answered
 // here, before any desktop exists.
 #include <iostream>
+#include <stdio.h>
 #include <string.h>
 
 #include "checker/check.h"
@@ -11,15 +12,31 @@
 
 #define CHECK_OPTION "--check"
 
+#define DESKTOP_OPTION "--desktop="
+
 int main(int argc, char* argv[])
 {
     int i;
+    int desktopWidth = 640;
+    int desktopHeight = 480;
 
+    // The checker measures the windows against the desktop that --desktop asks for.
+    for (i = 1; i < argc; i++) {
+        int w, h;
+        char end;
+
+        if (strncmp(argv[i], DESKTOP_OPTION, sizeof DESKTOP_OPTION - 1) == 0 &&
+            sscanf(argv[i] + sizeof DESKTOP_OPTION - 1, "%dx%d%c", &w, &h, &end) == 2 && w >= 64 && w <= 8192 &&
+            h >= 64 && h <= 8192) {
+            desktopWidth = w;
+            desktopHeight = h;
+        }
+    }
     for (i = 1; i < argc; i++) {
         if (strcmp(argv[i], CHECK_OPTION) == 0)
-            return checker::RunCheck(REFERENCE_FILE_NAME, std::cout);
+            return checker::RunCheck(REFERENCE_FILE_NAME, std::cout, desktopWidth, desktopHeight);
         if (strncmp(argv[i], CHECK_OPTION "=", sizeof CHECK_OPTION) == 0)
-            return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout);
+            return checker::RunCheck(argv[i] + sizeof CHECK_OPTION, std::cout, desktopWidth, desktopHeight);
     }
 
     int status = PmRunProgram(argc, argv, &VeltraxResources, VeltraxMain);
