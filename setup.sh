@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Veltrax set-up: installs the Debian packages that are missing, configures and builds, then
 # either starts the program on the bundled reference file (run) or runs the whole test suite
-# twice, in the normal build and in a build with AddressSanitizer and UBSan (test).
+# twice, in the normal build and in a build with AddressSanitizer and UBSan, then each fuzz
+# target for half a minute in a clang build of its own (test).
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -12,7 +13,8 @@ packages=(build-essential cmake pkg-config git libcairo2-dev
           libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth
-          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file)
+          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,10 +29,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-build() {  # build <dir> <extra cmake args...>
+build() {  # build <dir> <extra cmake args...> [--target T]
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  local args=() target=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then target=(--target "$2"); shift 2; else args+=("$1"); shift; fi
+  done
+  cmake -S . -B "$dir" "${args[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs" "${target[@]}"
 }
 
 case "$mode" in
@@ -44,6 +50,12 @@ case "$mode" in
     build build-asan -DVELTRAX_WERROR=ON -DVELTRAX_SANITIZE=ON -DVELTRAX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    # The fuzz targets: clang with libFuzzer, ASan and UBSan, a configuration of its own so the
+    # normal build stays GCC. Each target runs for about 30 s on its seed corpus, all at once.
+    CC=clang CXX=clang++ build build-fuzz -DVELTRAX_FUZZ=ON -DVELTRAX_SDL=OFF -DVELTRAX_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo --target fuzz_all
+    rm -rf build-fuzz/fuzz-work
+    fuzz/run.sh build-fuzz "${VELTRAX_FUZZ_SECONDS:-30}"
     ;;
   *)
     echo "usage: ./setup.sh [run|test]" >&2

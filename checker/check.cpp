@@ -4,18 +4,25 @@
 // will become white, fields that don't read, offsets the clocks can't show, duplicates.
 #include "checker/check.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <exception>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "checker/zones.h"
 #include "startup/keywords.h"
@@ -313,6 +320,127 @@ private:
     std::map<std::string, int> seen_;
 };
 
+// The settings start-up ends with: the loader's keyword table applied, line by line, to a copy
+// of the defaults (each keyword's fields found by their place in the settings record).
+SETTINGS FinalSettings(const std::string& bytes) {
+    SETTINGS s = DefaultSettings;
+    auto local = [&](auto* field) {
+        using T = std::remove_pointer_t<decltype(field)>;
+        const char* base = reinterpret_cast<const char*>(&Settings);
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(&s) + (reinterpret_cast<const char*>(field) - base));
+    };
+    char text[kLine + 1];
+    for (size_t at = 0; at + kLine <= bytes.size(); at += kLine) {
+        std::memcpy(text, bytes.data() + at, kLine);
+        text[kLine] = '\0';
+        if (text[0] != '#') continue;
+        for (const SETTINGKEYWORD& k : SettingKeywords) {
+            if (std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0 || k.ValueColumn == 0) continue;
+            SHORT slot = 0;
+            if (k.DigitColumn != 0) {
+                const char digit = text[k.DigitColumn];
+                if (digit < '1' || digit > '8') continue;
+                slot = static_cast<SHORT>(digit - '1');
+            }
+            const char* values = text + k.ValueColumn;
+            if (ScanShort(&values, &local(k.FirstValue)[slot])) ScanShort(&values, &local(k.SecondValue)[slot]);
+        }
+    }
+    return s;
+}
+
+// Warns about a window that is larger than the desktop, or lies wholly off it, where start-up
+// would place it.
+void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& report) {
+    const SETTINGS s = FinalSettings(bytes);
+    auto check = [&](const std::string& what, long x, long y, long cx, long cy) {
+        cx = std::max(cx, 0L);
+        cy = std::max(cy, 0L);
+        if (cx > width || cy > height)
+            report.findings.push_back({0, Kind::WindowPlace,
+                                       Format("%s is %ld x %ld pels, larger than the %d x %d desktop", what.c_str(), cx,
+                                              cy, width, height)});
+        else if (x >= width || y >= height || x + cx <= 0 || y + cy <= 0)
+            report.findings.push_back({0, Kind::WindowPlace,
+                                       Format("%s at (%ld, %ld), %ld x %ld pels, lies wholly off the %d x %d desktop",
+                                              what.c_str(), x, y, cx, cy, width, height)});
+    };
+    check("the map", s.MapPositionX, s.MapPositionY, s.MapSizeCx, s.MapSizeCy);
+    for (int k = 0; k < 8; ++k)
+        check(Format("clock slot %d", k + 1), s.ClockPosX[k], s.ClockPosY[k], s.ClockSizeCx, s.ClockSizeCy);
+}
+
+constexpr const char* kNotFound = "Veltrax - Location Reference File not found! ";
+constexpr const char* kOpenFailed = "Failed trying to Open Location File! ";
+
+std::string StartUpSays(const char* message) { return Format(": start-up stops with \"%s\"", message); }
+
+// Reads the file as start-up would find and open it: a regular file (after links), opened for
+// reading and writing, taken for itself. Each condition that stops start-up is an error finding
+// with start-up's message; bytes are read only when the file can be read at all, and no more
+// than its size when opened.
+bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, std::vector<Finding>& problems) {
+    auto problem = [&](const std::string& text) { problems.push_back({0, Kind::FileAccess, text}); };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        problem(Format("the file can't be found (%s)", std::strerror(errno)) + StartUpSays(kNotFound));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "no regular file";
+        problem(Format("this is %s, not a regular file", what) + StartUpSays(kNotFound));
+        return false;
+    }
+    // Opening never waits, even if the name is swapped for a pipe after the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem(Format("the file can't be opened for reading (%s)", std::strerror(errno)) + StartUpSays(kOpenFailed));
+        return false;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+        ::close(fd);
+        problem("the file changed into something that is not a regular file" + StartUpSays(kNotFound));
+        return false;
+    }
+    // Start-up opens the file for writing too: a file without write bits is read-only even for
+    // root, and one the user may not write can't be opened.
+    if (!readOnly && ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+        problem("the file is read-only for its user, and start-up opens it for reading and writing" +
+                StartUpSays(kOpenFailed));
+    // Start-up takes the file for itself (or, along the data path, shares it with readers); a
+    // lock held by another process that this excludes keeps it out.
+    if (::flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            problem("the file is locked by another process" + StartUpSays(kOpenFailed));
+    } else {
+        ::flock(fd, LOCK_UN);
+    }
+    // Start-up's size field holds 32 bits; it reads no further than that.
+    const uint64_t size = std::min<uint64_t>(static_cast<uint64_t>(now.st_size), 0xFFFFFFFFu);
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+        ::close(fd);
+        problem(Format("the file's %llu bytes can't be held in memory", static_cast<unsigned long long>(size)));
+        return false;
+    }
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 bool IsError(Kind kind) {
@@ -321,7 +449,8 @@ bool IsError(Kind kind) {
         case Kind::DuplicatePlace:
         case Kind::LowerCaseLetter:
         case Kind::BlankLine:
-        case Kind::ZoneOffset: return false;
+        case Kind::ZoneOffset:
+        case Kind::WindowPlace: return false;
         default: return true;
     }
 }
@@ -345,6 +474,8 @@ const char* KindName(Kind kind) {
         case Kind::UnknownZone: return "zone";
         case Kind::ZoneWithoutPlace: return "zone";
         case Kind::ZoneOffset: return "zone offset";
+        case Kind::FileAccess: return "file access";
+        case Kind::WindowPlace: return "window place";
     }
     return "?";
 }
@@ -357,7 +488,7 @@ int Report::errors() const {
 
 int Report::warnings() const { return static_cast<int>(findings.size()) - errors(); }
 
-Report Check(const std::string& bytes) {
+Report Check(const std::string& bytes, int desktopWidth, int desktopHeight) {
     Report report;
     report.lineCount = static_cast<int>(bytes.size() / kLine);
     if (bytes.size() % kLine != 0) {
@@ -394,18 +525,16 @@ Report Check(const std::string& bytes) {
                                               static_cast<int>(static_cast<const char*>(lf) - line))});
         lines.check(i + 1, line);
     }
+    CheckWindowPlaces(bytes, desktopWidth, desktopHeight, report);
     return report;
 }
 
-int RunCheck(const std::string& path, std::ostream& out, bool suggestZones) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out << path << ": can't be read\n";
-        out << path << ": 1 error\n";
-        return 1;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Report report = Check(bytes);
+int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options) {
+    std::string bytes;
+    std::vector<Finding> problems;
+    Report report;
+    if (ReadAsStartUp(path, options.readOnly, bytes, problems)) report = Check(bytes, options.desktopWidth, options.desktopHeight);
+    report.findings.insert(report.findings.begin(), problems.begin(), problems.end());
     size_t next = 0;
     auto flushFindings = [&](int upTo) {
         while (next < report.findings.size() && report.findings[next].line <= upTo) {
@@ -423,7 +552,7 @@ int RunCheck(const std::string& path, std::ostream& out, bool suggestZones) {
         flushFindings(static_cast<int>(i) + 1);
     }
     flushFindings(1 << 30);
-    if (suggestZones)
+    if (options.suggestZones)
         for (const std::string& s : SuggestZones(report, path)) out << s << "\n";
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
         << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s")

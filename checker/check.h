@@ -22,12 +22,15 @@ enum class Kind {
     TooManyPlaces,     // a location line after the 399th (dropped)
     UnknownZone,       // a #Zone name the time-zone database does not know (the written offset stays)
     ZoneWithoutPlace,  // a #Zone line with no loaded place before it (no effect)
+    FileAccess,        // the file can't be opened as start-up opens it (missing, no regular
+                       // file, read-only for its user, locked by another process)
     // Warnings: start-up reads the line, but probably not as meant.
     NoComma,           // a place text without a comma: the name is all 35 columns
     DuplicatePlace,    // the same place text as an earlier line: only the first can be chosen
     LowerCaseLetter,   // a lower-case e/w/n/s letter: only capital W and S count
     BlankLine,         // a line of blanks: a place with no name
     ZoneOffset,        // a zone whose standard offset is not the place line's written offset
+    WindowPlace,       // the map or a clock slot is larger than the desktop or wholly off it
 };
 
 struct Finding {
@@ -59,17 +62,30 @@ struct Report {
     int warnings() const;
 };
 
-// Checks the bytes of a reference file.
-Report Check(const std::string& bytes);
+// Checks the bytes of a reference file; the windows it places are measured against a desktop
+// of the given size.
+Report Check(const std::string& bytes, int desktopWidth = 640, int desktopHeight = 480);
 
 // For each place without a zone, the zone of zone1970.tab (in the time-zone database's folder)
 // whose reference point is nearest among those whose standard offset is the place's written
 // one, within 1,000 km: one text per place, naming the line to add.
 std::vector<std::string> SuggestZones(const Report& report, const std::string& path);
 
+// What --check is asked for beside the file: the zone suggestions, and the desktop that the
+// windows are measured against.
+struct CheckOptions {
+    bool suggestZones = false;
+    int desktopWidth = 640;
+    int desktopHeight = 480;
+    // The file was found along the data path, where start-up opens it for reading only and
+    // shares it with other readers: it need not be writable.
+    bool readOnly = false;
+};
+
 // The --check command: checks the named file (never changing it), prints the report (with the
 // zone suggestions when asked for) and a one-line summary to out, and returns the exit status
-// (0 without errors, 1 otherwise).
-int RunCheck(const std::string& path, std::ostream& out, bool suggestZones = false);
+// (0 without errors, 1 otherwise). Whatever would keep start-up from opening the file is an
+// error with start-up's own message; no more is read than start-up reads.
+int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options = {});
 
 }  // namespace checker

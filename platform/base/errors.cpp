@@ -9,8 +9,12 @@
 namespace base {
 namespace {
 uint32_t gLastError = 0;
-std::map<std::string, FaultMode>& faults() {
-    static std::map<std::string, FaultMode> f;
+struct Fault {
+    FaultMode mode;
+    int after;  // calls that still succeed before the first failure
+};
+std::map<std::string, Fault>& faults() {
+    static std::map<std::string, Fault> f;
     return f;
 }
 }  // namespace
@@ -53,11 +57,11 @@ std::string ErrorText(uint32_t errorId) {
     }
 }
 
-void InjectFault(const std::string& call, FaultMode mode) {
+void InjectFault(const std::string& call, FaultMode mode, int after) {
     if (mode == FaultMode::Never)
         faults().erase(call);
     else
-        faults()[call] = mode;
+        faults()[call] = Fault{mode, after < 0 ? 0 : after};
 }
 
 void ClearFaults() { faults().clear(); }
@@ -67,7 +71,11 @@ bool ShouldFail(const char* call) {
     if (f.empty()) return false;
     auto it = f.find(call);
     if (it == f.end()) return false;
-    if (it->second == FaultMode::Once) f.erase(it);
+    if (it->second.after > 0) {
+        --it->second.after;
+        return false;
+    }
+    if (it->second.mode == FaultMode::Once) f.erase(it);
     SetLastError(MAKEULONG(PMERR_INJECTED_FAILURE, SEVERITY_ERROR));
     return true;
 }

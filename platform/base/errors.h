@@ -18,8 +18,9 @@ std::string ErrorText(uint32_t errorId);
 enum class FaultMode { Never, Once, Always };
 // Makes the named call (for example "WinCreateStdWindow" or "GpiCreatePS") fail: once (the next
 // call only) or always, until cleared. A call that honours injection asks ShouldFail first and,
-// when told to, fails as it would for a real error and sets PMERR_INJECTED_FAILURE.
-void InjectFault(const std::string& call, FaultMode mode);
+// when told to, fails as it would for a real error and sets PMERR_INJECTED_FAILURE. With after,
+// that many calls still succeed first (to reach, say, the second surface a start-up makes).
+void InjectFault(const std::string& call, FaultMode mode, int after = 0);
 void ClearFaults();
 bool ShouldFail(const char* call);
 

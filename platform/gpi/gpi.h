@@ -13,13 +13,21 @@
 namespace gpi {
 
 // 32-bit 0x00RRGGBB pels. Row 0 is the BOTTOM row: surface coordinates have y upwards like the
-// window system's. Each top-level window owns one; its children draw into it.
+// window system's. Each top-level window owns one; its children draw into it. A window's
+// surface covers only the part of it that can be seen on the desktop: its pel (0, 0) is the
+// window's pel (left, bottom).
 struct Surface {
     int width = 0;
     int height = 0;
+    LONG left = 0;
+    LONG bottom = 0;
     std::vector<uint32_t> pels;
 
-    void resize(int w, int h, uint32_t fill = 0);
+    // Makes the surface w x h pels of fill. When the memory can't be had (or the failure is
+    // injected as the call "SurfaceAlloc") it sets PMERR_INSUFFICIENT_MEMORY, leaves the
+    // surface as it was and returns false.
+    bool resize(int w, int h, uint32_t fill = 0);
+    size_t bytes() const { return pels.capacity() * sizeof(uint32_t); }
     uint32_t* row(int y) { return pels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* row(int y) const { return pels.data() + static_cast<size_t>(y) * width; }
     uint32_t at(int x, int y) const { return row(y)[x]; }

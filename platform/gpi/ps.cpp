@@ -3,6 +3,8 @@
 // clipped once against its device and reported to it as damage.
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -192,10 +194,24 @@ raster::PolygonFiller& Filler() {
 
 }  // namespace
 
-void Surface::resize(int w, int h, uint32_t fill) {
-    width = std::max(w, 0);
-    height = std::max(h, 0);
-    pels.assign(static_cast<size_t>(width) * height, fill);
+bool Surface::resize(int w, int h, uint32_t fill) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    try {
+        if (base::ShouldFail("SurfaceAlloc")) throw std::bad_alloc();
+        // A new buffer of the exact size, so that a surface that shrinks gives its memory back.
+        std::vector<uint32_t> fresh(static_cast<size_t>(w) * h, fill);
+        pels.swap(fresh);
+    } catch (const std::bad_alloc&) {
+        base::SetLastError(MAKEULONG(PMERR_INSUFFICIENT_MEMORY, SEVERITY_ERROR));
+        return false;
+    } catch (const std::length_error&) {
+        base::SetLastError(MAKEULONG(PMERR_INSUFFICIENT_MEMORY, SEVERITY_ERROR));
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 uint32_t ColorToRgb(LONG color) {

@@ -136,8 +136,9 @@ void Compose() {
     if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
     host::Host& h = host::current();
     host::Framebuffer& fb = h.framebuffer();
-    if (wm.composed.width != fb.width || wm.composed.height != fb.height)
-        wm.composed.resize(fb.width, fb.height, kDesktopColor);
+    if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&
+        !wm.composed.resize(fb.width, fb.height, kDesktopColor))
+        return;  // nothing can be composed without the memory; the damage waits
     std::vector<host::Rect> out;
     for (const RECTL& r : wm.damage) {
         gpi::Painter p(wm.composed, r);
@@ -146,7 +147,7 @@ void Compose() {
             Window* w = Find(*it);
             if (!w || !(w->style & WS_VISIBLE) || !w->surface) continue;
             RECTL area = Intersect(w->rect, r);
-            if (!IsEmpty(area)) Blit(wm.composed, *w->surface, area, w->rect.xLeft, w->rect.yBottom);
+            if (!IsEmpty(area)) Blit(wm.composed, *w->surface, area, w->rect.xLeft + w->surface->left, w->rect.yBottom + w->surface->bottom);
             if (Minimized(w)) DrawIconTitle(p, w);
         }
         if (wm.tracker.active) DrawTracking(p);
@@ -159,6 +160,15 @@ void Compose() {
     }
     wm.damage.clear();
     h.present(out.data(), static_cast<int>(out.size()));
+}
+
+size_t SurfaceBytes() {
+    Wm& wm = W();
+    size_t total = wm.composed.bytes();
+    wm.windows.forEach([&](uint32_t, const Window& w) {
+        if (w.surface) total += w.surface->bytes();
+    });
+    return total;
 }
 
 void DrawTracking(gpi::Painter& p) {

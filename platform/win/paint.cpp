@@ -30,7 +30,14 @@ gpi::Surface* WindowDevice::surface() {
 
 POINTL WindowDevice::origin() {
     Window* w = Find(hwnd_);
-    return w ? OriginInTopLevel(w) : POINTL{0, 0};
+    if (!w) return POINTL{0, 0};
+    // The surface may begin inside its window (where the window reaches off the desktop).
+    POINTL p = OriginInTopLevel(w);
+    if (const Window* top = TopLevelOf(w); top && top->surface) {
+        p.x -= top->surface->left;
+        p.y -= top->surface->bottom;
+    }
+    return p;
 }
 
 RECTL WindowDevice::clip() {

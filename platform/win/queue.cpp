@@ -201,8 +201,8 @@ HAB WinInitialize(USHORT) {
     wm.object = Window{};
     wm.object.hwnd = HWND_OBJECT;
     wm.hab = kHab;
+    if (!wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
     wm.initialised = true;
-    wm.composed.resize(fb.width, fb.height, kDesktopColor);
     RegisterFrameClasses(wm.hab);
     RegisterControlClasses(wm.hab);
     AddDamage(wm.desktop.rect);

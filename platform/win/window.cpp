@@ -278,7 +278,11 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->hwnd = h;
     if (IsTopLevel(w)) {
         w->surface = std::make_unique<gpi::Surface>();
-        w->surface->resize(std::max<LONG>(w->width(), 0), std::max<LONG>(w->height(), 0), kFaceColor);
+        if (!FitSurface(w, w->rect, true)) {
+            wm.windows.remove(h);
+            SetError(PMERR_INSUFFICIENT_MEMORY);
+            return 0;
+        }
     }
     InsertChild(parent, h, hwndInsertBehind);
 
@@ -351,19 +355,59 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
 // ---------------------------------------------------------------------------------------------
 namespace win {
 
-void SetRect(Window* w, const RECTL& r) {
+RECTL SurfacePart(const RECTL& r) {
+    LONG dw = 640, dh = 480;
+    if (host::installed()) {
+        const host::Framebuffer& fb = host::current().framebuffer();
+        dw = fb.width;
+        dh = fb.height;
+    }
+    const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
+    RECTL part{std::clamp<LONG>(-r.xLeft, 0, w), std::clamp<LONG>(-r.yBottom, 0, h),
+               std::clamp<LONG>(dw - r.xLeft, 0, w), std::clamp<LONG>(dh - r.yBottom, 0, h)};
+    if (IsEmpty(part)) part = RECTL{0, 0, 0, 0};
+    return part;
+}
+
+bool FitSurface(Window* w, const RECTL& r, bool force) {
+    gpi::Surface& s = *w->surface;
+    const RECTL part = SurfacePart(r);
+    if (!force && part.xLeft == s.left && part.yBottom == s.bottom && part.xRight - part.xLeft == s.width &&
+        part.yTop - part.yBottom == s.height)
+        return true;
+    if (!s.resize(part.xRight - part.xLeft, part.yTop - part.yBottom, kFaceColor)) return false;
+    s.left = part.xLeft;
+    s.bottom = part.yBottom;
+    return true;
+}
+
+bool SetRect(Window* w, const RECTL& r) {
     HWND h = w->hwnd;
     RECTL old = w->rect;
     bool sized = (r.xRight - r.xLeft) != w->width() || (r.yTop - r.yBottom) != w->height();
     bool moved = r.xLeft != old.xLeft || r.yBottom != old.yBottom;
-    if (!sized && !moved) return;
-    if (IsTopLevel(w)) DamageWindow(w);
-    w->rect = r;
+    if (!sized && !moved) return true;
     if (IsTopLevel(w)) {
-        if (sized) {
-            w->surface->resize(std::max<LONG>(w->width(), 0), std::max<LONG>(w->height(), 0), kFaceColor);
+        // The surface is made for the new place first, so that a window whose memory can't be
+        // had stays where it was, whole.
+        const gpi::Surface before = gpi::Surface{w->surface->width, w->surface->height, w->surface->left,
+                                                 w->surface->bottom, {}};
+        if (!FitSurface(w, r, sized)) {
+            SetError(PMERR_INSUFFICIENT_MEMORY);
+            return false;
+        }
+        const gpi::Surface& now = *w->surface;
+        // A surface that now covers another part of the window is drawn again.
+        if (!sized && (now.left != before.left || now.bottom != before.bottom || now.width != before.width ||
+                       now.height != before.height)) {
+            w->eraseNeeded = true;
             InvalidateTree(w);
         }
+        DamageWindow(w);
+    }
+    w->rect = r;
+    if (IsTopLevel(w)) {
+        if (sized) InvalidateTree(w);
         DamageWindow(w);
     } else if (Window* p = Find(w->parent)) {
         RECTL both = Union(old, r);
@@ -377,6 +421,7 @@ void SetRect(Window* w, const RECTL& r) {
     } else if (moved && (w->classStyle & CS_MOVENOTIFY)) {
         CallProc(h, WM_MOVE, 0, 0);
     }
+    return true;
 }
 
 void SetVisible(Window* w, bool visible) {
@@ -521,7 +566,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
             fd->restoreRect = base;
             fd->restoreValid = true;
         } else {
-            SetRect(w, r);
+            if (!SetRect(w, r)) return FALSE;
             if ((w = Find(hwnd)) == nullptr) return TRUE;
         }
     }

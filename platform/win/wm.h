@@ -178,7 +178,16 @@ RECTL Offset(const RECTL& r, LONG dx, LONG dy);
 bool Contains(const RECTL& r, LONG x, LONG y);
 
 // Tree changes used by the frame and the input layer.
-void SetRect(Window* w, const RECTL& r);  // moves and sizes, with WM_SIZE and repainting
+// Moves and sizes, with WM_SIZE and repainting. False (PMERR_INSUFFICIENT_MEMORY) when a
+// top-level window's surface for the new place can't be had: the window then stays as it was.
+bool SetRect(Window* w, const RECTL& r);
+// The part of a top-level window at r (desktop coordinates) that its surface covers: what of it
+// lies on the desktop, in window coordinates; empty when none does.
+RECTL SurfacePart(const RECTL& r);
+// Gives a top-level window the surface for its rectangle r: a new one when the part it covers
+// changes, or always when force is given. False when the memory can't be had (the surface is
+// then as it was).
+bool FitSurface(Window* w, const RECTL& r, bool force);
 void SetVisible(Window* w, bool visible);
 void BringToTop(Window* w);
 void ActivateTopLevel(Window* w);  // activates and raises a top-level window
@@ -191,6 +200,9 @@ void Validate(Window* w);
 void AddDamage(const RECTL& desktopRect);
 void DamageWindow(const Window* w);  // the window's rectangle on the desktop, if shown
 void Compose();                      // composes and presents what is damaged
+// The bytes of pels the window manager holds: every top-level window's surface and the composed
+// desktop. Bounded by the desktop's size times the number of top-level windows, plus one.
+size_t SurfaceBytes();
 HPS OpenPS(Window* w, const RECTL& clip);  // a cached presentation space on the window
 void DestroyDCs(Window* w);
 

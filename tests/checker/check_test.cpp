@@ -86,6 +86,45 @@ TEST(Checker, GoodFileHasNoFindingsAndExitsZero) {
     EXPECT_NE(r.lines[3].find("London at 51.5000 N, 0.1167 W, offset +0 h +0 min"), std::string::npos) << r.lines[3];
 }
 
+TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
+    struct Place {
+        const char* what;
+        std::string settings;
+        int width, height;
+        int warnings;
+        const char* says;
+    };
+    const Place places[] = {
+        {"the defaults", "", 640, 480, 0, nullptr},
+        {"the largest map", Line("#MapSize    32767 32767"), 640, 480, 1, "the map is 32767 x 32767 pels, larger"},
+        {"a map that fits a larger desktop", Line("#MapSize    800 600"), 1024, 768, 0, nullptr},
+        {"a map one pel too tall", Line("#MapSize    640 481"), 640, 480, 1, "larger than the 640 x 480 desktop"},
+        {"large clocks: every slot", Line("#ClockSize  8000 8000"), 640, 480, 8, "clock slot 8 is 8000 x 8000"},
+        {"a clock past the right edge", Line("#ClockPos3 640 0"), 640, 480, 1, "clock slot 3 at (640, 0)"},
+        {"a clock touching the left edge", Line("#ClockPos3 -119 0"), 640, 480, 0, nullptr},
+        {"a clock just off the left edge", Line("#ClockPos3 -120 0"), 640, 480, 1, "lies wholly off"},
+        {"a map below the desktop", Line("#MapPosition 0 -280"), 640, 480, 1, "the map at (0, -280)"},
+        {"a later line wins", Line("#MapSize    9000 9000") + Line("#MapSize    400 280"), 640, 480, 0, nullptr},
+    };
+    // The clocks default to 400 x 280 with their positions; a clock size that fits is given.
+    const std::string base = Line("#ClockSize  120 140");
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        checker::Report r = checker::Check(base + p.settings, p.width, p.height);
+        std::string all;
+        int n = 0;
+        for (const auto& f : r.findings) {
+            all += f.text + "\n";
+            if (f.kind == checker::Kind::WindowPlace) ++n;
+        }
+        EXPECT_EQ(n, p.warnings) << all;
+        if (p.says) {
+            EXPECT_NE(all.find(p.says), std::string::npos) << all;
+        }
+        EXPECT_EQ(r.errors(), 0) << all;
+    }
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -100,7 +139,7 @@ TEST(BundledFile, PassesTheCheckerWithoutErrors) {
         << text.substr(text.size() > 300 ? text.size() - 300 : 0);
     // Every place is zoned, so there is nothing to suggest.
     std::ostringstream suggested;
-    checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", suggested, true);
+    checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", suggested, {.suggestZones = true});
     EXPECT_EQ(suggested.str().find("suggestion"), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
 # Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay map help menu exit clock close
+# hangup terminate
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
@@ -240,6 +241,21 @@ case "$case_name" in
     wait_for_map
     xdotool key F3
     expect_exit "F3"
+    ;;
+
+  hangup)
+    # A hang-up ends the program as SIGTERM does: through its teardown, with status 0.
+    start_app /C:Lon
+    wait_for_map
+    kill -HUP "$app_pid"
+    expect_exit "SIGHUP"
+    ;;
+
+  terminate)
+    start_app
+    wait_for_map
+    kill -TERM "$app_pid"
+    expect_exit "SIGTERM"
     ;;
 
   close)

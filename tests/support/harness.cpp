@@ -177,8 +177,9 @@ uint32_t Desktop::windowPel(HWND hwnd, int x, int y) {
         ADD_FAILURE() << "windowPel (" << x << ", " << y << ") outside the window";
         return 0xFFFFFFFFu;
     }
-    int sx = o.x + x, sy = o.y + y;
-    if (sx >= top->surface->width || sy >= top->surface->height) return 0xFFFFFFFFu;
+    // The surface covers only the part of its window on the desktop; elsewhere nothing is drawn.
+    int sx = o.x + x - top->surface->left, sy = o.y + y - top->surface->bottom;
+    if (sx < 0 || sy < 0 || sx >= top->surface->width || sy >= top->surface->height) return 0xFFFFFFFFu;
     return top->surface->at(sx, sy);
 }
 

@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,7 +87,30 @@ private:
     int64_t clockOffsetNs_ = 0;
 };
 
+// SDL turns SIGINT and SIGTERM into its quit event, so that the program ends through its
+// normal teardown; a hang-up (the terminal or session went away) is passed on as SIGTERM to end
+// it the same way. A hang-up that was ignored when the program started stays ignored.
+struct sigaction gHangUpBefore {};
+bool gHangUpTaken = false;
+
+void HangUpAsTerminate(int) { ::kill(::getpid(), SIGTERM); }
+
+void TakeHangUp() {
+    struct sigaction now {};
+    if (gHangUpTaken || ::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+    struct sigaction hup {};
+    hup.sa_handler = HangUpAsTerminate;
+    sigemptyset(&hup.sa_mask);
+    if (::sigaction(SIGHUP, &hup, &gHangUpBefore) == 0) gHangUpTaken = true;
+}
+
+void GiveBackHangUp() {
+    if (gHangUpTaken) ::sigaction(SIGHUP, &gHangUpBefore, nullptr);
+    gHangUpTaken = false;
+}
+
 SdlHost::~SdlHost() {
+    GiveBackHangUp();
     closeAudioWhenDone(true);
     for (SDL_Cursor* c : cursors_)
         if (c) SDL_FreeCursor(c);
@@ -153,6 +177,7 @@ bool SdlHost::open(std::string& error) {
         error += std::string(" (") + SDL_GetError() + ")";
         return false;
     }
+    TakeHangUp();
 
     const int w = std::max(1, options_.desktopWidth);
     const int h = std::max(1, options_.desktopHeight);
