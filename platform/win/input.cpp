@@ -22,15 +22,7 @@ USHORT KcFlags(unsigned mods) {
 }
 
 void QueueInput(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Wm& wm = W();
-    QMSG q{};
-    q.hwnd = hwnd;
-    q.msg = msg;
-    q.mp1 = mp1;
-    q.mp2 = mp2;
-    q.time = static_cast<ULONG>(host::current().nowMs());
-    q.ptl = wm.mouse;
-    wm.input.push_back(q);
+    W().input.push_back(MakeMessage(hwnd, msg, mp1, mp2));
 }
 
 // The window under a desktop point: the deepest visible one, front to back.

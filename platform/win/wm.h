@@ -221,6 +221,10 @@ HWND ModalWindow();
 void SetPointerShape(host::PointerShape shape);
 HPOINTER SysPointer(SHORT iptr);
 
+// A queue message for a window, stamped with the host's time (0 without a host) and the
+// pointer's desktop position now. Every posted, input, paint, timer and quit message is made here.
+QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
+
 // Timers.
 int64_t NextTimerDue();  // INT64_MAX without timers
 // Retrieves the next message by the queue's rules (see queue.h).
