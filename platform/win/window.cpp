@@ -208,7 +208,7 @@ void Forget(HWND h) {
     if (wm.focus == h) wm.focus = 0;
     if (wm.capture == h) wm.capture = 0;
     if (wm.active == h) wm.active = 0;
-    if (wm.tracker.active && wm.tracker.frame == h) wm.tracker = Tracker{};
+    if (wm.tracker.active() && wm.tracker.frame == h) wm.tracker = Tracker{};
 }
 
 void DestroyTree(Window* w) {
