@@ -150,7 +150,7 @@ void Compose() {
             if (!IsEmpty(area)) Blit(wm.composed, *w->surface, area, w->rect.xLeft + w->surface->left, w->rect.yBottom + w->surface->bottom);
             if (Minimized(w)) DrawIconTitle(p, w);
         }
-        if (wm.tracker.active) DrawTracking(p);
+        if (wm.tracker.active()) DrawTracking(p);
         // The framebuffer's rows run top-down.
         for (LONG y = r.yBottom; y < r.yTop; ++y) {
             uint32_t* dst = fb.pels + static_cast<size_t>(fb.height - 1 - y) * fb.stride + r.xLeft;
@@ -173,7 +173,7 @@ size_t SurfaceBytes() {
 
 void DrawTracking(gpi::Painter& p) {
     const Tracker& t = W().tracker;
-    if (!t.sizing && !t.keyboard) return;  // a mouse move drags the window itself
+    if (!t.sizing() && !t.keyboard) return;  // a mouse move drags the window itself
     RECTL r = t.current;
     p.frameRect(r, 0x000000);
     p.frameRect(RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, 0xFFFFFF);

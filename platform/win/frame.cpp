@@ -29,27 +29,31 @@ void Place(Window* w, const RECTL& r, bool visible) {
 }
 
 // Which edges of a frame a point on its sizing border grabs.
-bool BorderHit(Window* f, LONG x, LONG y, bool& l, bool& r, bool& b, bool& t) {
+// The edges a press at window point (x, y) on the sizing border would size (Edge bits; 0 off
+// the border). Near a corner, along either of its sides, both of its edges are sized.
+unsigned BorderHit(Window* f, LONG x, LONG y) {
     int bw = BorderWidth(f);
-    if (bw <= 0 || !(f->frame->flags & FCF_SIZEBORDER)) return false;
+    if (bw <= 0 || !(f->frame->flags & FCF_SIZEBORDER)) return 0;
     LONG W = f->width(), H = f->height(), corner = TitleHeight() + bw;
-    l = x < bw;
-    r = x >= W - bw;
-    b = y < bw;
-    t = y >= H - bw;
-    if (!(l || r || b || t)) return false;
-    if (l || r) {
-        b = b || y < corner;
-        t = t || y >= H - corner;
+    unsigned e = 0;
+    if (x < bw) e |= EdgeLeft;
+    if (x >= W - bw) e |= EdgeRight;
+    if (y < bw) e |= EdgeBottom;
+    if (y >= H - bw) e |= EdgeTop;
+    if (!e) return 0;
+    if (e & (EdgeLeft | EdgeRight)) {
+        if (y < corner) e |= EdgeBottom;
+        if (y >= H - corner) e |= EdgeTop;
     }
-    if (b || t) {
-        l = l || x < corner;
-        r = r || x >= W - corner;
+    if (e & (EdgeBottom | EdgeTop)) {
+        if (x < corner) e |= EdgeLeft;
+        if (x >= W - corner) e |= EdgeRight;
     }
-    return true;
+    return e;
 }
 
-host::PointerShape ShapeFor(bool l, bool r, bool b, bool t) {
+host::PointerShape ShapeFor(unsigned e) {
+    bool l = e & EdgeLeft, r = e & EdgeRight, b = e & EdgeBottom, t = e & EdgeTop;
     if ((l && t) || (r && b)) return host::PointerShape::SizeNWSE;
     if ((r && t) || (l && b)) return host::PointerShape::SizeNESW;
     if (l || r) return host::PointerShape::SizeWE;
@@ -164,10 +168,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 case SC_RESTORE: SetFrameState(f, FrameState::Normal); return 0;
                 case SC_MINIMIZE: SetFrameState(f, FrameState::Minimized); return 0;
                 case SC_MAXIMIZE: SetFrameState(f, FrameState::Maximized); return 0;
-                case SC_MOVE: StartTracking(f, false, true, false, false, false, false); return 0;
+                case SC_MOVE: StartTracking(f, TrackMode::Move, true); return 0;
                 case SC_SIZE:
                     if ((fd.flags & FCF_SIZEBORDER) && fd.state == FrameState::Normal)
-                        StartTracking(f, true, true, false, false, false, false);
+                        StartTracking(f, TrackMode::Size, true);
                     return 0;
                 case SC_CLOSE:
                     if (Window* c = ClientOf(f))
@@ -199,11 +203,11 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DOWN: {
             LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
             if (fd.state == FrameState::Minimized) {
-                StartTracking(f, false, false, false, false, false, false);
+                StartTracking(f, TrackMode::Move, false);
                 return MRFROMSHORT(TRUE);
             }
-            bool l, r, b, t;
-            if (fd.state == FrameState::Normal && BorderHit(f, x, y, l, r, b, t)) StartTracking(f, true, false, l, r, b, t);
+            unsigned edges = fd.state == FrameState::Normal ? BorderHit(f, x, y) : 0;
+            if (edges) StartTracking(f, TrackMode::Size, false, edges);
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1DBLCLK:
@@ -211,9 +215,9 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(TRUE);
         case WM_MOUSEMOVE: {
             LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-            bool l, r, b, t;
-            if (fd.state == FrameState::Normal && BorderHit(f, x, y, l, r, b, t))
-                SetPointerShape(ShapeFor(l, r, b, t));
+            unsigned edges = fd.state == FrameState::Normal ? BorderHit(f, x, y) : 0;
+            if (edges)
+                SetPointerShape(ShapeFor(edges));
             else
                 SetPointerShape(host::PointerShape::Arrow);
             return MRFROMSHORT(TRUE);
@@ -263,7 +267,7 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) 
         }
         case WM_BUTTON1DOWN:
             if (f && f->frame && f->frame->state != FrameState::Maximized)
-                StartTracking(f, false, false, false, false, false, false);
+                StartTracking(f, TrackMode::Move, false);
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DBLCLK:
             if (f && f->frame && (f->frame->flags & FCF_MAXBUTTON))

@@ -22,15 +22,7 @@ USHORT KcFlags(unsigned mods) {
 }
 
 void QueueInput(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Wm& wm = W();
-    QMSG q{};
-    q.hwnd = hwnd;
-    q.msg = msg;
-    q.mp1 = mp1;
-    q.mp2 = mp2;
-    q.time = static_cast<ULONG>(host::current().nowMs());
-    q.ptl = wm.mouse;
-    wm.input.push_back(q);
+    W().input.push_back(MakeMessage(hwnd, msg, mp1, mp2));
 }
 
 // The window under a desktop point: the deepest visible one, front to back.
@@ -84,13 +76,13 @@ RECTL ClampTracked(const Tracker& t, RECTL r) {
     Wm& wm = W();
     LONG T = TitleHeight();
     LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
-    if (t.sizing) {
+    if (t.sizing()) {
         LONG minW = 3 * T + 2 * BorderWidth(Find(t.frame)) + 8, minH = T + 2 * BorderWidth(Find(t.frame));
         if (cx < minW) {
-            if (t.left) r.xLeft = r.xRight - minW; else r.xRight = r.xLeft + minW;
+            if (t.edges & EdgeLeft) r.xLeft = r.xRight - minW; else r.xRight = r.xLeft + minW;
         }
         if (cy < minH) {
-            if (t.bottom) r.yBottom = r.yTop - minH; else r.yTop = r.yBottom + minH;
+            if (t.edges & EdgeBottom) r.yBottom = r.yTop - minH; else r.yTop = r.yBottom + minH;
         }
         return r;
     }
@@ -120,7 +112,7 @@ void UpdateTracked(const RECTL& next) {
         t = Tracker{};
         return;
     }
-    if (!t.sizing && !t.keyboard) {
+    if (!t.sizing() && !t.keyboard) {
         t.current = r;
         WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom), 0, 0, SWP_MOVE);
         return;
@@ -133,13 +125,13 @@ void UpdateTracked(const RECTL& next) {
 void EndTracking(bool apply) {
     Wm& wm = W();
     Tracker t = wm.tracker;
-    if (!t.active) return;
-    if (t.sizing || t.keyboard) DamageOutline(t.current);
+    if (!t.active()) return;
+    if (t.sizing() || t.keyboard) DamageOutline(t.current);
     wm.tracker = Tracker{};
     SetPointerShape(host::PointerShape::Arrow);
     if (!Find(t.frame)) return;
     RECTL r = apply ? t.current : t.start;
-    USHORT fs = SWP_MOVE | (t.sizing ? SWP_SIZE : 0);
+    USHORT fs = SWP_MOVE | (t.sizing() ? SWP_SIZE : 0);
     WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom),
                     static_cast<SHORT>(r.xRight - r.xLeft), static_cast<SHORT>(r.yTop - r.yBottom), fs);
 }
@@ -157,13 +149,13 @@ void TrackMouse() {
         t.dragging = true;
     }
     RECTL r = t.start;
-    if (!t.sizing) {
+    if (!t.sizing()) {
         r = Offset(r, dx, dy);
     } else {
-        if (t.left) r.xLeft += dx;
-        if (t.right) r.xRight += dx;
-        if (t.bottom) r.yBottom += dy;
-        if (t.top) r.yTop += dy;
+        if (t.edges & EdgeLeft) r.xLeft += dx;
+        if (t.edges & EdgeRight) r.xRight += dx;
+        if (t.edges & EdgeBottom) r.yBottom += dy;
+        if (t.edges & EdgeTop) r.yTop += dy;
     }
     UpdateTracked(r);
 }
@@ -187,20 +179,16 @@ void TrackKey(unsigned vk) {
         default: return;
     }
     RECTL r = t.current;
-    if (!t.sizing) {
+    if (!t.sizing()) {
         r = Offset(r, dx, dy);
     } else {
         // The first arrow picks the edge that the following arrows move.
-        if (!(t.left || t.right || t.bottom || t.top)) {
-            t.left = vk == VK_LEFT;
-            t.right = vk == VK_RIGHT;
-            t.top = vk == VK_UP;
-            t.bottom = vk == VK_DOWN;
-        }
-        if (t.left) r.xLeft += dx;
-        if (t.right) r.xRight += dx;
-        if (t.top) r.yTop += dy;
-        if (t.bottom) r.yBottom += dy;
+        if (!t.edges)
+            t.edges = vk == VK_LEFT ? EdgeLeft : vk == VK_RIGHT ? EdgeRight : vk == VK_UP ? EdgeTop : EdgeBottom;
+        if (t.edges & EdgeLeft) r.xLeft += dx;
+        if (t.edges & EdgeRight) r.xRight += dx;
+        if (t.edges & EdgeTop) r.yTop += dy;
+        if (t.edges & EdgeBottom) r.yBottom += dy;
     }
     UpdateTracked(r);
 }
@@ -277,7 +265,7 @@ void HandleKey(const host::InputEvent& ev) {
     } else if (ev.down) {
         wm.altAlone = false;
     }
-    if (wm.tracker.active && wm.tracker.keyboard) {
+    if (wm.tracker.active() && wm.tracker.keyboard) {
         if (ev.down) TrackKey(vk);
         return;
     }
@@ -330,7 +318,7 @@ void HandleMouse(const host::InputEvent& ev) {
     wm.mouse = POINTL{ev.x, ev.y};
     Tracker& t = wm.tracker;
 
-    if (t.active) {
+    if (t.active()) {
         if (t.keyboard) {
             if (ev.kind == host::EventKind::MouseDown) EndTracking(true);
             return;
@@ -342,7 +330,7 @@ void HandleMouse(const host::InputEvent& ev) {
             EndTracking(true);
             // A click on an icon that did not move it opens the icon's system menu.
             Window* f = Find(ended.frame);
-            if (f && f->frame && f->frame->state == FrameState::Minimized && !ended.sizing &&
+            if (f && f->frame && f->frame->state == FrameState::Minimized && !ended.sizing() &&
                 ended.current.xLeft == ended.start.xLeft && ended.current.yBottom == ended.start.yBottom)
                 WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         }
@@ -415,21 +403,19 @@ bool InModalFamily(const Window* w) {
     return false;
 }
 
-void StartTracking(Window* frame, bool sizing, bool keyboard, bool l, bool r, bool b, bool t) {
+void StartTracking(Window* frame, TrackMode mode, bool keyboard, unsigned edges) {
     Wm& wm = W();
-    if (!frame || !IsTopLevel(frame)) return;
-    if (wm.tracker.active) EndTracking(false);
+    if (!frame || !IsTopLevel(frame) || mode == TrackMode::None) return;
+    if (wm.tracker.active()) EndTracking(false);
     Tracker& k = wm.tracker;
-    k.active = true;
-    k.sizing = sizing;
+    k.mode = mode;
     k.keyboard = keyboard;
     k.frame = frame->hwnd;
     k.start = k.current = frame->rect;
     k.anchor = wm.mouse;
-    k.left = l;
-    k.right = r;
-    k.bottom = b;
-    k.top = t;
+    k.edges = mode == TrackMode::Size ? edges : 0;
+    bool sizing = k.sizing();
+    bool l = k.edges & EdgeLeft, r = k.edges & EdgeRight, b = k.edges & EdgeBottom, t = k.edges & EdgeTop;
     if (sizing || keyboard) DamageOutline(k.current);
     host::PointerShape shape = host::PointerShape::Move;
     if (sizing && !keyboard) {

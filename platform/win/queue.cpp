@@ -41,19 +41,18 @@ Window* FindInvalid(Window* w, HWND filter) {
     return nullptr;
 }
 
-QMSG Make(HWND hwnd, USHORT msg, MPARAM mp1 = 0, MPARAM mp2 = 0) {
-    Wm& wm = W();
+}  // namespace
+
+QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     QMSG q{};
     q.hwnd = hwnd;
     q.msg = msg;
     q.mp1 = mp1;
     q.mp2 = mp2;
     q.time = host::installed() ? static_cast<ULONG>(host::current().nowMs()) : 0;
-    q.ptl = wm.mouse;
+    q.ptl = W().mouse;
     return q;
 }
-
-}  // namespace
 
 int64_t NextTimerDue() {
     int64_t due = INT64_MAX;
@@ -86,7 +85,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             host::InputEvent ev;
             if (!h.nextEvent(ev, 0)) break;
             if (ev.kind == host::EventKind::Quit) {
-                *out = Make(0, WM_QUIT);
+                *out = MakeMessage(0, WM_QUIT);
                 if (fromHost) *fromHost = true;
                 return true;
             }
@@ -100,7 +99,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
         if (postedSomething) continue;
         if (InRange(WM_PAINT, first, last)) {
             if (Window* p = FindInvalid(&wm.desktop, filter)) {
-                *out = Make(p->hwnd, WM_PAINT);
+                *out = MakeMessage(p->hwnd, WM_PAINT);
                 return true;
             }
         }
@@ -110,7 +109,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             for (Timer& t : wm.timers)
                 if (t.due <= now && (!filter || IsInside(t.hwnd, filter)) && (!best || t.due < best->due)) best = &t;
             if (best) {
-                *out = Make(best->hwnd, WM_TIMER, MPFROMSHORT(best->id), 0);
+                *out = MakeMessage(best->hwnd, WM_TIMER, MPFROMSHORT(best->id), 0);
                 if (remove) {
                     // One pending per timer: periods missed while late are skipped.
                     int64_t late = now - best->due;
@@ -126,7 +125,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
         host::InputEvent ev;
         if (h.nextEvent(ev, timeout)) {
             if (ev.kind == host::EventKind::Quit) {
-                *out = Make(0, WM_QUIT);
+                *out = MakeMessage(0, WM_QUIT);
                 if (fromHost) *fromHost = true;
                 return true;
             }
@@ -254,14 +253,7 @@ BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         return FALSE;
     }
     if (hwnd && !Get(hwnd)) return FALSE;
-    QMSG q{};
-    q.hwnd = hwnd;
-    q.msg = msg;
-    q.mp1 = mp1;
-    q.mp2 = mp2;
-    q.time = host::installed() ? static_cast<ULONG>(host::current().nowMs()) : 0;
-    q.ptl = wm.mouse;
-    wm.posted.push_back(q);
+    wm.posted.push_back(MakeMessage(hwnd, msg, mp1, mp2));
     return TRUE;
 }
 

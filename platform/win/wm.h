@@ -95,17 +95,25 @@ struct Timer {
     int64_t due;
 };
 
+// What a tracking of a frame does: nothing (no tracking), move it, or size it.
+enum class TrackMode { None, Move, Size };
+
+// The edges of a frame that sizing moves, as bits of an edge mask (a corner has two).
+enum : unsigned { EdgeLeft = 1u, EdgeRight = 2u, EdgeBottom = 4u, EdgeTop = 8u };
+
 // Pointer tracking of a frame (moving or sizing by mouse or keyboard).
 struct Tracker {
-    bool active = false;
-    bool sizing = false;
+    TrackMode mode = TrackMode::None;
     bool keyboard = false;
     HWND frame = 0;
     RECTL start{};    // the frame's rectangle when tracking began (desktop coordinates)
     RECTL current{};  // the rectangle being tracked
     POINTL anchor{};  // pointer position when tracking began
-    bool left = false, right = false, bottom = false, top = false;  // edges being sized
+    unsigned edges = 0;     // the Edge bits being sized
     bool dragging = false;  // the pointer has moved far enough for the frame to follow it
+
+    bool active() const { return mode != TrackMode::None; }
+    bool sizing() const { return mode == TrackMode::Size; }
 };
 
 // All platform state of the window manager. One instance; Reset() brings it back to start.
@@ -223,7 +231,7 @@ void SetFrameState(Window* frame, FrameState state);
 void FormatFrame(Window* frame);
 int BorderWidth(const Window* frame);
 int TitleHeight();
-void StartTracking(Window* frame, bool sizing, bool keyboard, bool l, bool r, bool b, bool t);
+void StartTracking(Window* frame, TrackMode mode, bool keyboard, unsigned edges = 0);
 void DrawTracking(gpi::Painter& p);
 
 // Input.
@@ -232,6 +240,10 @@ bool InModalFamily(const Window* w);
 HWND ModalWindow();
 void SetPointerShape(host::PointerShape shape);
 HPOINTER SysPointer(SHORT iptr);
+
+// A queue message for a window, stamped with the host's time (0 without a host) and the
+// pointer's desktop position now. Every posted, input, paint, timer and quit message is made here.
+QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 
 // Timers.
 int64_t NextTimerDue();  // INT64_MAX without timers

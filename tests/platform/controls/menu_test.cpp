@@ -169,6 +169,38 @@ TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0)), kBeta);
 }
 
+// A search through the pull-downs finds an item two levels down, and ends even in a menu
+// tree that loops (the nested pull-down's item given the pull-down above it): an id that no
+// menu holds is reported missing.
+TEST_F(MenuTest, SearchingPullDownsGoesDeepAndEndsInATreeThatLoops) {
+    constexpr USHORT kDeep = 0x4321;
+    HWND alpha = SubmenuOf(bar, kAlpha);
+    HWND nested = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, alpha, HWND_TOP, kOne, nullptr, nullptr);
+    ASSERT_TRUE(nested);
+    MENUITEM mi{};
+    mi.iPosition = MIT_END;
+    mi.afStyle = MIS_TEXT;
+    mi.id = kDeep;
+    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(nested, MM_INSERTITEM, &mi, MPFROMP("Deep"))), 0);
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEM, MPFROM2SHORT(kOne, FALSE), &mi)));
+    mi.hwndSubMenu = nested;
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(alpha, MM_SETITEM, MPFROM2SHORT(0, FALSE), &mi)));
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_ISITEMVALID, MPFROM2SHORT(kDeep, TRUE), 0)));
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(alpha, MM_ISITEMVALID, MPFROM2SHORT(kDeep, FALSE), 0)));
+    char text[8] = {};
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMTEXT, MPFROM2SHORT(kDeep, sizeof text), MPFROMP(text))), 4);
+    EXPECT_STREQ(text, "Deep");
+
+    MENUITEM back{};
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(nested, MM_QUERYITEM, MPFROM2SHORT(kDeep, FALSE), &back)));
+    back.hwndSubMenu = alpha;
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(nested, MM_SETITEM, MPFROM2SHORT(0, FALSE), &back)));
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_ISITEMVALID, MPFROM2SHORT(0x7777, TRUE), 0)));
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_ISITEMVALID, MPFROM2SHORT(kDeep, TRUE), 0)));
+    back.hwndSubMenu = NULLHANDLE;
+    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(nested, MM_SETITEM, MPFROM2SHORT(0, FALSE), &back)));
+}
+
 // A checked item shows a check mark in the pull-down's left margin, before its text: a tick two
 // pels thick, in the item's text colour (white on the highlight), and nothing else changes.
 // MM_SETITEMATTR sets and clears it (through the bar only when asked to search its pull-downs),

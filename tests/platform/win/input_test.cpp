@@ -90,6 +90,40 @@ TEST_F(InputTest, DraggingTheBorderSizes) {
     EXPECT_EQ(r.yTop, 250);
 }
 
+// Each corner of the sizing border moves its two edges and no other, and shows the diagonal
+// pointer along it, both while the pointer hovers there and while the drag runs; the top edge
+// alone moves only the top.
+TEST_F(InputTest, DraggingEachCornerSizesItsTwoEdges) {
+    struct Case {
+        const char* what;
+        int x, y, dx, dy;
+        RECTL want;
+        host::PointerShape shape;
+    } cases[] = {
+        {"lower left", 100, 100, -20, -10, {80, 90, 300, 250}, host::PointerShape::SizeNESW},
+        {"lower right", 299, 100, 20, -10, {100, 90, 320, 250}, host::PointerShape::SizeNWSE},
+        {"upper left", 100, 249, -20, 10, {80, 100, 300, 260}, host::PointerShape::SizeNWSE},
+        {"upper right", 299, 249, 20, 10, {100, 100, 320, 260}, host::PointerShape::SizeNESW},
+        {"top", 200, 249, 20, 10, {100, 100, 300, 260}, host::PointerShape::SizeNS},
+    };
+    for (const Case& c : cases) {
+        HWND client;
+        HWND f = makeFrame(kClock, 100, 100, 200, 150, &client);
+        desk.mouseMove(c.x, c.y);
+        EXPECT_EQ(desk.host().pointer(), c.shape) << c.what << ": hovering";
+        desk.mouseDown(c.x, c.y);
+        EXPECT_EQ(desk.host().pointer(), c.shape) << c.what << ": dragging";
+        desk.mouseMove(c.x + c.dx, c.y + c.dy);
+        desk.mouseUp(c.x + c.dx, c.y + c.dy);
+        RECTL r = rectOf(f);
+        EXPECT_EQ(r.xLeft, c.want.xLeft) << c.what;
+        EXPECT_EQ(r.yBottom, c.want.yBottom) << c.what;
+        EXPECT_EQ(r.xRight, c.want.xRight) << c.what;
+        EXPECT_EQ(r.yTop, c.want.yTop) << c.what;
+        WinDestroyWindow(f);
+    }
+}
+
 TEST_F(InputTest, MinAndMaxButtons) {
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
