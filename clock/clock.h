@@ -10,6 +10,9 @@ void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT
                       SHORT* localHours, SHORT* localMinutes);
 void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex,
                           BOOL* pm);
+// The UTC instant now, seconds since 1970-01-01 00:00 UTC: DosGetDateTime's date and time plus
+// the GMT_Offset setting.
+LONGLONG QueryGmtSeconds(void);
 // How many times GMT has been computed since the start of the run (counted by ComputeGmtTime).
 extern ULONG GmtComputationCount;
 

@@ -29,23 +29,27 @@ LONG ColorFromName(const char* name9)
 // description in VELTRAX.DOC; the checker reports the new line from this entry.
 const SETTINGKEYWORD SettingKeywords[] = {
     {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL,
-     "MapPosition x, y"},
-    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, "MapSize cx, cy"},
+     "MapPosition x, y", NULL, NULL},
+    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, "MapSize cx, cy",
+     NULL, NULL},
     {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor,
-     "MapBackgroundColor, MapLandColor"},
+     "MapBackgroundColor, MapLandColor", NULL, NULL},
     {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor,
-     "MarkerBoxColor, MarkerLabelColor"},
+     "MarkerBoxColor, MarkerLabelColor", NULL, NULL},
     {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor,
-     "LatitudeLineColor, EquatorColor"},
+     "LatitudeLineColor, EquatorColor", NULL, NULL},
     {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor,
-     "LongitudeLineColor, PrimeMeridianColor"},
+     "LongitudeLineColor, PrimeMeridianColor", NULL, NULL},
     {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL,
-     "ClockSize cx, cy"},
+     "ClockSize cx, cy", NULL, NULL},
     {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor,
-     "ClockFaceColor, ClockHandColor"},
-    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, "ClockPos x, y"},
+     "ClockFaceColor, ClockHandColor", NULL, NULL},
+    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, "ClockPos x, y", NULL,
+     NULL},
     {"GMT_Offset", 0, VALUES_NUMBERS, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
-     "GMT_Offset hours, minutes"},
+     "GMT_Offset hours, minutes", NULL, NULL},
+    {"MapNight   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapNightSeaColor, &Settings.MapNightLandColor,
+     "MapNightSeaColor, MapNightLandColor", &Settings.MapNightPresent, "day and night shown from the start"},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
@@ -95,6 +99,8 @@ static void ReadSettingLine(void)
             keyword->SecondColor[slot] = ColorFromName(TextBuffer + SECOND_COLOR_COLUMN);
             break;
         }
+        if (keyword->Present != NULL)
+            *keyword->Present = TRUE;
     }
 }
 

@@ -36,6 +36,8 @@ typedef struct _SETTINGS {
     SHORT ClockPosX[CLOCK_SLOTS], ClockPosY[CLOCK_SLOTS];
     LONG ClockFaceColor[CLOCK_SLOTS], ClockHandColor[CLOCK_SLOTS];
     SHORT GmtOffsetHours, GmtOffsetMinutes;
+    LONG MapNightSeaColor, MapNightLandColor;
+    BOOL MapNightPresent;  // a MapNight line was read: day and night start on
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -63,6 +65,9 @@ inline constexpr SETTINGS DefaultSettings = {
     .ClockHandColor = {CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_WHITE, CLR_PALEGRAY, CLR_WHITE, CLR_WHITE},
     .GmtOffsetHours = 0,
     .GmtOffsetMinutes = 0,
+    .MapNightSeaColor = CLR_BLACK,
+    .MapNightLandColor = CLR_DARKGRAY,
+    .MapNightPresent = FALSE,
 };
 
 extern SETTINGS Settings;

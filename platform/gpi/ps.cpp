@@ -609,3 +609,41 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
     if (!GpiMove(hps, pptlPoint)) return GPI_ERROR;
     return GpiCharString(hps, lCount, pchString);
 }
+
+LONG GpiRecolorRect(HPS hps, PRECTL prcl, LONG lPairs, PLONG alColors, ULONG flOptions) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (!prcl || lPairs < 0 || lPairs > RCR_MAXPAIRS || (lPairs > 0 && !alColors)) {
+        gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
+        return GPI_ERROR;
+    }
+    if (flOptions & ~RCR_CHECKERBOARD) {
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return GPI_ERROR;
+    }
+    if (ps->inArea) {
+        gpi::Fail(PMERR_INV_IN_AREA);
+        return GPI_ERROR;
+    }
+    uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
+    for (LONG k = 0; k < lPairs; ++k) {
+        if (!gpi::ValidColor(alColors[2 * k]) || !gpi::ValidColor(alColors[2 * k + 1])) {
+            gpi::Fail(PMERR_INV_COLOR_ATTR);
+            return GPI_ERROR;
+        }
+        from[k] = gpi::ColorToRgb(alColors[2 * k]);
+        to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
+    }
+    gpi::DrawContext dc;
+    if (lPairs > 0 && gpi::Resolve(*ps, dc)) {
+        const raster::Point64 a = dc.toSurface({prcl->xLeft, prcl->yBottom});
+        const raster::Point64 b = dc.toSurface({prcl->xRight, prcl->yTop});
+        // The board follows the window's coordinates: window x + y even is surface x + y minus
+        // the origin's x + y even.
+        const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+        raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
+                            (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        dc.damage(prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop);
+    }
+    return GPI_OK;
+}

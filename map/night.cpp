@@ -1,0 +1,280 @@
+// Day and night on the map: the night side recoloured in the night colours, the band of civil
+// twilight as a checkerboard of day and night, the sun at the point where it stands overhead,
+// and the minute check that repaints the map when the terminator has moved by a pel.
+#include <math.h>
+
+#include "clock/clock.h"
+#include "map/map.h"
+#include "resources/resources.h"
+#include "startup/veltrax.h"
+
+#define RADIANS (M_PI / 180.0)
+#define DEGREES (180.0 / M_PI)
+#define CIVIL_TWILIGHT (-6.0)  // the sun's altitude where civil twilight ends, degrees
+#define POLE_LATITUDE 89.9999  // rows beyond the poles are shaded as the pole is
+#define SHADE_RUNS 6           // night, twilight east and twilight west, each in up to two parts
+#define SUN_RAYS 8
+
+// The column runs of one map row that the shading recolours: [Start, End) with the options of
+// GpiRecolorRect (all pels for night, the checkerboard for twilight).
+typedef struct _SHADERUN {
+    LONG Start, End;
+    ULONG Options;
+} SHADERUN;
+
+typedef struct _SHADEROW {
+    SHORT Count;
+    SHADERUN Runs[SHADE_RUNS];
+} SHADEROW;
+
+// What one instant gives at the current transform: the sun, and the place of its symbol.
+typedef struct _SHADING {
+    SUNPOSITION Sun;
+    double SinDeclination, CosDeclination;
+    double SinTwilight;
+    POINTL SunPoint;
+} SHADING;
+
+// The picture of the last paint that covered the whole map, for the minute check.
+static ULONGLONG PaintedSignature;
+static BOOL PaintedValid;
+static SHADING Shading;
+static RECTL RunRect;
+static LONG RecolorPairs[4];
+
+static const POINTL SunRays[SUN_RAYS] = {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
+
+// The instant the map shows: the UTC minute now, so that a paint and the minute check agree.
+static LONGLONG ShownInstant(void)
+{
+    LONGLONG now = QueryGmtSeconds();
+    LONGLONG second = now % 60;
+    if (second < 0)
+        second += 60;
+    return now - second;
+}
+
+static void PrepareShading(LONGLONG instant)
+{
+    ComputeSunPosition(instant, &Shading.Sun);
+    Shading.SinDeclination = sin(Shading.Sun.Declination * RADIANS);
+    Shading.CosDeclination = cos(Shading.Sun.Declination * RADIANS);
+    Shading.SinTwilight = sin(CIVIL_TWILIGHT * RADIANS);
+    // The map runs from 170 degrees west to 190 east: a sun west of its left edge is drawn at
+    // its place east of the date line.
+    double longitude = Shading.Sun.SubsolarLongitude;
+    if (longitude < -170.0)
+        longitude += 360.0;
+    Shading.SunPoint.x = ProjectX(longitude);
+    Shading.SunPoint.y = ProjectY(Shading.Sun.Declination);
+}
+
+// Half the length of the row's arc where the sun is above the altitude whose sine is given:
+// the hour angle H of cos(H) = (sin(h0) - sin(lat) sin(decl)) / (cos(lat) cos(decl)), degrees,
+// 0 when the sun never rises above it on this latitude and 180 when it never sets below it.
+static double HalfArc(double sinAltitude, double sinLatitude, double cosLatitude)
+{
+    double c = (sinAltitude - sinLatitude * Shading.SinDeclination) / (cosLatitude * Shading.CosDeclination);
+    if (c >= 1.0)
+        return 0.0;
+    if (c <= -1.0)
+        return 180.0;
+    return acos(c) * DEGREES;
+}
+
+// The first column whose centre lies at or east of the longitude, within 0 to width.
+static LONG ColumnAt(double longitude, LONG width)
+{
+    double x = ceil(longitude * MapTransform.ScaleX + MapTransform.OffsetX - 0.5);
+    if (x < 0.0)
+        return 0;
+    if (x > (double)width)
+        return width;
+    return (LONG)x;
+}
+
+static void AddRun(SHADEROW* row, LONG start, LONG end, ULONG options)
+{
+    if (start >= end || row->Count >= SHADE_RUNS)
+        return;
+    row->Runs[row->Count].Start = start;
+    row->Runs[row->Count].End = end;
+    row->Runs[row->Count].Options = options;
+    row->Count++;
+}
+
+// The columns whose centres lie on the arc of longitudes [west, east): the map shows exactly
+// one turn, from 170 degrees west, so an arc is at most two runs of columns.
+static void AddArc(SHADEROW* row, double west, double east, LONG width, ULONG options)
+{
+    if (east - west <= 0.0)
+        return;
+    if (east - west >= 360.0) {
+        AddRun(row, 0, width, options);
+        return;
+    }
+    double turns = floor((west + 170.0) / 360.0);
+    west -= 360.0 * turns;
+    east -= 360.0 * turns;
+    AddRun(row, ColumnAt(west, width), ColumnAt(east < 190.0 ? east : 190.0, width), options);
+    if (east > 190.0)
+        AddRun(row, 0, ColumnAt(east - 360.0, width), options);
+}
+
+// The night and twilight runs of one map row, for the latitude of the row's pel centres.
+static void ShadeRow(LONG y, LONG width, SHADEROW* row)
+{
+    double latitude = ((double)y + 0.5 - MapTransform.OffsetY) / MapTransform.ScaleY;
+    if (latitude > POLE_LATITUDE)
+        latitude = POLE_LATITUDE;
+    if (latitude < -POLE_LATITUDE)
+        latitude = -POLE_LATITUDE;
+    double sinLatitude = sin(latitude * RADIANS);
+    double cosLatitude = cos(latitude * RADIANS);
+    double day = HalfArc(0.0, sinLatitude, cosLatitude);
+    double twilight = HalfArc(Shading.SinTwilight, sinLatitude, cosLatitude);
+    double sun = Shading.Sun.SubsolarLongitude;
+
+    row->Count = 0;
+    AddArc(row, sun + twilight, sun + 360.0 - twilight, width, RCR_ALL);
+    AddArc(row, sun + day, sun + twilight, width, RCR_CHECKERBOARD);
+    AddArc(row, sun - twilight, sun - day, width, RCR_CHECKERBOARD);
+}
+
+static BOOL SameRuns(const SHADEROW* a, const SHADEROW* b)
+{
+    if (a->Count != b->Count)
+        return FALSE;
+    for (SHORT i = 0; i < a->Count; i++)
+        if (a->Runs[i].Start != b->Runs[i].Start || a->Runs[i].End != b->Runs[i].End ||
+            a->Runs[i].Options != b->Runs[i].Options)
+            return FALSE;
+    return TRUE;
+}
+
+// FNV-1a over the values that decide the shaded picture.
+static ULONGLONG Mix(ULONGLONG hash, LONG value)
+{
+    ULONG v = (ULONG)value;
+    for (int i = 0; i < 4; i++) {
+        hash ^= (v >> (8 * i)) & 0xFF;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+static void RecolorRuns(const SHADEROW* row, LONG bottom, LONG top)
+{
+    for (SHORT i = 0; i < row->Count; i++) {
+        RunRect.xLeft = row->Runs[i].Start;
+        RunRect.xRight = row->Runs[i].End;
+        RunRect.yBottom = bottom;
+        RunRect.yTop = top;
+        GpiRecolorRect(MapPS, &RunRect, 2, RecolorPairs, row->Runs[i].Options);
+    }
+}
+
+// Walks the rows of the map for the prepared instant and gives the signature of the shading.
+// When drawing, rows with the same runs as the row below are recoloured together as one
+// rectangle per run.
+static ULONGLONG WalkRows(BOOL draw)
+{
+    LONG width = (LONG)(MapTransform.ScaleX * 360.0 + 0.5);
+    LONG height = (LONG)(MapTransform.ScaleY * 180.0 + 0.5);
+    SHADEROW pending;
+    SHADEROW row;
+    LONG pendingBottom = 0;
+    ULONGLONG hash = 14695981039346656037ULL;
+
+    hash = Mix(hash, width);
+    hash = Mix(hash, height);
+    hash = Mix(hash, Shading.SunPoint.x);
+    hash = Mix(hash, Shading.SunPoint.y);
+    pending.Count = 0;
+    for (LONG y = 0; y < height; y++) {
+        ShadeRow(y, width, &row);
+        hash = Mix(hash, row.Count);
+        for (SHORT i = 0; i < row.Count; i++) {
+            hash = Mix(hash, row.Runs[i].Start);
+            hash = Mix(hash, row.Runs[i].End);
+            hash = Mix(hash, (LONG)row.Runs[i].Options);
+        }
+        if (!draw || (y > 0 && SameRuns(&row, &pending)))
+            continue;
+        if (y > 0)
+            RecolorRuns(&pending, pendingBottom, y);
+        pending = row;
+        pendingBottom = y;
+    }
+    if (draw && height > 0)
+        RecolorRuns(&pending, pendingBottom, height);
+    return hash;
+}
+
+void DrawDayAndNight(void)
+{
+    if (DayNightOn != 1 || MapMinimized == 1)
+        return;
+    PrepareShading(ShownInstant());
+    RecolorPairs[0] = Settings.MapBackgroundColor;
+    RecolorPairs[1] = Settings.MapNightSeaColor;
+    RecolorPairs[2] = Settings.MapLandColor;
+    RecolorPairs[3] = Settings.MapNightLandColor;
+    ULONGLONG signature = WalkRows(TRUE);
+    // A paint of part of the map leaves the rest as it was: only a whole picture is one the
+    // minute check may take as up to date.
+    if (MapPaintedWhole == 1) {
+        PaintedSignature = signature;
+        PaintedValid = TRUE;
+    }
+}
+
+// A yellow disc of 3 x 3 pels with eight one-pel rays, 7 x 7 pels in all.
+void DrawSunSymbol(void)
+{
+    POINTL corner;
+    POINTL other;
+
+    if (DayNightOn != 1 || MapMinimized == 1)
+        return;
+    GpiSetColor(MapPS, CLR_YELLOW);
+    corner.x = Shading.SunPoint.x - 1;
+    corner.y = Shading.SunPoint.y + 1;
+    other.x = Shading.SunPoint.x + 1;
+    other.y = Shading.SunPoint.y - 1;
+    GpiMove(MapPS, &corner);
+    GpiBox(MapPS, DRO_OUTLINEFILL, &other, 0, 0);
+    for (SHORT i = 0; i < SUN_RAYS; i++) {
+        corner.x = Shading.SunPoint.x + SunRays[i].x;
+        corner.y = Shading.SunPoint.y + SunRays[i].y;
+        GpiMove(MapPS, &corner);
+        GpiBox(MapPS, DRO_OUTLINEFILL, &corner, 0, 0);
+    }
+}
+
+void UpdateDayAndNight(HWND hwnd)
+{
+    if (DayNightOn != 1 || MapMinimized == 1)
+        return;
+    LONGLONG now = QueryGmtSeconds();
+    if (now % 60 != 0)
+        return;
+    PrepareShading(now);
+    if (!PaintedValid || WalkRows(FALSE) != PaintedSignature)
+        WinInvalidateRegion(hwnd, NULLHANDLE, FALSE);
+}
+
+void SetDayAndNight(SHORT on)
+{
+    DayNightOn = on;
+    PaintedValid = FALSE;
+    WinSendMsg(WinWindowFromID(MapFrame, FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(IDM_DAYNIGHT, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
+    WinInvalidateRegion(MapClient, NULLHANDLE, FALSE);
+}
+
+void StartDayAndNight(void)
+{
+    if (Settings.MapNightPresent)
+        SetDayAndNight(1);
+}
