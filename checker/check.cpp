@@ -90,11 +90,12 @@ private:
                 continue;
             }
             std::string which = k.DigitColumn ? Format("%s of clock %d", k.Sets, slot + 1) : std::string(k.Sets);
-            if (k.Presence) which += Format(" (%s)", k.Presence);
             switch (k.Values) {
                 case VALUES_NUMBERS: numbers(name, which, k.ValueColumn); break;
                 case VALUES_COLORS: colors(which); break;
             }
+            // A keyword whose mere presence switches something on says so after its values.
+            if (k.Presence) report_.lines.back() += Format("; %s", k.Presence);
             report_.settings++;
         }
         if (!matched) unknownSetting();
