@@ -35,17 +35,18 @@ typedef struct _SHADING {
     POINTL SunPoint;
 } SHADING;
 
-// The picture of the last paint that covered the whole map, for the minute check.
-static ULONGLONG PaintedSignature;
-static BOOL PaintedValid;
+// The instant the picture on the screen shows: taken by every paint of the whole map, kept by
+// paints of a part of it so that the parts agree, and moved on by the minute check.
+static LONGLONG ShownInstant;
+static BOOL ShownValid;
 static SHADING Shading;
 static RECTL RunRect;
 static LONG RecolorPairs[4];
 
 static const POINTL SunRays[SUN_RAYS] = {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
 
-// The instant the map shows: the UTC minute now, so that a paint and the minute check agree.
-static LONGLONG ShownInstant(void)
+// The UTC minute now: the map, like the clocks, changes only at second 0.
+static LONGLONG MinuteNow(void)
 {
     LONGLONG now = QueryGmtSeconds();
     LONGLONG second = now % 60;
@@ -54,27 +55,27 @@ static LONGLONG ShownInstant(void)
     return now - second;
 }
 
-static void PrepareShading(LONGLONG instant)
+static void PrepareShading(SHADING* shading, LONGLONG instant)
 {
-    ComputeSunPosition(instant, &Shading.Sun);
-    Shading.SinDeclination = sin(Shading.Sun.Declination * RADIANS);
-    Shading.CosDeclination = cos(Shading.Sun.Declination * RADIANS);
-    Shading.SinTwilight = sin(CIVIL_TWILIGHT * RADIANS);
+    ComputeSunPosition(instant, &shading->Sun);
+    shading->SinDeclination = sin(shading->Sun.Declination * RADIANS);
+    shading->CosDeclination = cos(shading->Sun.Declination * RADIANS);
+    shading->SinTwilight = sin(CIVIL_TWILIGHT * RADIANS);
     // The map runs from 170 degrees west to 190 east: a sun west of its left edge is drawn at
     // its place east of the date line.
-    double longitude = Shading.Sun.SubsolarLongitude;
+    double longitude = shading->Sun.SubsolarLongitude;
     if (longitude < -170.0)
         longitude += 360.0;
-    Shading.SunPoint.x = ProjectX(longitude);
-    Shading.SunPoint.y = ProjectY(Shading.Sun.Declination);
+    shading->SunPoint.x = ProjectX(longitude);
+    shading->SunPoint.y = ProjectY(shading->Sun.Declination);
 }
 
 // Half the length of the row's arc where the sun is above the altitude whose sine is given:
 // the hour angle H of cos(H) = (sin(h0) - sin(lat) sin(decl)) / (cos(lat) cos(decl)), degrees,
 // 0 when the sun never rises above it on this latitude and 180 when it never sets below it.
-static double HalfArc(double sinAltitude, double sinLatitude, double cosLatitude)
+static double HalfArc(const SHADING* shading, double sinAltitude, double sinLatitude, double cosLatitude)
 {
-    double c = (sinAltitude - sinLatitude * Shading.SinDeclination) / (cosLatitude * Shading.CosDeclination);
+    double c = (sinAltitude - sinLatitude * shading->SinDeclination) / (cosLatitude * shading->CosDeclination);
     if (c >= 1.0)
         return 0.0;
     if (c <= -1.0)
@@ -121,18 +122,25 @@ static void AddArc(SHADEROW* row, double west, double east, LONG width, ULONG op
         AddRun(row, 0, ColumnAt(east - 360.0, width), options);
 }
 
-// The night and twilight runs of one map row, for the latitude of the row's pel centres.
-static void ShadeRow(LONG y, LONG width, SHADEROW* row)
+// The latitude of a map row's pel centres; rows beyond a pole take the pole's.
+static double RowLatitude(LONG y)
 {
     double latitude = ((double)y + 0.5 - MapTransform.OffsetY) / MapTransform.ScaleY;
     if (latitude > POLE_LATITUDE)
-        latitude = POLE_LATITUDE;
+        return POLE_LATITUDE;
     if (latitude < -POLE_LATITUDE)
-        latitude = -POLE_LATITUDE;
+        return -POLE_LATITUDE;
+    return latitude;
+}
+
+// The night and twilight runs of one map row.
+static void ShadeRow(LONG y, LONG width, SHADEROW* row)
+{
+    double latitude = RowLatitude(y);
     double sinLatitude = sin(latitude * RADIANS);
     double cosLatitude = cos(latitude * RADIANS);
-    double day = HalfArc(0.0, sinLatitude, cosLatitude);
-    double twilight = HalfArc(Shading.SinTwilight, sinLatitude, cosLatitude);
+    double day = HalfArc(&Shading, 0.0, sinLatitude, cosLatitude);
+    double twilight = HalfArc(&Shading, Shading.SinTwilight, sinLatitude, cosLatitude);
     double sun = Shading.Sun.SubsolarLongitude;
 
     row->Count = 0;
@@ -152,17 +160,6 @@ static BOOL SameRuns(const SHADEROW* a, const SHADEROW* b)
     return TRUE;
 }
 
-// FNV-1a over the values that decide the shaded picture.
-static ULONGLONG Mix(ULONGLONG hash, LONG value)
-{
-    ULONG v = (ULONG)value;
-    for (int i = 0; i < 4; i++) {
-        hash ^= (v >> (8 * i)) & 0xFF;
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
 static void RecolorRuns(const SHADEROW* row, LONG bottom, LONG top)
 {
     for (SHORT i = 0; i < row->Count; i++) {
@@ -174,59 +171,90 @@ static void RecolorRuns(const SHADEROW* row, LONG bottom, LONG top)
     }
 }
 
-// Walks the rows of the map for the prepared instant and gives the signature of the shading.
-// When drawing, rows with the same runs as the row below are recoloured together as one
-// rectangle per run.
-static ULONGLONG WalkRows(BOOL draw)
+static LONG MapWidth(void)
 {
-    LONG width = (LONG)(MapTransform.ScaleX * 360.0 + 0.5);
-    LONG height = (LONG)(MapTransform.ScaleY * 180.0 + 0.5);
+    return (LONG)(MapTransform.ScaleX * 360.0 + 0.5);
+}
+
+static LONG MapHeight(void)
+{
+    return (LONG)(MapTransform.ScaleY * 180.0 + 0.5);
+}
+
+// Recolours the night and twilight of every row for the prepared instant. Rows with the same
+// runs as the row below are recoloured together, one rectangle per run.
+static void ShadeRows(void)
+{
+    LONG width = MapWidth();
+    LONG height = MapHeight();
     SHADEROW pending;
     SHADEROW row;
     LONG pendingBottom = 0;
-    ULONGLONG hash = 14695981039346656037ULL;
 
-    hash = Mix(hash, width);
-    hash = Mix(hash, height);
-    hash = Mix(hash, Shading.SunPoint.x);
-    hash = Mix(hash, Shading.SunPoint.y);
     pending.Count = 0;
     for (LONG y = 0; y < height; y++) {
         ShadeRow(y, width, &row);
-        hash = Mix(hash, row.Count);
-        for (SHORT i = 0; i < row.Count; i++) {
-            hash = Mix(hash, row.Runs[i].Start);
-            hash = Mix(hash, row.Runs[i].End);
-            hash = Mix(hash, (LONG)row.Runs[i].Options);
-        }
-        if (!draw || (y > 0 && SameRuns(&row, &pending)))
+        if (y > 0 && SameRuns(&row, &pending))
             continue;
         if (y > 0)
             RecolorRuns(&pending, pendingBottom, y);
         pending = row;
         pendingBottom = y;
     }
-    if (draw && height > 0)
+    if (height > 0)
         RecolorRuns(&pending, pendingBottom, height);
-    return hash;
 }
 
 void DrawDayAndNight(void)
 {
     if (DayNightOn != 1 || MapMinimized == 1)
         return;
-    PrepareShading(ShownInstant());
+    // A paint of part of the map keeps the instant of the rest of the picture.
+    if (MapPaintedWhole == 1 || !ShownValid) {
+        ShownInstant = MinuteNow();
+        ShownValid = TRUE;
+    }
+    PrepareShading(&Shading, ShownInstant);
     RecolorPairs[0] = Settings.MapBackgroundColor;
     RecolorPairs[1] = Settings.MapNightSeaColor;
     RecolorPairs[2] = Settings.MapLandColor;
     RecolorPairs[3] = Settings.MapNightLandColor;
-    ULONGLONG signature = WalkRows(TRUE);
-    // A paint of part of the map leaves the rest as it was: only a whole picture is one the
-    // minute check may take as up to date.
-    if (MapPaintedWhole == 1) {
-        PaintedSignature = signature;
-        PaintedValid = TRUE;
+    ShadeRows();
+}
+
+// Whether the terminator at the instant lies a pel or more from where the picture shows it. On
+// every row its edges move with the sun's longitude and with the row's half arcs of day and of
+// twilight (which change with the declination), so an edge moves by at most the sum of the two
+// changes; the sun's symbol also moves with the declination.
+static BOOL TerminatorMoved(LONGLONG instant)
+{
+    SHADING shown;
+    SHADING now;
+    PrepareShading(&shown, ShownInstant);
+    PrepareShading(&now, instant);
+
+    double along = fabs(now.Sun.SubsolarLongitude - shown.Sun.SubsolarLongitude);
+    if (along > 180.0)
+        along = 360.0 - along;
+    if (fabs(now.Sun.Declination - shown.Sun.Declination) * MapTransform.ScaleY >= 1.0 ||
+        now.SunPoint.x != shown.SunPoint.x || now.SunPoint.y != shown.SunPoint.y)
+        return TRUE;
+    double widest = 0.0;
+    LONG height = MapHeight();
+    for (LONG y = 0; y < height; y++) {
+        double latitude = RowLatitude(y);
+        double sinLatitude = sin(latitude * RADIANS);
+        double cosLatitude = cos(latitude * RADIANS);
+        double day = fabs(HalfArc(&now, 0.0, sinLatitude, cosLatitude) -
+                          HalfArc(&shown, 0.0, sinLatitude, cosLatitude));
+        double twilight = fabs(HalfArc(&now, now.SinTwilight, sinLatitude, cosLatitude) -
+                               HalfArc(&shown, shown.SinTwilight, sinLatitude, cosLatitude));
+        if (day > widest)
+            widest = day;
+        if (twilight > widest)
+            widest = twilight;
     }
+    return (along + widest) * MapTransform.ScaleX >= 1.0;
 }
 
 // A yellow disc of 3 x 3 pels with eight one-pel rays, 7 x 7 pels in all.
@@ -259,15 +287,14 @@ void UpdateDayAndNight(HWND hwnd)
     LONGLONG now = QueryGmtSeconds();
     if (now % 60 != 0)
         return;
-    PrepareShading(now);
-    if (!PaintedValid || WalkRows(FALSE) != PaintedSignature)
+    if (!ShownValid || TerminatorMoved(now))
         WinInvalidateRegion(hwnd, NULLHANDLE, FALSE);
 }
 
 void SetDayAndNight(SHORT on)
 {
     DayNightOn = on;
-    PaintedValid = FALSE;
+    ShownValid = FALSE;
     WinSendMsg(WinWindowFromID(MapFrame, FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(IDM_DAYNIGHT, TRUE),
                MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
     WinInvalidateRegion(MapClient, NULLHANDLE, FALSE);
