@@ -16,7 +16,7 @@
 #define SUN_RAYS 8
 
 // The column runs of one map row that the shading recolours: [Start, End) with the options of
-// GpiRecolorRect (all pels for night, the checkerboard for twilight).
+// GpiRecolorRects (all pels for night, the checkerboard for twilight).
 typedef struct _SHADERUN {
     LONG Start, End;
     ULONG Options;
@@ -40,8 +40,14 @@ typedef struct _SHADING {
 static LONGLONG ShownInstant;
 static BOOL ShownValid;
 static SHADING Shading;
-static RECTL RunRect;
 static LONG RecolorPairs[4];
+
+// Rectangles wait here, night and twilight apart, and go to the platform in batches.
+#define RECOLOR_BATCH 64
+static RECTL NightRects[RECOLOR_BATCH];
+static RECTL TwilightRects[RECOLOR_BATCH];
+static LONG NightCount;
+static LONG TwilightCount;
 
 static const POINTL SunRays[SUN_RAYS] = {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
 
@@ -160,14 +166,27 @@ static BOOL SameRuns(const SHADEROW* a, const SHADEROW* b)
     return TRUE;
 }
 
+static void FlushRects(void)
+{
+    if (NightCount > 0)
+        GpiRecolorRects(MapPS, NightCount, NightRects, 2, RecolorPairs, RCR_ALL);
+    if (TwilightCount > 0)
+        GpiRecolorRects(MapPS, TwilightCount, TwilightRects, 2, RecolorPairs, RCR_CHECKERBOARD);
+    NightCount = 0;
+    TwilightCount = 0;
+}
+
 static void RecolorRuns(const SHADEROW* row, LONG bottom, LONG top)
 {
     for (SHORT i = 0; i < row->Count; i++) {
-        RunRect.xLeft = row->Runs[i].Start;
-        RunRect.xRight = row->Runs[i].End;
-        RunRect.yBottom = bottom;
-        RunRect.yTop = top;
-        GpiRecolorRect(MapPS, &RunRect, 2, RecolorPairs, row->Runs[i].Options);
+        BOOL night = row->Runs[i].Options == RCR_ALL;
+        if ((night ? NightCount : TwilightCount) == RECOLOR_BATCH)
+            FlushRects();
+        RECTL* r = night ? &NightRects[NightCount++] : &TwilightRects[TwilightCount++];
+        r->xLeft = row->Runs[i].Start;
+        r->xRight = row->Runs[i].End;
+        r->yBottom = bottom;
+        r->yTop = top;
     }
 }
 
@@ -203,6 +222,7 @@ static void ShadeRows(void)
     }
     if (height > 0)
         RecolorRuns(&pending, pendingBottom, height);
+    FlushRects();
 }
 
 void DrawDayAndNight(void)

@@ -610,10 +610,10 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
     return GpiCharString(hps, lCount, pchString);
 }
 
-LONG GpiRecolorRect(HPS hps, PRECTL prcl, LONG lPairs, PLONG alColors, ULONG flOptions) {
+LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions) {
     PresentationSpace* ps = GetPS(hps);
     if (!ps) return GPI_ERROR;
-    if (!prcl || lPairs < 0 || lPairs > RCR_MAXPAIRS || (lPairs > 0 && !alColors)) {
+    if (lRects < 0 || (lRects > 0 && !arcl) || lPairs < 0 || lPairs > RCR_MAXPAIRS || (lPairs > 0 && !alColors)) {
         gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
         return GPI_ERROR;
     }
@@ -635,15 +635,23 @@ LONG GpiRecolorRect(HPS hps, PRECTL prcl, LONG lPairs, PLONG alColors, ULONG flO
         to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
     }
     gpi::DrawContext dc;
-    if (lPairs > 0 && gpi::Resolve(*ps, dc)) {
-        const raster::Point64 a = dc.toSurface({prcl->xLeft, prcl->yBottom});
-        const raster::Point64 b = dc.toSurface({prcl->xRight, prcl->yTop});
-        // The board follows the window's coordinates: window x + y even is surface x + y minus
-        // the origin's x + y even.
-        const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
+    // The board follows the window's coordinates: window x + y even is surface x + y minus the
+    // origin's x + y even.
+    const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (LONG i = 0; i < lRects; ++i) {
+        const RECTL& r = arcl[i];
+        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
+        const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
         raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
                             (flOptions & RCR_CHECKERBOARD) != 0, parity);
-        dc.damage(prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop);
+        x0 = std::min<int64_t>(x0, r.xLeft);
+        y0 = std::min<int64_t>(y0, r.yBottom);
+        x1 = std::max<int64_t>(x1, r.xRight);
+        y1 = std::max<int64_t>(y1, r.yTop);
     }
+    // One damage report for the rectangles together: their bounding box.
+    if (x0 < x1) dc.damage(x0, y0, x1, y1);
     return GPI_OK;
 }

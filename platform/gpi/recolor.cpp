@@ -24,6 +24,18 @@ void RecolorTwo(uint32_t* __restrict p, int n, uint32_t f0, uint32_t t0, uint32_
     }
 }
 
+// The checkerboard: only the pels at even i + phase change; the others keep their value. The
+// select on the index's parity keeps the loop free of strides, so it vectorises too.
+void RecolorTwoAlternate(uint32_t* __restrict p, int n, unsigned phase, uint32_t f0, uint32_t t0, uint32_t f1,
+                         uint32_t t1) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        const uint32_t second = v == f1 ? t1 : v;
+        const uint32_t replaced = v == f0 ? t0 : second;
+        p[i] = ((static_cast<unsigned>(i) + phase) & 1u) ? v : replaced;
+    }
+}
+
 uint32_t Replaced(uint32_t v, const uint32_t* from, const uint32_t* to, int pairs) {
     for (int k = 0; k < pairs; ++k)
         if (v == from[k]) return to[k];
@@ -44,9 +56,15 @@ void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1
     for (int y = cy0; y < cy1; ++y) {
         uint32_t* row = s.row(y);
         if (checkerboard) {
-            // The first column of this row whose x + y + parity is even.
-            const int first = cx0 + static_cast<int>(((int64_t(cx0) + y + parity) % 2 + 2) % 2);
-            for (int x = first; x < cx1; x += 2) row[x] = Replaced(row[x], from, to, pairs);
+            // Whether the row's first pel lies on an odd square (x + y + parity odd).
+            const unsigned phase = static_cast<unsigned>(((int64_t(cx0) + y + parity) % 2 + 2) % 2);
+            if (pairs <= 2) {
+                const uint32_t f1 = pairs == 2 ? from[1] : from[0], t1 = pairs == 2 ? to[1] : to[0];
+                RecolorTwoAlternate(row + cx0, cx1 - cx0, phase, from[0], to[0], f1, t1);
+            } else {
+                for (int x = cx0 + static_cast<int>(phase); x < cx1; x += 2)
+                    row[x] = Replaced(row[x], from, to, pairs);
+            }
         } else if (pairs == 1) {
             RecolorOne(row + cx0, cx1 - cx0, from[0], to[0]);
         } else if (pairs == 2) {

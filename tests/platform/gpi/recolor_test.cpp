@@ -1,5 +1,6 @@
-// GpiRecolorRect on tiny surfaces: which pels change, the first matching pair winning, the
-// checkerboard in window coordinates, clipping, damage and the calls it refuses.
+// GpiRecolorRects on tiny surfaces: which pels change, the first matching pair winning, the
+// checkerboard in window coordinates, several rectangles in one call, clipping, damage and the
+// calls it refuses.
 #include <gtest/gtest.h>
 
 #include "platform/base/errors.h"
@@ -57,7 +58,7 @@ TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourInsideTheRectangle) {
     LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
     RECTL r{1, 1, 9, 5};
     dev->damage.clear();
-    ASSERT_EQ(GpiRecolorRect(hps, &r, 2, pairs, RCR_ALL), GPI_OK);
+    ASSERT_EQ(GpiRecolorRects(hps, 1, &r, 2, pairs, RCR_ALL), GPI_OK);
     EXPECT_EQ(pic(), Rows({
                          "bbbbbggggg",
                          "b####ddddg",
@@ -77,6 +78,27 @@ TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourInsideTheRectangle) {
     EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);
 }
 
+TEST_F(RecolorTest, SeveralRectanglesInOneCallShareOneDamageReport) {
+    seaAndLand();
+    LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
+    RECTL rects[] = {{0, 0, 2, 6}, {4, 4, 4, 6} /* empty: skipped */, {8, 1, 10, 3}};
+    dev->damage.clear();
+    ASSERT_EQ(GpiRecolorRects(hps, 3, rects, 2, pairs, RCR_ALL), GPI_OK);
+    EXPECT_EQ(pic(), Rows({
+                         "##bbbggggg",
+                         "##bbbggggg",
+                         "##bbbggygg",
+                         "##ybbgggdd",
+                         "##bbbgggdd",
+                         "##bbbggggg",
+                     }));
+    ASSERT_EQ(dev->damage.size(), 1u);
+    EXPECT_EQ(dev->damage[0].xLeft, 0);
+    EXPECT_EQ(dev->damage[0].yBottom, 0);
+    EXPECT_EQ(dev->damage[0].xRight, 10);
+    EXPECT_EQ(dev->damage[0].yTop, 6);
+}
+
 TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice) {
     // Blue to gray and gray to red in one call: blue pels become gray, not red. The same with
     // three pairs, which takes the general path.
@@ -84,7 +106,7 @@ TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice) {
         seaAndLand();
         LONG pairs[] = {CLR_DARKBLUE, CLR_PALEGRAY, CLR_PALEGRAY, CLR_RED, CLR_YELLOW, CLR_DARKBLUE};
         RECTL r{0, 0, 10, 6};
-        ASSERT_EQ(GpiRecolorRect(hps, &r, count, pairs, RCR_ALL), GPI_OK);
+        ASSERT_EQ(GpiRecolorRects(hps, 1, &r, count, pairs, RCR_ALL), GPI_OK);
         const char* yellow = count == 3 ? "b" : "y";
         std::string expected = Rows({"gggggrrrrr", "gggggrrrrr", "gggggrr?rr", "gg?ggrrrrr", "gggggrrrrr",
                                      "gggggrrrrr"});
@@ -102,7 +124,7 @@ TEST_F(RecolorTest, CheckerboardFollowsWindowCoordinatesAndTheClip) {
     ASSERT_TRUE(gpi::FillRect(hps, all, CLR_DARKBLUE));
     LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK};
     RECTL r{-5, 0, 20, 4};
-    ASSERT_EQ(GpiRecolorRect(hps, &r, 1, pairs, RCR_CHECKERBOARD), GPI_OK);
+    ASSERT_EQ(GpiRecolorRects(hps, 1, &r, 1, pairs, RCR_CHECKERBOARD), GPI_OK);
     EXPECT_EQ(pic(), Rows({
                          ".b#b#b#b#b",
                          ".#b#b#b#b#",
@@ -139,15 +161,17 @@ TEST_F(RecolorTest, RefusedCallsChangeNothing) {
     };
     for (auto& c : cases) {
         base::ClearLastError();
-        EXPECT_EQ(GpiRecolorRect(c.hps, c.rect, c.count, c.colors, c.options), GPI_ERROR) << c.what;
+        EXPECT_EQ(GpiRecolorRects(c.hps, 1, c.rect, c.count, c.colors, c.options), GPI_ERROR) << c.what;
         EXPECT_EQ(ERRORIDERROR(base::LastError()), c.error) << c.what;
         EXPECT_EQ(pic(), before) << c.what;
     }
     ASSERT_TRUE(GpiBeginArea(hps, BA_NOBOUNDARY));
-    EXPECT_EQ(GpiRecolorRect(hps, &r, 1, pairs, RCR_ALL), GPI_ERROR);
+    EXPECT_EQ(GpiRecolorRects(hps, 1, &r, 1, pairs, RCR_ALL), GPI_ERROR);
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INV_IN_AREA);
     GpiEndArea(hps);
-    EXPECT_EQ(GpiRecolorRect(hps, &r, 0, nullptr, RCR_ALL), GPI_OK);  // nothing to replace
+    EXPECT_EQ(GpiRecolorRects(hps, 1, &r, 0, nullptr, RCR_ALL), GPI_OK);  // nothing to replace
+    EXPECT_EQ(GpiRecolorRects(hps, 0, nullptr, 1, pairs, RCR_ALL), GPI_OK);  // nowhere to replace it
+    EXPECT_EQ(GpiRecolorRects(hps, -1, &r, 1, pairs, RCR_ALL), GPI_ERROR);
     EXPECT_EQ(pic(), before);
 }
 
