@@ -110,6 +110,8 @@ private:
                     break;
                 case VALUES_ZONE: zone(k); break;
             }
+            // A keyword whose mere presence switches something on says so after its values.
+            if (k.Presence) report_.lines.back() += Format("; %s", k.Presence);
             report_.settings++;
         }
         if (!matched) unknownSetting();

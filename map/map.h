@@ -25,6 +25,8 @@ extern SHORT MapMinimized;
 extern SHORT LatitudeLinesOn;
 extern SHORT LongitudeLinesOn;
 extern SHORT MarkAllOn;
+extern SHORT DayNightOn;       // the night side and the sun are shown (command 221)
+extern SHORT MapPaintedWhole;  // the paint in progress covers the whole client area
 
 LONG ProjectX(double lon);  // trunc(lon * ScaleX + OffsetX)
 LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)
@@ -38,8 +40,26 @@ void DrawLongitudeLines(void);
 void DrawMarker(SHORT index);
 void DrawLabels(void);
 
+// The sun's position at a UTC instant (seconds since 1970-01-01 00:00 UTC), by the NOAA solar
+// calculator's equations.
+typedef struct _SUNPOSITION {
+    double Declination;        // degrees, north positive
+    double SubsolarLongitude;  // where the sun is overhead, degrees east, -180 to below 180
+    double EquationOfTime;     // apparent minus mean solar time, minutes
+    double ApparentLongitude;  // the sun's apparent ecliptic longitude, 0 to below 360 degrees
+} SUNPOSITION;
+void ComputeSunPosition(LONGLONG utcSeconds, SUNPOSITION* sun);
+
+// Day and night: the shading drawn after the outline, the sun drawn with the markers, the
+// minute check on the timer, the menu command's switch and the start from the settings.
+void DrawDayAndNight(void);
+void DrawSunSymbol(void);
+void UpdateDayAndNight(HWND hwnd);
+void SetDayAndNight(SHORT on);
+void StartDayAndNight(void);
+
 MRESULT EXPENTRY MapWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 USHORT CreateMapPS(HWND hwnd);
 
-// The menu commands 207 to 220 (returns 0 for them).
+// The menu commands 207 to 221 (returns 0 for them).
 MRESULT MapCommand(HWND hwnd, USHORT command);

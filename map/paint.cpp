@@ -14,6 +14,8 @@ SHORT MapMinimized;
 SHORT LatitudeLinesOn;
 SHORT LongitudeLinesOn;
 SHORT MarkAllOn;
+SHORT DayNightOn;
+SHORT MapPaintedWhole;
 
 // Both projections multiply first, then add the offset, and convert by truncation toward
 // zero (a cast, never a rounding), so -0.9 gives 0 and -5.5 gives -5.
@@ -68,11 +70,13 @@ void DrawOutline(const double* values, LONG count)
 void DrawMap(void)
 {
     DrawOutline(WorldOutline, WORLD_OUTLINE_VALUES);
+    DrawDayAndNight();
 
     if (MarkAllOn == 1 && MapMinimized == 0) {
         for (SHORT i = 0; i < LocationCount; i++)
             DrawMarker(i);
     }
+    DrawSunSymbol();
     DrawLatitudeLines();
     DrawLongitudeLines();
     DrawLabels();
@@ -94,6 +98,8 @@ void PaintMap(HWND hwnd)
         MapTransform.ScaleY = height / 180.0;
         MapTransform.OffsetX = MapTransform.ScaleX * 170.0;
         MapTransform.OffsetY = MapTransform.ScaleY * 80.0;
+        MapPaintedWhole = (update.xLeft <= 0 && update.yBottom <= 0 && update.xRight >= width &&
+                           update.yTop >= height) ? 1 : 0;
 
         DrawMap();
     }

@@ -49,6 +49,7 @@ MRESULT EXPENTRY MapWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
     case WM_TIMER:
         UpdateClockHands();
+        UpdateDayAndNight(hwnd);
         return 0;
 
     case WM_CLOSE:

@@ -18,6 +18,8 @@ typedef uint16_t USHORT;
 typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef uint16_t BOOL;
+typedef long long LONGLONG;
+typedef unsigned long long ULONGLONG;
 typedef void VOID;
 
 typedef char* PSZ;
@@ -754,6 +756,11 @@ typedef struct _FRAMECDATA {
 #define BA_ALTERNATE 0x0000u
 #define BA_WINDING 0x0002u
 
+// GpiRecolorRects options.
+#define RCR_ALL 0x0000u        // every pel of the rectangle is looked at
+#define RCR_CHECKERBOARD 0x0001u  // only the pels whose x + y (window coordinates) is even
+#define RCR_MAXPAIRS 16           // the most colour pairs one call takes
+
 #define DRO_FILL 1
 #define DRO_OUTLINE 2
 #define DRO_OUTLINEFILL 3
@@ -925,6 +932,15 @@ LONG GpiEndArea(HPS hps);
 LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRound);
 LONG GpiCharString(HPS hps, LONG lCount, PCH pchString);
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString);
+// Replaces colours within rectangles (each right and top exclusive, clipped like any drawing of
+// the space): a pel whose colour is alColors[2k] takes the colour alColors[2k + 1], for the
+// first k below lPairs that matches; pels of any other colour are left as they are. With
+// RCR_CHECKERBOARD only the pels whose x + y is even are looked at, so the two colours of a
+// pair alternate like the squares of a board. The lRects rectangles of arcl are done in order.
+// The current position and the attributes do not change. GPI_OK, or GPI_ERROR (nothing done)
+// for a bad handle, a rectangle count below 0, a pair count outside 0 to RCR_MAXPAIRS, a
+// missing array, an invalid colour, an unknown option or a call inside an area.
+LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions);
 
 // ---------------------------------------------------------------------------------------------
 // Control-program calls.

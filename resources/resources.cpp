@@ -27,6 +27,8 @@ static const MENUTPLITEM MapMenu[] = {
     MENU_SEPARATOR,
     MENU_TEXT("Draw Latitude Lines", IDM_DRAWLATITUDE),
     MENU_TEXT("Remove Latitude Lines", IDM_REMOVELATITUDE),
+    MENU_SEPARATOR,
+    MENU_TEXT("~Day and Night", IDM_DAYNIGHT),
 };
 
 static const MENUTPLITEM ExitMenu[] = {

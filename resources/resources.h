@@ -19,10 +19,11 @@
 #define IDM_SHOWCLOCKS 218
 #define IDM_MARKALL 219
 #define IDM_UNMARKALL 220
+#define IDM_DAYNIGHT 221
 // The map window's commands run from IDM_FIRSTCOMMAND to IDM_LASTCOMMAND; a new command takes
 // the next id and moves IDM_LASTCOMMAND to it.
 #define IDM_FIRSTCOMMAND IDM_HELP
-#define IDM_LASTCOMMAND IDM_UNMARKALL
+#define IDM_LASTCOMMAND IDM_DAYNIGHT
 #define IDM_SEPARATOR 0xFFFF
 
 #define IDD_ABOUT 256

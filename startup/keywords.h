@@ -42,10 +42,12 @@ typedef struct _SETTINGKEYWORD {
     LONG* SecondColor;
     BOOL* AutoFlag;       // VALUES_OFFSET: set by the word, cleared by numbers
     const char* Sets;     // what the checker says the line sets, e.g. "MapSize cx, cy"
+    BOOL* Present;        // when not NULL, set to TRUE by every line of the keyword that applies
+    const char* Presence; // what the checker adds about the Present flag, e.g. "day and night on"
 } SETTINGKEYWORD;
 
 // The keywords, in the order each setting line is compared with them.
-#define SETTING_KEYWORDS 11
+#define SETTING_KEYWORDS 12
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
 // The column where a keyword's values begin, for messages about a misplaced keyword.

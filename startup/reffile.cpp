@@ -29,26 +29,30 @@ LONG ColorFromName(const char* name9)
 // description in VELTRAX.DOC; the checker reports the new line from this entry.
 const SETTINGKEYWORD SettingKeywords[] = {
     {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL, NULL,
-     "MapPosition x, y"},
+     "MapPosition x, y", NULL, NULL},
     {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, NULL,
-     "MapSize cx, cy"},
+     "MapSize cx, cy", NULL, NULL},
     {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor, NULL,
-     "MapBackgroundColor, MapLandColor"},
+     "MapBackgroundColor, MapLandColor", NULL, NULL},
     {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor, NULL,
-     "MarkerBoxColor, MarkerLabelColor"},
+     "MarkerBoxColor, MarkerLabelColor", NULL, NULL},
     {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor, NULL,
-     "LatitudeLineColor, EquatorColor"},
+     "LatitudeLineColor, EquatorColor", NULL, NULL},
     {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor,
-     NULL, "LongitudeLineColor, PrimeMeridianColor"},
+     NULL, "LongitudeLineColor, PrimeMeridianColor", NULL, NULL},
     {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL, NULL,
-     "ClockSize cx, cy"},
+     "ClockSize cx, cy", NULL, NULL},
     {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor, NULL,
-     "ClockFaceColor, ClockHandColor"},
-    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, NULL, "ClockPos x, y"},
+     "ClockFaceColor, ClockHandColor", NULL, NULL},
+    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, NULL, "ClockPos x, y",
+     NULL, NULL},
     {"GMT_Offset", 0, VALUES_OFFSET, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
-     &Settings.GmtOffsetAuto, "GMT_Offset hours, minutes"},
+     &Settings.GmtOffsetAuto, "GMT_Offset hours, minutes", NULL, NULL},
     // The zone belongs to the place line loaded just before it, not to the settings.
-    {"Zone       ", 0, VALUES_ZONE, 12, NULL, NULL, NULL, NULL, NULL, "the time zone of the place before it"},
+    {"Zone       ", 0, VALUES_ZONE, 12, NULL, NULL, NULL, NULL, NULL, "the time zone of the place before it", NULL,
+     NULL},
+    {"MapNight   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapNightSeaColor, &Settings.MapNightLandColor, NULL,
+     "MapNightSeaColor, MapNightLandColor", &Settings.MapNightPresent, "day and night shown from the start"},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
@@ -157,6 +161,8 @@ static void ReadSettingLine(void)
             ReadZoneLine(keyword);
             break;
         }
+        if (keyword->Present != NULL)
+            *keyword->Present = TRUE;
     }
 }
 

@@ -81,6 +81,7 @@ BOOL Initialise(void)
                     Settings.MapSizeCy, positionFlags);
 
     AddAboutItem();
+    StartDayAndNight();
     WaitPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
     AddSwitchEntry();
     WinStartTimer(AnchorBlock, MapClient, MAP_TIMER, MAP_TIMER_PERIOD);

@@ -37,6 +37,8 @@ typedef struct _SETTINGS {
     LONG ClockFaceColor[CLOCK_SLOTS], ClockHandColor[CLOCK_SLOTS];
     SHORT GmtOffsetHours, GmtOffsetMinutes;
     BOOL GmtOffsetAuto;  // "#GMT_Offset auto": GMT from the machine's own offset instead
+    LONG MapNightSeaColor, MapNightLandColor;
+    BOOL MapNightPresent;  // a MapNight line was read: day and night start on
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -65,6 +67,9 @@ inline constexpr SETTINGS DefaultSettings = {
     .GmtOffsetHours = 0,
     .GmtOffsetMinutes = 0,
     .GmtOffsetAuto = FALSE,
+    .MapNightSeaColor = CLR_BLACK,
+    .MapNightLandColor = CLR_DARKGRAY,
+    .MapNightPresent = FALSE,
 };
 
 extern SETTINGS Settings;

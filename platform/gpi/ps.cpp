@@ -631,3 +631,49 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
     if (!GpiMove(hps, pptlPoint)) return GPI_ERROR;
     return GpiCharString(hps, lCount, pchString);
 }
+
+LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions) {
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (lRects < 0 || (lRects > 0 && !arcl) || lPairs < 0 || lPairs > RCR_MAXPAIRS || (lPairs > 0 && !alColors)) {
+        gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
+        return GPI_ERROR;
+    }
+    if (flOptions & ~RCR_CHECKERBOARD) {
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return GPI_ERROR;
+    }
+    if (ps->inArea) {
+        gpi::Fail(PMERR_INV_IN_AREA);
+        return GPI_ERROR;
+    }
+    uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
+    for (LONG k = 0; k < lPairs; ++k) {
+        if (!gpi::ValidColor(alColors[2 * k]) || !gpi::ValidColor(alColors[2 * k + 1])) {
+            gpi::Fail(PMERR_INV_COLOR_ATTR);
+            return GPI_ERROR;
+        }
+        from[k] = gpi::ColorToRgb(alColors[2 * k]);
+        to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
+    }
+    gpi::DrawContext dc;
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
+    // The board follows the window's coordinates: window x + y even is surface x + y minus the
+    // origin's x + y even.
+    const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (LONG i = 0; i < lRects; ++i) {
+        const RECTL& r = arcl[i];
+        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
+        const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
+        raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
+                            (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        x0 = std::min<int64_t>(x0, r.xLeft);
+        y0 = std::min<int64_t>(y0, r.yBottom);
+        x1 = std::max<int64_t>(x1, r.xRight);
+        y1 = std::max<int64_t>(y1, r.yTop);
+    }
+    // One damage report for the rectangles together: their bounding box.
+    if (x0 < x1) dc.damage(x0, y0, x1, y1);
+    return GPI_OK;
+}

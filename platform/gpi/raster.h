@@ -35,6 +35,13 @@ void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix);
 // Fills the rectangle [x0, x1) x [y0, y1), clipped.
 void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix);
 
+// Replaces colours in the rectangle [x0, x1) x [y0, y1), clipped: a pel equal to from[k] takes
+// to[k], for the first k below pairs that matches; other pels stay. With checkerboard, only the
+// pels whose x + y + parity is even are looked at (parity moves the board, so that it can
+// follow a window's coordinates rather than the surface's).
+void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint32_t* from,
+                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity);
+
 // One pattern bit per pel along a line: bit (phase mod 16) of pattern tells whether the pel is
 // drawn. 0xFFFF is solid.
 constexpr uint16_t kSolidPattern = 0xFFFF;

@@ -36,6 +36,8 @@ TEST(Checker, EachMistakeIsFoundOnItsLine) {
         {"second colour missing", kGood + Line("#MapMarker    YELLOW"), 5, Kind::UnknownColor},
         {"number that can't be read", kGood + Line("#ClockSize  abc 140"), 5, Kind::UnreadableNumber},
         {"second number missing", kGood + Line("#GMT_Offset 5"), 5, Kind::UnreadableNumber},
+        {"night keyword not padded", kGood + Line("#MapNight BLACK     DARKGRAY"), 5, Kind::AlmostKeyword},
+        {"night colour misspelt", kGood + Line("#MapNight     BLACK     DARKGREY"), 5, Kind::UnknownColor},
         {"no such setting", kGood + Line("#Colour     RED"), 5, Kind::UnknownSetting},
         {"a field that doesn't read", kGood + Line("  0  7 W 51 xx N  0.00   Somewhere, Else"), 5, Kind::LocationFields},
         {"offset out of range", kGood + Line("  0  7 W 51 30 N 25.00   Nowhere, Sea"), 5, Kind::OffsetRange},
@@ -123,6 +125,17 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
         }
         EXPECT_EQ(r.errors(), 0) << all;
     }
+}
+
+// A keyword whose line switches something on says so after its values; others do not.
+TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn) {
+    checker::Report r = checker::Check(kGood + Line("#MapNight     DARKBLUE  BROWN"));
+    EXPECT_TRUE(r.findings.empty());
+    EXPECT_EQ(r.settings, 3);
+    ASSERT_EQ(r.lines.size(), 5u);
+    EXPECT_EQ(r.lines[4],
+              "line 5: MapNightSeaColor, MapNightLandColor = DARKBLUE, BROWN; day and night shown from the start");
+    EXPECT_EQ(r.lines[2], "line 3: ClockFaceColor, ClockHandColor of clock 1 = BLUE, WHITE");
 }
 
 std::string ReadFile(const std::string& path) {

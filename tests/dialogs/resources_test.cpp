@@ -90,7 +90,9 @@ TEST(Resources, MenuBarAndPullDownsInOrder)
                  {"Remove Longitude Lines", 217},
                  {nullptr, 0xFFFF},
                  {"Draw Latitude Lines", 212},
-                 {"Remove Latitude Lines", 216}},
+                 {"Remove Latitude Lines", 216},
+                 {nullptr, 0xFFFF},
+                 {"~Day and Night", 221}},
                 "~Map");
     ExpectItems(menu->items[2].submenu, menu->items[2].cSubmenu,
                 {{"Exit Program\tF3", 208}, {"Return to Program", 206}}, "~Exit");

@@ -20,12 +20,16 @@ cmp -s "$source_dir/data/VELTRAX.REF" "$stage/share/veltrax/VELTRAX.REF" || fail
 cmp -s "$source_dir/data/VELTRAX.DOC" "$stage/share/veltrax/VELTRAX.DOC" || fail "the installed VELTRAX.DOC differs"
 
 # From another folder with an empty HOME the installed program reads the installed file: the
-# same desktop as the build's program gives in data/.
+# same desktop as the build's program gives on the bundled file.
 mkdir -p "$work/home" "$work/elsewhere"
 snap "$stage/bin/veltrax" "$work/elsewhere" "$work/home" "$work/installed.png" /C:Lon 2>"$work/stderr" ||
   { fail "the installed program does not start"; cat "$work/stderr"; }
-snap "$build_program" "$source_dir/data" "$work/home" "$work/bundled.png" /C:Lon ||
-  fail "the build's program does not start in data/"
+# A copy of data/, so that the running program's hold on its file never meets another check of
+# the source tree's file.
+mkdir -p "$work/data"
+cp "$source_dir/data/VELTRAX.REF" "$work/data/"
+snap "$build_program" "$work/data" "$work/home" "$work/bundled.png" /C:Lon ||
+  fail "the build's program does not start on a copy of data/"
 cmp -s "$work/installed.png" "$work/bundled.png" || fail "the installed program shows another desktop"
 [ -z "$(ls -A "$work/home")" ] || fail "start-up wrote into HOME"
 

@@ -1,5 +1,6 @@
-// The map suite's reset, and stand-ins for the clock hands update and the menu commands that the
-// map window hands messages to: they only record the call.
+// The map suite's reset, and stand-ins for the clock hands update, the menu commands and the
+// day-and-night steps that the map window and the paint hand over to: they only record the
+// call (the day-and-night steps only while the shading is on, as the real ones draw only then).
 #include "tests/map/map_recording.h"
 
 #include "map/map.h"
@@ -15,7 +16,7 @@ void Reset()
     MapPS = CreatedPS;
     MapDC = NULLHANDLE;
     OutlineAreaOptions = BA_BOUNDARY;
-    MapMinimized = LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 0;
+    MapMinimized = LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = DayNightOn = 0;
     recording::ResetSettingsAndPlaces();
 }
 }  // namespace maprec
@@ -29,4 +30,22 @@ MRESULT MapCommand(HWND hwnd, USHORT command)
 {
     recording::Record("MapCommand %lu %u", (unsigned long)hwnd, (unsigned)command);
     return 0;
+}
+
+void DrawDayAndNight(void)
+{
+    if (DayNightOn == 1)
+        recording::Record("DrawDayAndNight whole %d", MapPaintedWhole);
+}
+
+void DrawSunSymbol(void)
+{
+    if (DayNightOn == 1)
+        recording::Record("DrawSunSymbol");
+}
+
+void UpdateDayAndNight(HWND hwnd)
+{
+    if (DayNightOn == 1)
+        recording::Record("UpdateDayAndNight %lu", (unsigned long)hwnd);
 }

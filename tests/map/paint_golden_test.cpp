@@ -34,6 +34,8 @@ uint64_t PaintChecksum(int width, int height, bool repaint)
     WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
                     (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
+    // The day picture: the bundled file starts day and night on.
+    DayNightOn = 0;
     for (SHORT i = 0; i < 8 && i < LocationCount; i++)
         LocationTable[i].LocationStatus = (char)i;
     program.desktop().pump();

@@ -344,6 +344,40 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
     EXPECT_LT(lastArea, firstBox);
 }
 
+// Day and night come between the outline and the overlays: the shading right after the last
+// outline area, the sun after the mark-all boxes and before the grid lines and the labels. The
+// shading is told whether the paint covers the whole map.
+TEST_F(MapPaint, DayAndNightLieBetweenTheOutlineAndTheOverlays)
+{
+    recording::AddPlace(" 10  0 E 10  0 N  0.00   B,", '*');
+    MarkAllOn = LatitudeLinesOn = LongitudeLinesOn = 1;
+    DayNightOn = 1;
+    PaintAt(360, 180);
+    std::vector<std::string> order;
+    for (const std::string& s : recording::Only({"EndArea", "DrawDayAndNight", "DrawSunSymbol", "Box", "Line ",
+                                                 "Text"}))
+        if (order.empty() || order.back() != s.substr(0, 4)) order.push_back(s.substr(0, 4));
+    EXPECT_EQ(order, (std::vector<std::string>{"EndA", "Draw", "Box ", "Draw", "Line", "Box ", "Text"}));
+    EXPECT_EQ(recording::Only({"DrawDayAndNight", "DrawSunSymbol"}),
+              (std::vector<std::string>{"DrawDayAndNight whole 1", "DrawSunSymbol"}));
+
+    struct {
+        RECTL update;
+        int whole;
+    } cases[] = {
+        {{0, 0, 360, 180}, 1}, {{-5, -5, 400, 200}, 1}, {{0, 0, 359, 180}, 0},
+        {{1, 0, 360, 180}, 0}, {{0, 0, 360, 179}, 0},   {{0, 1, 360, 180}, 0},
+    };
+    for (auto& c : cases) {
+        recording::UpdateRect = c.update;
+        Log.clear();
+        PaintAt(360, 180);
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "DrawDayAndNight whole %d", c.whole);
+        EXPECT_EQ(recording::Only({"DrawDayAndNight"}), std::vector<std::string>{expected});
+    }
+}
+
 TEST_F(MapPaint, MarkAllDrawsNoBoxesWhileMinimised)
 {
     PaintAndClear(360, 180);

@@ -58,7 +58,7 @@ TEST_F(MapWindowTest, FailedPresentationSpaceIsReportedAndCreationGoesOn)
     EXPECT_EQ(OutlineAreaOptions, 1u);
 }
 
-TEST_F(MapWindowTest, CommandsFrom207To220GoToTheMapCommandsAndOthersToTheDefault)
+TEST_F(MapWindowTest, CommandsFrom207To221GoToTheMapCommandsAndOthersToTheDefault)
 {
     struct {
         MPARAM mp1;
@@ -69,7 +69,8 @@ TEST_F(MapWindowTest, CommandsFrom207To220GoToTheMapCommandsAndOthersToTheDefaul
         {MPFROMSHORT(207), "MapCommand 9 207", 0},
         {MPFROM2SHORT(213, 1), "MapCommand 9 213", 0},  // the id is the low 16 bits
         {MPFROMSHORT(220), "MapCommand 9 220", 0},
-        {MPFROMSHORT(221), "DefWindowProc 9 0x20 221 3", 0x5A},
+        {MPFROMSHORT(221), "MapCommand 9 221", 0},
+        {MPFROMSHORT(222), "DefWindowProc 9 0x20 222 3", 0x5A},
     };
     for (auto& c : cases) {
         Log.clear();
@@ -91,6 +92,16 @@ TEST_F(MapWindowTest, PaintTimerAndCloseAreHandledAndReturnZero)
         EXPECT_EQ(Send(WM_TIMER, MPFROMSHORT(1)), 0u);
         EXPECT_EQ(Send(WM_TIMER, MPFROMSHORT(7)), 0u);
         EXPECT_EQ(Log, (std::vector<std::string>{"UpdateClockHands", "UpdateClockHands"}));
+    }
+
+    // With day and night on, the minute check follows the clocks on every tick; it decides
+    // itself whether the minute has come and whether the map is minimised.
+    DayNightOn = 1;
+    for (SHORT minimised : {0, 1}) {
+        MapMinimized = minimised;
+        Log.clear();
+        EXPECT_EQ(Send(WM_TIMER, MPFROMSHORT(1)), 0u);
+        EXPECT_EQ(Log, (std::vector<std::string>{"UpdateClockHands", "UpdateDayAndNight 9"}));
     }
 
     Log.clear();

@@ -85,6 +85,9 @@ std::string Differences(const SETTINGS& a, const SETTINGS& b) {
     field("GmtOffsetHours", a.GmtOffsetHours, b.GmtOffsetHours);
     field("GmtOffsetMinutes", a.GmtOffsetMinutes, b.GmtOffsetMinutes);
     field("GmtOffsetAuto", a.GmtOffsetAuto, b.GmtOffsetAuto);
+    field("MapNightSeaColor", a.MapNightSeaColor, b.MapNightSeaColor);
+    field("MapNightLandColor", a.MapNightLandColor, b.MapNightLandColor);
+    field("MapNightPresent", a.MapNightPresent, b.MapNightPresent);
     return out.str();
 }
 
@@ -116,6 +119,9 @@ TEST(DefaultSettings, HoldTheBuiltInValues) {
     }
     EXPECT_EQ(d.GmtOffsetHours, 0);
     EXPECT_EQ(d.GmtOffsetMinutes, 0);
+    EXPECT_EQ(d.MapNightSeaColor, CLR_BLACK);
+    EXPECT_EQ(d.MapNightLandColor, CLR_DARKGRAY);
+    EXPECT_EQ(d.MapNightPresent, FALSE);
     EXPECT_EQ(Differences(Settings, DefaultSettings), "") << "Settings start as the defaults";
 }
 
@@ -178,6 +184,14 @@ TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot) {
         {"#GMT_Offset -1 30", [](SETTINGS& s) { s.GmtOffsetHours = -1, s.GmtOffsetMinutes = 30; }},
         {"#GMT_Offset 5", [](SETTINGS& s) { s.GmtOffsetHours = 5; }},
         {"#GMT_Offset", [](SETTINGS&) {}},
+        // Any MapNight line turns day and night on, also one that names the default colours.
+        {"#MapNight     BLACK     DARKGRAY", [](SETTINGS& s) { s.MapNightPresent = TRUE; }},
+        {"#MapNight     DARKBLUE  BROWN",
+         [](SETTINGS& s) { s.MapNightSeaColor = 9, s.MapNightLandColor = 14, s.MapNightPresent = TRUE; }},
+        {"#MapNight     DARKRED",
+         [](SETTINGS& s) { s.MapNightSeaColor = 10, s.MapNightLandColor = CLR_WHITE, s.MapNightPresent = TRUE; }},
+        {"#MapNight BLACK DARKGRAY", [](SETTINGS&) {}},
+        {"#mapnight     BLACK     DARKGRAY", [](SETTINGS&) {}},
     };
     for (const auto& c : cases) {
         Settings = DefaultSettings;
@@ -557,6 +571,7 @@ TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
     expected.ClockSizeCx = 120;
     expected.ClockSizeCy = 140;
     expected.GmtOffsetAuto = TRUE;
+    expected.MapNightPresent = TRUE;  // day and night start on, in the default colours
     EXPECT_EQ(Differences(Settings, expected), "") << "every other setting as the defaults";
     ASSERT_GE(LocationCount, 40);
 
