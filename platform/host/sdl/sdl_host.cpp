@@ -64,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;
+    bool redrawPending_ = false;  // the window shows nothing of the desktop yet
     Framebuffer fb_;
     std::vector<uint32_t> pels_;
     std::vector<SDL_Rect> updates_;
@@ -139,6 +140,10 @@ bool SdlHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Veltrax");
+    // SDL asks the session bus for an input method at start. Without a bus address the bus
+    // library would try to launch a bus of its own (a fork and an exec, milliseconds of the
+    // start-up); with no session named there is none to ask, so say so.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Only a real display will do: without this SDL falls back to a driver that draws
     // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
     if (!driver || !*driver) {
@@ -187,7 +192,8 @@ bool SdlHost::open(std::string& error) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    redrawAll();
+    // The desktop holds nothing yet: the whole window is drawn with the first present.
+    redrawPending_ = true;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -295,7 +301,7 @@ void SdlHost::present(const Rect* rects, int count) {
     const SDL_Surface* before = surface_;
     const int w = surfaceW_, h = surfaceH_;
     if (!surface()) return;
-    if (surface_ != before || surfaceW_ != w || surfaceH_ != h) {
+    if (redrawPending_ || surface_ != before || surfaceW_ != w || surfaceH_ != h) {
         redrawAll();  // a new surface holds nothing yet
         return;
     }
@@ -315,6 +321,7 @@ void SdlHost::present(const Rect* rects, int count) {
 
 void SdlHost::redrawAll() {
     if (!surface()) return;
+    redrawPending_ = false;
     SDL_Surface* target = shadow_ ? shadow_ : surface_;
     const bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return;
