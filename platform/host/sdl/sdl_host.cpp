@@ -64,7 +64,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;
-    bool redrawPending_ = false;  // the window shows nothing of the desktop yet
     Framebuffer fb_;
     std::vector<uint32_t> pels_;
     std::vector<SDL_Rect> updates_;
@@ -192,8 +191,7 @@ bool SdlHost::open(std::string& error) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    // The desktop holds nothing yet: the whole window is drawn with the first present.
-    redrawPending_ = true;
+    redrawAll();
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -301,7 +299,7 @@ void SdlHost::present(const Rect* rects, int count) {
     const SDL_Surface* before = surface_;
     const int w = surfaceW_, h = surfaceH_;
     if (!surface()) return;
-    if (redrawPending_ || surface_ != before || surfaceW_ != w || surfaceH_ != h) {
+    if (surface_ != before || surfaceW_ != w || surfaceH_ != h) {
         redrawAll();  // a new surface holds nothing yet
         return;
     }
@@ -321,7 +319,6 @@ void SdlHost::present(const Rect* rects, int count) {
 
 void SdlHost::redrawAll() {
     if (!surface()) return;
-    redrawPending_ = false;
     SDL_Surface* target = shadow_ ? shadow_ : surface_;
     const bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return;
