@@ -1,8 +1,13 @@
 // DosOpenZone and DosQueryZoneOffset: the zones of the system's time-zone database (tzdata),
-// read through CCTZ. Each zone is loaded once, when it is first opened, and kept for the run.
+// read through CCTZ. Opening a zone only finds its file; the zone is loaded when its offset is
+// first asked for, and kept for the run.
 #include <cctz/time_zone.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,8 +16,15 @@
 
 namespace {
 
+struct Zone {
+    std::string name;
+    bool loaded = false;  // the library has read it (zone holds it) or found it unreadable
+    bool readable = false;
+    cctz::time_zone zone;
+};
+
 struct ZoneTable {
-    std::vector<cctz::time_zone> zones;  // handle k is zones[k - 1]
+    std::vector<Zone> zones;  // handle k is zones[k - 1]
     std::unordered_map<std::string, HZONE> byName;
 };
 
@@ -36,6 +48,24 @@ bool IsZoneName(const std::string& name) {
     return true;
 }
 
+// Whether the database holds a zone of this name: "UTC", which the library knows without a
+// file, or a file that starts as every zone file does, looked for where the library looks
+// (TZDIR, else the system's folder). Reading a whole zone costs far more than this look, and a
+// reference file names hundreds of zones of which a run shows a few.
+bool ZoneFileExists(const std::string& name) {
+    if (name == "UTC") return true;
+    const char* dir = std::getenv("TZDIR");
+    std::string path = dir && *dir ? dir : "/usr/share/zoneinfo";
+    path += '/';
+    path += name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[4] = {};
+    const ssize_t got = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, "TZif", 4) == 0;
+}
+
 }  // namespace
 
 USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone) {
@@ -49,10 +79,9 @@ USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone) {
         *phzone = found->second;
         return found->second ? NO_ERROR : ERROR_FILE_NOT_FOUND;
     }
-    cctz::time_zone zone;
     HZONE handle = 0;
-    if (cctz::load_time_zone(name, &zone)) {
-        table.zones.push_back(zone);
+    if (ZoneFileExists(name)) {
+        table.zones.push_back(Zone{name, false, false, cctz::time_zone()});
         handle = static_cast<HZONE>(table.zones.size());
     }
     // Unknown names are remembered too, so that a second look costs no file search.
@@ -65,9 +94,16 @@ USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEa
     ZoneTable& table = Zones();
     if (!psMinutesEast) return ERROR_INVALID_PARAMETER;
     if (hzone == 0 || hzone > table.zones.size()) return ERROR_INVALID_HANDLE;
+    Zone& z = table.zones[hzone - 1];
+    if (!z.loaded) {
+        z.readable = cctz::load_time_zone(z.name, &z.zone);
+        z.loaded = true;
+    }
+    // A file that looked like a zone but does not read as one gives no offset, as if unknown.
+    if (!z.readable) return ERROR_FILE_NOT_FOUND;
     const auto instant = std::chrono::time_point<std::chrono::system_clock, cctz::seconds>(
         cctz::seconds(static_cast<long long>(llUtcSeconds)));
-    const cctz::time_zone::absolute_lookup look = table.zones[hzone - 1].lookup(instant);
+    const cctz::time_zone::absolute_lookup look = z.zone.lookup(instant);
     // Offsets of the database are whole minutes since the last local mean times; those are
     // truncated towards zero, as the clocks carry the sign in both parts.
     *psMinutesEast = static_cast<SHORT>(look.offset / 60);

@@ -9,15 +9,57 @@ namespace {
 
 using i128 = __int128;
 
-i128 FloorDiv(i128 a, i128 b) {  // b > 0
-    i128 q = a / b;
+template <typename T>
+T FloorDiv(T a, T b) {  // b > 0
+    T q = a / b;
     if (a % b != 0 && a < 0) --q;
     return q;
 }
-i128 CeilDiv(i128 a, i128 b) {  // b > 0
-    i128 q = a / b;
+template <typename T>
+T CeilDiv(T a, T b) {  // b > 0
+    T q = a / b;
     if (a % b != 0 && a > 0) ++q;
     return q;
+}
+
+// Coordinates within this bound keep every product of the set-up below 2^62, so 64-bit
+// arithmetic gives what 128-bit does; a 128-bit division is a library call, several times
+// slower, and the map makes thousands of them per paint.
+constexpr int64_t kNarrow = int64_t(1) << 29;
+inline bool Narrow(int64_t v) { return v > -kNarrow && v < kNarrow; }
+
+// The pels i0..i1 of a line (see Line) left by the major and minor clips, and the minor
+// step k and error err at pel i0; false when none is left. T is wide enough for the products.
+template <typename T>
+bool ClipLine(int64_t M0, int64_t m0, int64_t aM, int64_t am, int sM, int sm, int64_t bias, int64_t lo, int64_t hi,
+              int64_t cM0, int64_t cM1, int64_t cm0, int64_t cm1, int64_t& first, int64_t& last, uint64_t& k,
+              uint64_t& err) {
+    // Pel range allowed by the major clip.
+    T i0 = sM > 0 ? T(cM0) - M0 : T(M0) - (cM1 - 1);
+    T i1 = sM > 0 ? T(cM1) - 1 - M0 : T(M0) - cM0;
+    // Minor offsets allowed by the minor clip, turned into a pel range.
+    const T kmin = sm > 0 ? T(cm0) - m0 : T(m0) - (cm1 - 1);
+    const T kmax = sm > 0 ? T(cm1) - 1 - m0 : T(m0) - cm0;
+    if (am == 0) {
+        if (kmin > 0 || kmax < 0) return false;
+    } else {
+        i0 = std::max(i0, CeilDiv<T>(2 * T(aM) * kmin - bias, 2 * T(am)));
+        i1 = std::min(i1, FloorDiv<T>(2 * T(aM) * (kmax + 1) - bias - 1, 2 * T(am)));
+    }
+    i0 = std::max<T>(i0, lo);
+    i1 = std::min<T>(i1, hi);
+    if (i0 > i1) return false;
+    k = 0;
+    err = 0;
+    if (aM > 0) {
+        const T lim = 2 * T(aM);
+        const T num = 2 * i0 * am + bias;
+        k = static_cast<uint64_t>(num / lim);
+        err = static_cast<uint64_t>(num % lim);
+    }
+    first = static_cast<int64_t>(i0);
+    last = static_cast<int64_t>(i1);
+    return true;
 }
 
 // The span loops are kept plain so that the compiler vectorises them.
@@ -123,29 +165,14 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
 
     const int64_t cM0 = xMajor ? t.x0 : t.y0, cM1 = xMajor ? t.x1 : t.y1;
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
-    // Pel range allowed by the major clip.
-    i128 i0 = sM > 0 ? i128(cM0) - M0 : i128(M0) - (cM1 - 1);
-    i128 i1 = sM > 0 ? i128(cM1) - 1 - M0 : i128(M0) - cM0;
-    // Minor offsets allowed by the minor clip, turned into a pel range.
-    const i128 kmin = sm > 0 ? i128(cm0) - m0 : i128(m0) - (cm1 - 1);
-    const i128 kmax = sm > 0 ? i128(cm1) - 1 - m0 : i128(m0) - cm0;
-    if (am == 0) {
-        if (kmin > 0 || kmax < 0) return stepped;
-    } else {
-        i0 = std::max(i0, CeilDiv(2 * i128(aM) * kmin - bias, 2 * i128(am)));
-        i1 = std::min(i1, FloorDiv(2 * i128(aM) * (kmax + 1) - bias - 1, 2 * i128(am)));
-    }
-    i0 = std::max<i128>(i0, lo);
-    i1 = std::min<i128>(i1, hi);
-    if (i0 > i1) return stepped;
-
+    int64_t i0 = 0, i1 = 0;
     uint64_t err = 0, k = 0;
     const uint64_t lim = 2 * static_cast<uint64_t>(aM);
-    if (aM > 0) {
-        const i128 num = 2 * i0 * am + bias;
-        k = static_cast<uint64_t>(num / lim);
-        err = static_cast<uint64_t>(num % lim);
-    }
+    const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
+                        Narrow(cm0) && Narrow(cm1);
+    if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
+               : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
+        return stepped;
     const int64_t major = M0 + sM * static_cast<int64_t>(i0);
     const int64_t minor = m0 + sm * static_cast<int64_t>(k);
     const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
@@ -202,12 +229,19 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
             e.yEnd = ye;
             e.dy = q.y - p.y;
             const int64_t ddx = q.x - p.x;
-            e.q = static_cast<int64_t>(FloorDiv(ddx, e.dy));
+            e.q = FloorDiv<int64_t>(ddx, e.dy);
             e.r = ddx - e.q * e.dy;
-            const i128 num = i128(ys - p.y) * ddx;
-            const i128 fl = FloorDiv(num, e.dy);
-            e.x = p.x + static_cast<int64_t>(fl);
-            e.rem = static_cast<int64_t>(num - fl * e.dy);
+            if (Narrow(ys - p.y) && Narrow(ddx)) {
+                const int64_t num = (ys - p.y) * ddx;
+                const int64_t fl = FloorDiv<int64_t>(num, e.dy);
+                e.x = p.x + fl;
+                e.rem = num - fl * e.dy;
+            } else {
+                const i128 num = i128(ys - p.y) * ddx;
+                const i128 fl = FloorDiv<i128>(num, e.dy);
+                e.x = p.x + static_cast<int64_t>(fl);
+                e.rem = static_cast<int64_t>(num - fl * e.dy);
+            }
             e.dir = dir;
             edges_.push_back(e);
         }

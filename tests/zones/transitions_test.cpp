@@ -3,8 +3,13 @@
 // hemispheres, half-hour and 45-minute zones, zones without summer time and a changed rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
@@ -91,7 +96,7 @@ TEST(ZoneTransitions, TheMinuteBeforeOfAndAfterEachChange)
 TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
 {
     for (const char* name : {"Mars/Olympus_Mons", "europe/london", "", "localtime", "/etc/localtime",
-                             "../zoneinfo/Europe/London", "Europe/London "}) {
+                             "../zoneinfo/Europe/London", "Europe/London ", "America"}) {
         HZONE zone = 77;
         EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << "'" << name << "'";
         EXPECT_EQ(zone, NULLHANDLE) << name;
@@ -110,6 +115,51 @@ TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
     ASSERT_EQ(DosQueryZoneOffset(a, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
     EXPECT_EQ(east, -210);
     EXPECT_EQ(DosQueryZoneOffset(a + 1000, 0, &east), ERROR_INVALID_HANDLE);
+}
+
+// A zone is looked for when opened and read when its offset is first asked for: a file that
+// starts like a zone file but is none opens and then gives no offset, a file that does not
+// start like one does not open, and a copy of a real zone reads as the zone. TZDIR points the
+// database at a fixture folder, as it does for the library.
+TEST(ZoneTransitions, ZoneFilesAreFoundWhenOpenedAndReadWhenFirstAsked)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("veltrax-tzdir-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Test");
+    std::ofstream(dir / "Test" / "Garbled", std::ios::binary) << "TZif but nothing of a zone follows";
+    std::ofstream(dir / "Test" / "Plain", std::ios::binary) << "Europe/London";
+    fs::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir / "Test" / "Copy");
+    const char* saved = std::getenv("TZDIR");
+    const std::string before = saved ? saved : "";
+    ::setenv("TZDIR", dir.c_str(), 1);
+
+    HZONE garbled = NULLHANDLE, plain = 77, copy = NULLHANDLE, utc = NULLHANDLE;
+    EXPECT_EQ(DosOpenZone("Test/Garbled", &garbled), NO_ERROR);
+    EXPECT_NE(garbled, NULLHANDLE);
+    EXPECT_EQ(DosOpenZone("Test/Plain", &plain), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(plain, NULLHANDLE);
+    EXPECT_EQ(DosOpenZone("Test/Copy", &copy), NO_ERROR);
+    EXPECT_EQ(DosOpenZone("UTC", &utc), NO_ERROR);
+    SHORT east = 99;
+    EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 1, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
+    // Asked again, the zone is not read again and still gives nothing.
+    EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 7, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(east, 99);
+    ASSERT_EQ(DosQueryZoneOffset(copy, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
+    EXPECT_EQ(east, 330);
+    ASSERT_EQ(DosQueryZoneOffset(utc, Utc(2026, 7, 15, 12, 0), &east), NO_ERROR);
+    EXPECT_EQ(east, 0);
+    // An unreadable zone leaves the written offset to the clock.
+    SHORT hours = 2, minutes = 0;
+    ComputeZoneOffset(garbled, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
+    EXPECT_EQ(hours, 2);
+    EXPECT_EQ(minutes, 0);
+
+    if (saved)
+        ::setenv("TZDIR", before.c_str(), 1);
+    else
+        ::unsetenv("TZDIR");
+    fs::remove_all(dir);
 }
 
 }  // namespace

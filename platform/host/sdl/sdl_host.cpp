@@ -163,6 +163,10 @@ bool SdlHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Veltrax");
+    // SDL asks the session bus for an input method at start. Without a bus address the bus
+    // library would try to launch a bus of its own (a fork and an exec, milliseconds of the
+    // start-up); with no session named there is none to ask, so say so.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Only a real display will do: without this SDL falls back to a driver that draws
     // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
     if (!driver || !*driver) {
