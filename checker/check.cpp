@@ -337,13 +337,10 @@ SETTINGS FinalSettings(const std::string& bytes) {
         text[kLine] = '\0';
         if (text[0] != '#') continue;
         for (const SETTINGKEYWORD& k : SettingKeywords) {
-            if (std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0 || k.ValueColumn == 0) continue;
-            SHORT slot = 0;
-            if (k.DigitColumn != 0) {
-                const char digit = text[k.DigitColumn];
-                if (digit < '1' || digit > '8') continue;
-                slot = static_cast<SHORT>(digit - '1');
-            }
+            // Only the plain numbers place windows; the other kinds have no number fields.
+            if (k.Values != VALUES_NUMBERS || std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0) continue;
+            const SHORT slot = KeywordSlot(&k, text);
+            if (slot < 0) continue;
             const char* values = text + k.ValueColumn;
             if (ScanShort(&values, &local(k.FirstValue)[slot])) ScanShort(&values, &local(k.SecondValue)[slot]);
         }

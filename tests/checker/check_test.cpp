@@ -107,6 +107,7 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
         {"a clock just off the left edge", Line("#ClockPos3 -120 0"), 640, 480, 1, "lies wholly off"},
         {"a map below the desktop", Line("#MapPosition 0 -280"), 640, 480, 1, "the map at (0, -280)"},
         {"a later line wins", Line("#MapSize    9000 9000") + Line("#MapSize    400 280"), 640, 480, 0, nullptr},
+        {"an offset from the machine", Line("#GMT_Offset auto"), 640, 480, 0, nullptr},
     };
     // The clocks default to 400 x 280 with their positions; a clock size that fits is given.
     const std::string base = Line("#ClockSize  120 140");
@@ -125,6 +126,9 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
         }
         EXPECT_EQ(r.errors(), 0) << all;
     }
+    // A zone line holds no numbers to place a window, whatever it is written with.
+    checker::Report zone = checker::Check(Line("#Zone       12 34"));
+    for (const auto& f : zone.findings) EXPECT_NE(f.kind, checker::Kind::WindowPlace) << f.text;
 }
 
 // A keyword whose line switches something on says so after its values; others do not.
