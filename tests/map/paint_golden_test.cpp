@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include "map/map.h"
 #include "startup/veltrax.h"
@@ -14,18 +12,10 @@
 
 namespace {
 
-std::string BundledReference()
-{
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // FNV-1a over every pel of the map's client, row by row from the bottom.
 uint64_t PaintChecksum(int width, int height, bool repaint)
 {
-    testprogram::Program program(BundledReference(), width + 64, height + 96);
+    testprogram::Program program(testprogram::BundledFile(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
     RECTL now;
     SWP frame;

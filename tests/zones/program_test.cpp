@@ -6,9 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,14 +158,6 @@ TEST(ZoneLines, FilesWithoutThemDrawAsBeforeAndUnknownZonesKeepTheWrittenOffset)
     }
 }
 
-std::string Bundled()
-{
-    std::ifstream in(VELTRAX_SOURCE_DIR "/data/VELTRAX.REF", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The zone named by the #Zone line after each place line of the file, in place order.
 std::vector<std::string> ZonesOf(const std::string& file)
 {
@@ -185,7 +175,7 @@ std::vector<std::string> ZonesOf(const std::string& file)
 
 TEST(BundledFile, EveryPlaceShowsTheDatabasesCivilTimeInJulyAndDecember)
 {
-    const std::string file = Bundled();
+    const std::string file = testprogram::BundledFile();
     const std::vector<std::string> zones = ZonesOf(file);
     ASSERT_EQ(zones.size(), 399u);
     Program program(file);
@@ -235,7 +225,7 @@ TEST(BundledFile, ClocksDrawTheCivilTimeOnAMachineInAnyZone)
     const LONGLONG december = Utc(2026, 12, 18, 12, 0);
     // The same file with fixed offsets that are the civil ones in December, on a UTC machine.
     std::string fixed;
-    const std::string file = Bundled();
+    const std::string file = testprogram::BundledFile();
     for (size_t at = 0; at + 63 <= file.size(); at += 63) {
         std::string line = file.substr(at, 63);
         if (line.compare(0, 6, "#Zone ") == 0) continue;
