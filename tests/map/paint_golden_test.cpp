@@ -17,12 +17,7 @@ uint64_t PaintChecksum(int width, int height, bool repaint)
 {
     testprogram::Program program(testprogram::BundledFile(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
-    RECTL now;
-    SWP frame;
-    WinQueryWindowRect(MapClient, &now);
-    WinQueryWindowPos(MapFrame, &frame);
-    WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
-                    (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
+    testprogram::SizeMapClient(width, height);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
     // The day picture: the bundled file starts day and night on.
     DayNightOn = 0;
@@ -34,6 +29,7 @@ uint64_t PaintChecksum(int width, int height, bool repaint)
         WinInvalidateRect(MapClient, nullptr, FALSE);
         program.desktop().pump();
     }
+    RECTL now;
     WinQueryWindowRect(MapClient, &now);
     EXPECT_EQ(now.xRight, width);
     EXPECT_EQ(now.yTop, height);
