@@ -13,6 +13,7 @@
 #include "clock/clock.h"
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
+#include "tests/support/utc.h"
 
 namespace {
 
@@ -45,16 +46,7 @@ private:
     std::string old_;
 };
 
-LONGLONG Utc(int y, int mo, int d, int h, int mi)
-{
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    return static_cast<LONGLONG>(timegm(&tm));
-}
+using testtime::Utc;
 
 // Every pel of the desktop after start-up with the given file and arguments; setClock sets the
 // virtual clock before anything is drawn.
