@@ -2,8 +2,6 @@
 // file's shape.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -142,21 +140,16 @@ TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn) {
     EXPECT_EQ(r.lines[2], "line 3: ClockFaceColor, ClockHandColor of clock 1 = BLUE, WHITE");
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(BundledFile, PassesTheCheckerWithoutErrors) {
     std::ostringstream out;
-    int status = checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", out);
+    int status = checker::RunCheck(testprogram::BundledFilePath(), out);
     EXPECT_EQ(status, 0) << out.str();
     std::string text = out.str();
     EXPECT_NE(text.find(" 0 errors, 0 warnings"), std::string::npos)
         << text.substr(text.size() > 300 ? text.size() - 300 : 0);
     // Every place is zoned, so there is nothing to suggest.
     std::ostringstream suggested;
-    checker::RunCheck(VELTRAX_DATA_DIR "/VELTRAX.REF", suggested, {.suggestZones = true});
+    checker::RunCheck(testprogram::BundledFilePath(), suggested, {.suggestZones = true});
     EXPECT_EQ(suggested.str().find("suggestion"), std::string::npos);
 }
 
@@ -209,7 +202,7 @@ TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset) {
 }
 
 TEST(BundledFile, HoldsExactly399PlacesOf63Bytes) {
-    std::string bytes = ReadFile(VELTRAX_DATA_DIR "/VELTRAX.REF");
+    std::string bytes = testprogram::BundledFile();
     ASSERT_EQ(bytes.size() % 63, 0u);
     int places = 0;
     for (size_t i = 0; i < bytes.size(); i += 63) {

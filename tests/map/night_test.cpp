@@ -74,13 +74,9 @@ protected:
         program = std::make_unique<Program>(Reference(night));
         program->host().setWallClock(when);
         ASSERT_TRUE(program->start(args));
-        RECTL client;
-        SWP frame;
-        WinQueryWindowRect(MapClient, &client);
-        WinQueryWindowPos(MapFrame, &frame);
-        WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + 360 - client.xRight),
-                        (SHORT)(frame.cy + 180 - client.yTop), SWP_SIZE | SWP_MOVE);
+        testprogram::SizeMapClient(360, 180);
         program->desktop().pump();
+        RECTL client;
         WinQueryWindowRect(MapClient, &client);
         ASSERT_EQ(client.xRight, 360);
         ASSERT_EQ(client.yTop, 180);

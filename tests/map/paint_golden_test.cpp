@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include "map/map.h"
 #include "startup/veltrax.h"
@@ -14,25 +12,12 @@
 
 namespace {
 
-std::string BundledReference()
-{
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // FNV-1a over every pel of the map's client, row by row from the bottom.
 uint64_t PaintChecksum(int width, int height, bool repaint)
 {
-    testprogram::Program program(BundledReference(), width + 64, height + 96);
+    testprogram::Program program(testprogram::BundledFile(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
-    RECTL now;
-    SWP frame;
-    WinQueryWindowRect(MapClient, &now);
-    WinQueryWindowPos(MapFrame, &frame);
-    WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
-                    (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
+    testprogram::SizeMapClient(width, height);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
     // The day picture: the bundled file starts day and night on.
     DayNightOn = 0;
@@ -44,6 +29,7 @@ uint64_t PaintChecksum(int width, int height, bool repaint)
         WinInvalidateRect(MapClient, nullptr, FALSE);
         program.desktop().pump();
     }
+    RECTL now;
     WinQueryWindowRect(MapClient, &now);
     EXPECT_EQ(now.xRight, width);
     EXPECT_EQ(now.yTop, height);

@@ -38,14 +38,9 @@ protected:
     void Start(const std::vector<std::string>& args, LONG width = 360, LONG height = 180)
     {
         ASSERT_TRUE(program.start(args));
-        RECTL client;
-        SWP frame;
-        WinQueryWindowRect(MapClient, &client);
-        WinQueryWindowPos(MapFrame, &frame);
-        SHORT cx = (SHORT)(frame.cx + width - (client.xRight - client.xLeft));
-        SHORT cy = (SHORT)(frame.cy + height - (client.yTop - client.yBottom));
-        WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE | SWP_MOVE);
+        testprogram::SizeMapClient(width, height);
         program.desktop().pump();
+        RECTL client;
         WinQueryWindowRect(MapClient, &client);
         ASSERT_EQ(client.xRight - client.xLeft, width);
         ASSERT_EQ(client.yTop - client.yBottom, height);

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,12 +15,8 @@
 
 namespace {
 
+using testprogram::BundledFile;
 using testprogram::Program;
-
-std::string BundledFile() {
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

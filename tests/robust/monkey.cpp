@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -17,10 +15,7 @@
 namespace monkey {
 namespace {
 
-std::string BundledFile() {
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testprogram::BundledFile;
 
 const std::vector<std::string> kEightClocks = {"/C:Tokyo", "/c:Mumbai",   "/C:Mexico",  "/C:Shanghai",
                                                "/C:Sao",   "/C:New York", "/c:Karachi", "/C:Buenos"};

@@ -3,8 +3,6 @@
 // that can't be had goes through the program's own error reports.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,13 +14,9 @@
 
 namespace {
 
+using testprogram::BundledFile;
 using testprogram::Line;
 using testprogram::Program;
-
-std::string BundledFile() {
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The bundled file with setting lines added after its own (a later line wins).
 std::string WithSettings(const std::vector<std::string>& lines) {

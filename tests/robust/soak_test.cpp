@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,11 +45,6 @@ int LocalMinutes(const SoakPlace& place, int64_t utcMinutes) {
     return local.tm_hour * 60 + local.tm_min;
 }
 
-std::string BundledFile() {
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 LONG FacePel(double scale, LONG centre, LONG unit) { return static_cast<LONG>(scale * unit + centre); }
 
 TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
@@ -59,7 +52,7 @@ TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
     const int days = daysText ? std::max(1, std::atoi(daysText)) : 1;
     const char* machineZone = std::getenv("TZ");
     const std::string savedZone = machineZone ? machineZone : "";
-    testprogram::Program p(BundledFile());
+    testprogram::Program p(testprogram::BundledFile());
     p.host().setUtc(kStartUtc);
     std::vector<std::string> args;
     for (const SoakPlace& place : kPlaces) args.push_back(place.request);

@@ -551,11 +551,7 @@ TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
 }
 
 TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
-    std::ifstream in(VELTRAX_SOURCE_DIR "/data/VELTRAX.REF", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string all = bytes.str();
+    const std::string all = testprogram::BundledFile();
     ASSERT_EQ(all.size() % 63, 0u);
     for (size_t line = 0; line < all.size() / 63; ++line)
         ASSERT_EQ(all.substr(line * 63 + 61, 2), "\r\n") << "line " << line;

@@ -6,15 +6,14 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
+#include "tests/support/utc.h"
 
 namespace {
 
@@ -47,16 +46,7 @@ private:
     std::string old_;
 };
 
-LONGLONG Utc(int y, int mo, int d, int h, int mi)
-{
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    return static_cast<LONGLONG>(timegm(&tm));
-}
+using testtime::Utc;
 
 // Every pel of the desktop after start-up with the given file and arguments; setClock sets the
 // virtual clock before anything is drawn.
@@ -160,14 +150,6 @@ TEST(ZoneLines, FilesWithoutThemDrawAsBeforeAndUnknownZonesKeepTheWrittenOffset)
     }
 }
 
-std::string Bundled()
-{
-    std::ifstream in(VELTRAX_SOURCE_DIR "/data/VELTRAX.REF", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The zone named by the #Zone line after each place line of the file, in place order.
 std::vector<std::string> ZonesOf(const std::string& file)
 {
@@ -185,7 +167,7 @@ std::vector<std::string> ZonesOf(const std::string& file)
 
 TEST(BundledFile, EveryPlaceShowsTheDatabasesCivilTimeInJulyAndDecember)
 {
-    const std::string file = Bundled();
+    const std::string file = testprogram::BundledFile();
     const std::vector<std::string> zones = ZonesOf(file);
     ASSERT_EQ(zones.size(), 399u);
     Program program(file);
@@ -235,7 +217,7 @@ TEST(BundledFile, ClocksDrawTheCivilTimeOnAMachineInAnyZone)
     const LONGLONG december = Utc(2026, 12, 18, 12, 0);
     // The same file with fixed offsets that are the civil ones in December, on a UTC machine.
     std::string fixed;
-    const std::string file = Bundled();
+    const std::string file = testprogram::BundledFile();
     for (size_t at = 0; at + 63 <= file.size(); at += 63) {
         std::string line = file.substr(at, 63);
         if (line.compare(0, 6, "#Zone ") == 0) continue;

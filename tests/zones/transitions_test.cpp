@@ -13,19 +13,11 @@
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
+#include "tests/support/utc.h"
 
 namespace {
 
-LONGLONG Utc(int y, int mo, int d, int h, int mi)
-{
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    return static_cast<LONGLONG>(timegm(&tm));
-}
+using testtime::Utc;
 
 // The local time a clock of the zone shows at an instant, as "HH:MM", with its hand indices.
 struct Shown {

@@ -3,6 +3,9 @@
 // calls it refuses.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/base/errors.h"
 #include "platform/gpi/gpi.h"
 #include "tests/platform/gpi/test_device.h"
@@ -53,50 +56,58 @@ protected:
     HPS hps = NULLHANDLE;
 };
 
-TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourInsideTheRectangle) {
-    seaAndLand();
-    LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
-    RECTL r{1, 1, 9, 5};
-    dev->damage.clear();
-    ASSERT_EQ(GpiRecolorRects(hps, 1, &r, 2, pairs, RCR_ALL), GPI_OK);
-    EXPECT_EQ(pic(), Rows({
-                         "bbbbbggggg",
-                         "b####ddddg",
-                         "b####ddydg",
-                         "b#y##ddddg",
-                         "b####ddddg",
-                         "bbbbbggggg",
-                     }));
-    ASSERT_EQ(dev->damage.size(), 1u);
-    EXPECT_EQ(dev->damage[0].xLeft, 1);
-    EXPECT_EQ(dev->damage[0].yBottom, 1);
-    EXPECT_EQ(dev->damage[0].xRight, 9);
-    EXPECT_EQ(dev->damage[0].yTop, 5);
-    POINTL pos;
-    ASSERT_TRUE(GpiQueryCurrentPosition(hps, &pos));
-    EXPECT_EQ(pos.x, 0);
-    EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);
-}
-
-TEST_F(RecolorTest, SeveralRectanglesInOneCallShareOneDamageReport) {
-    seaAndLand();
-    LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
-    RECTL rects[] = {{0, 0, 2, 6}, {4, 4, 4, 6} /* empty: skipped */, {8, 1, 10, 3}};
-    dev->damage.clear();
-    ASSERT_EQ(GpiRecolorRects(hps, 3, rects, 2, pairs, RCR_ALL), GPI_OK);
-    EXPECT_EQ(pic(), Rows({
-                         "##bbbggggg",
-                         "##bbbggggg",
-                         "##bbbggygg",
-                         "##ybbgggdd",
-                         "##bbbgggdd",
-                         "##bbbggggg",
-                     }));
-    ASSERT_EQ(dev->damage.size(), 1u);
-    EXPECT_EQ(dev->damage[0].xLeft, 0);
-    EXPECT_EQ(dev->damage[0].yBottom, 0);
-    EXPECT_EQ(dev->damage[0].xRight, 10);
-    EXPECT_EQ(dev->damage[0].yTop, 6);
+// Sea to black and land to dark gray over one rectangle or several in one call: each pair
+// replaces only its own colour inside the rectangles, an empty rectangle is skipped, one damage
+// report covers the call, and the current position and colour are left as they were.
+TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourAndOneCallGivesOneDamageReport) {
+    const struct {
+        const char* what;
+        std::vector<RECTL> rects;
+        std::string picture;
+        RECTL damage;
+    } cases[] = {
+        {"one rectangle",
+         {{1, 1, 9, 5}},
+         Rows({
+             "bbbbbggggg",
+             "b####ddddg",
+             "b####ddydg",
+             "b#y##ddddg",
+             "b####ddddg",
+             "bbbbbggggg",
+         }),
+         {1, 1, 9, 5}},
+        {"several rectangles, one of them empty",
+         {{0, 0, 2, 6}, {4, 4, 4, 6}, {8, 1, 10, 3}},
+         Rows({
+             "##bbbggggg",
+             "##bbbggggg",
+             "##bbbggygg",
+             "##ybbgggdd",
+             "##bbbgggdd",
+             "##bbbggggg",
+         }),
+         {0, 0, 10, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(10, 6);
+        seaAndLand();
+        LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
+        std::vector<RECTL> rects = c.rects;
+        dev->damage.clear();
+        ASSERT_EQ(GpiRecolorRects(hps, (LONG)rects.size(), rects.data(), 2, pairs, RCR_ALL), GPI_OK);
+        EXPECT_EQ(pic(), c.picture);
+        ASSERT_EQ(dev->damage.size(), 1u);
+        EXPECT_EQ(dev->damage[0].xLeft, c.damage.xLeft);
+        EXPECT_EQ(dev->damage[0].yBottom, c.damage.yBottom);
+        EXPECT_EQ(dev->damage[0].xRight, c.damage.xRight);
+        EXPECT_EQ(dev->damage[0].yTop, c.damage.yTop);
+        POINTL pos;
+        ASSERT_TRUE(GpiQueryCurrentPosition(hps, &pos));
+        EXPECT_EQ(pos.x, 0);
+        EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);
+    }
 }
 
 TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice) {
