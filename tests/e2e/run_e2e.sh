@@ -61,7 +61,12 @@ for attempt in 1 2 3 4 5; do
   Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   read -r -t 20 display <"$work/displayfd"
-  [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+  # The loser of a race may still name the display before it ends: the server must stay up a
+  # moment and answer as our own before it counts.
+  sleep 0.2
+  [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
+    DISPLAY=":$display" xdotool getdisplaygeometry 2>/dev/null | grep -qx "$screen_w $screen_h" && break
+  kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
   display=""
