@@ -126,8 +126,65 @@ struct DrawContext {
     }
 };
 
-// False when the space has nothing to draw on now (no device context or no surface).
-bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
+// A fill of a whole cached space's clip in one colour is deferred when it is at least this many
+// pels: the area fills that usually follow it (the map's sea, then its land) then write each
+// row while it is in the cache. Smaller fills are written at once.
+constexpr int64_t kDeferredFillPels = 1 << 16;
+
+// The one deferred fill there may be, the space whose fill it is and the window origin it was
+// made with, and the boundaries of the areas over it (drawn once the rows are written: they are
+// in the areas' one colour, so that their order with the fills does not matter).
+struct DeferredBoundary {
+    std::vector<POINTL> points;
+    uint32_t rgb;
+    uint16_t pattern;
+};
+raster::DeferredFill& Deferred() {
+    static raster::DeferredFill d;
+    return d;
+}
+HPS deferredOwner = NULLHANDLE;
+POINTL deferredOrigin{0, 0};
+std::vector<DeferredBoundary> deferredBoundaries;
+size_t deferredBoundaryCount = 0;  // the entries in use; the vectors keep their capacity
+
+bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
+void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
+                        uint16_t pattern);
+
+// Whether a resolved context draws where the deferred fill was made.
+bool DeferredMatches(const DrawContext& dc) {
+    return Deferred().covers(dc.target) && dc.origin.x == deferredOrigin.x && dc.origin.y == deferredOrigin.y;
+}
+
+// Writes the deferred fill and the areas over it, when its space still draws on the same
+// surface, clip and origin; otherwise there is nothing left to draw it on and it is dropped.
+void FlushDeferred() {
+    raster::DeferredFill& d = Deferred();
+    if (!d.active()) return;
+    PresentationSpace* ps = Pss().get(deferredOwner);
+    DrawContext dc;
+    const bool still = ps && ResolveNow(*ps, dc) && DeferredMatches(dc);
+    if (still) {
+        d.finish();
+        for (size_t i = 0; i < deferredBoundaryCount; ++i)
+            DrawFigureBoundary(dc, deferredBoundaries[i].points, deferredBoundaries[i].rgb, Mix::Overpaint,
+                               deferredBoundaries[i].pattern);
+    } else {
+        d.cancel();
+    }
+    deferredBoundaryCount = 0;
+    deferredOwner = NULLHANDLE;
+}
+
+// False when the space has nothing to draw on now (no device context or no surface). Any
+// deferred fill is written first, unless the caller draws over it itself (keepDeferred).
+bool Resolve(const PresentationSpace& ps, DrawContext& dc, bool keepDeferred = false) {
+    if (!keepDeferred && Deferred().active()) FlushDeferred();
+    return ResolveNow(ps, dc);
+}
+
+bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
@@ -172,9 +229,10 @@ void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
 }
 
 // The boundary of one closed figure, the pattern running on around it from its first point.
-void DrawFigureBoundary(const DrawContext& dc, std::vector<POINTL> pts, uint32_t rgb, Mix mix, uint16_t pattern) {
-    if (pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
-    const size_t n = pts.size();
+void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
+                        uint16_t pattern) {
+    size_t n = pts.size();
+    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
     uint64_t phase = 0;
     if (n == 1) {
@@ -195,6 +253,7 @@ raster::PolygonFiller& Filler() {
 }  // namespace
 
 bool Surface::resize(int w, int h, uint32_t fill) {
+    if (Deferred().surface() == this) FlushDeferred();
     w = std::max(w, 0);
     h = std::max(h, 0);
     try {
@@ -254,7 +313,10 @@ HDC CreateDeviceContext(std::shared_ptr<Device> device) {
     return h;
 }
 
-void DestroyDeviceContext(HDC hdc) { Dcs().remove(hdc); }
+void DestroyDeviceContext(HDC hdc) {
+    FlushDeferred();
+    Dcs().remove(hdc);
+}
 
 HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
     if (!Dcs().get(hdc)) {
@@ -270,9 +332,16 @@ HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
     return h;
 }
 
-void ReleaseCachedPS(HPS hps) { Pss().remove(hps); }
+void ReleaseCachedPS(HPS hps) {
+    if (hps == deferredOwner) FlushDeferred();
+    Pss().remove(hps);
+}
+
+void FlushDeferredFill() { FlushDeferred(); }
 
 void ResetState() {
+    Deferred().cancel();
+    deferredOwner = NULLHANDLE;
     Pss().clear();
     Dcs().clear();
 }
@@ -287,7 +356,16 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
     DrawContext dc;
     if (Resolve(*ps, dc)) {
         const Point64 a = dc.toSurface({rect.xLeft, rect.yBottom}), b = dc.toSurface({rect.xRight, rect.yTop});
-        raster::FillRect(dc.target, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        const raster::Target& t = dc.target;
+        const bool whole = a.x <= t.x0 && a.y <= t.y0 && b.x >= t.x1 && b.y >= t.y1;
+        if (ps->cached && whole && int64_t(t.x1 - t.x0) * (t.y1 - t.y0) >= kDeferredFillPels) {
+            Deferred().begin(t.surface, t.x0, t.y0, t.x1, t.y1, ColorToRgb(color));
+            deferredOwner = hps;
+            deferredOrigin = dc.origin;
+            deferredBoundaryCount = 0;
+        } else {
+            raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        }
         dc.damage(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
     }
     return true;
@@ -327,6 +405,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
 
 BOOL GpiDestroyPS(HPS hps) {
     if (!GetPS(hps)) return FALSE;
+    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     gpi::Pss().remove(hps);
     return TRUE;
 }
@@ -338,6 +417,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
         gpi::Fail(PMERR_INVALID_HDC);
         return FALSE;
     }
+    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     ps->hdc = hdc;
     return TRUE;
 }
@@ -517,7 +597,9 @@ LONG GpiEndArea(HPS hps) {
     auto& figs = ps->figures;
     figs.erase(std::remove_if(figs.begin(), figs.end(), [](const auto& f) { return f.size() < 2; }), figs.end());
     gpi::DrawContext dc;
-    if (!figs.empty() && gpi::Resolve(*ps, dc)) {
+    // An area over a deferred fill of the same clip (made by this space or another on the same
+    // window, as a paint's space and the window's own) joins it; any other writes it first.
+    if (!figs.empty() && gpi::Resolve(*ps, dc, true)) {
         // The figures in surface coordinates; the buffers keep their capacity between areas.
         static std::vector<std::vector<raster::Point64>> surfaceFigs;
         surfaceFigs.resize(figs.size());
@@ -534,9 +616,31 @@ LONG GpiEndArea(HPS hps) {
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
-        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix);
-        if (ps->areaFlags & BA_BOUNDARY)
-            for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, gpi::Pattern(ps->lineType));
+        raster::DeferredFill* under = nullptr;
+        if (gpi::Deferred().active()) {
+            if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb))
+            {
+                under = &gpi::Deferred();
+                under->setOver(rgb);
+            } else
+                gpi::FlushDeferred();
+        }
+        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, under);
+        if (ps->areaFlags & BA_BOUNDARY) {
+            const uint16_t pattern = gpi::Pattern(ps->lineType);
+            for (const auto& f : figs) {
+                if (!under) {
+                    gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
+                    continue;
+                }
+                auto& kept = gpi::deferredBoundaries;
+                if (gpi::deferredBoundaryCount == kept.size()) kept.emplace_back();
+                kept[gpi::deferredBoundaryCount].points.assign(f.begin(), f.end());
+                kept[gpi::deferredBoundaryCount].rgb = rgb;
+                kept[gpi::deferredBoundaryCount].pattern = pattern;
+                ++gpi::deferredBoundaryCount;
+            }
+        }
         dc.damage(x0, y0, x1 + 1, y1 + 1);
     }
     // The last figure was closed back to its first point, which becomes the current position.
