@@ -144,7 +144,7 @@ raster::DeferredFill& Deferred() {
     return d;
 }
 HPS deferredOwner = NULLHANDLE;
-POINTL deferredOrigin{0, 0};
+DrawContext deferredDc;  // where the fill was made: its target and window origin
 std::vector<DeferredBoundary> deferredBoundaries;
 size_t deferredBoundaryCount = 0;  // the entries in use; the vectors keep their capacity
 
@@ -154,21 +154,22 @@ void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, u
 
 // Whether a resolved context draws where the deferred fill was made.
 bool DeferredMatches(const DrawContext& dc) {
-    return Deferred().covers(dc.target) && dc.origin.x == deferredOrigin.x && dc.origin.y == deferredOrigin.y;
+    return Deferred().covers(dc.target) && dc.origin.x == deferredDc.origin.x && dc.origin.y == deferredDc.origin.y;
 }
 
-// Writes the deferred fill and the areas over it, when its space still draws on the same
-// surface, clip and origin; otherwise there is nothing left to draw it on and it is dropped.
+// Writes the deferred fill and the areas over it where they were drawn, while the space's
+// device still draws on that surface (a surface is flushed before it is resized); a device
+// that has lost its surface has nothing left to show them on, and they are dropped.
 void FlushDeferred() {
     raster::DeferredFill& d = Deferred();
     if (!d.active()) return;
     PresentationSpace* ps = Pss().get(deferredOwner);
     DrawContext dc;
-    const bool still = ps && ResolveNow(*ps, dc) && DeferredMatches(dc);
-    if (still) {
+    if (ps) ResolveNow(*ps, dc);
+    if (ps && dc.target.surface == d.surface()) {
         d.finish();
         for (size_t i = 0; i < deferredBoundaryCount; ++i)
-            DrawFigureBoundary(dc, deferredBoundaries[i].points, deferredBoundaries[i].rgb, Mix::Overpaint,
+            DrawFigureBoundary(deferredDc, deferredBoundaries[i].points, deferredBoundaries[i].rgb, Mix::Overpaint,
                                deferredBoundaries[i].pattern);
     } else {
         d.cancel();
@@ -361,7 +362,7 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
         if (ps->cached && whole && int64_t(t.x1 - t.x0) * (t.y1 - t.y0) >= kDeferredFillPels) {
             Deferred().begin(t.surface, t.x0, t.y0, t.x1, t.y1, ColorToRgb(color));
             deferredOwner = hps;
-            deferredOrigin = dc.origin;
+            deferredDc = dc;
             deferredBoundaryCount = 0;
         } else {
             raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
