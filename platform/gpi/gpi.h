@@ -45,6 +45,13 @@ public:
     virtual RECTL clip() = 0;
     // Told after drawing, with the touched rectangle in window coordinates.
     virtual void damaged(const RECTL& r) = 0;
+    // The three above together, as a drawing asks for them: a device may find them at once.
+    struct Placement {
+        Surface* surface;
+        POINTL origin;
+        RECTL clip;
+    };
+    virtual Placement placement() { return {surface(), origin(), clip()}; }
 };
 
 // Device contexts and presentation spaces, as handles.

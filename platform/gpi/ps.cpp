@@ -189,12 +189,13 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
-    Surface* s = dev->surface();
+    const Device::Placement at = dev->placement();
+    Surface* s = at.surface;
     if (!s) return false;
-    RECTL clip = dev->clip();
+    RECTL clip = at.clip;
     if (ps.cached) clip = Intersect(clip, ps.clip);
     dc.device = dev;
-    dc.origin = dev->origin();
+    dc.origin = at.origin;
     dc.target = raster::MakeTarget(s, int64_t(clip.xLeft) + dc.origin.x, int64_t(clip.yBottom) + dc.origin.y,
                                    int64_t(clip.xRight) + dc.origin.x, int64_t(clip.yTop) + dc.origin.y);
     // The clip as the surface trims it, back in window coordinates, for damage reports.
