@@ -131,13 +131,27 @@ struct DrawContext {
 // row while it is in the cache. Smaller fills are written at once.
 constexpr int64_t kDeferredFillPels = 1 << 16;
 
-// The one deferred fill there may be, the space whose fill it is and the window origin it was
-// made with, and the boundaries of the areas over it (drawn once the rows are written: they are
-// in the areas' one colour, so that their order with the fills does not matter).
-struct DeferredBoundary {
-    std::vector<POINTL> points;
+// The one deferred fill there may be, the space whose fill it is and where it was made; the
+// boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
+// that their order with the fills does not matter); and the colour replacements that came after
+// the areas. They are all written band by band, each band while it is in the cache: the rows,
+// then the boundaries clipped to the band, then the replacements in the order they came. Every
+// one of them changes each pel by itself, so band by band ends as each over the whole would.
+struct DeferredSegment {
+    Point64 a, b;
+    uint64_t phase;
+    bool skipFirst, skipLast;
+    int64_t yLow, yHigh;  // the rows the line reaches, both included
     uint32_t rgb;
     uint16_t pattern;
+};
+struct DeferredRecolor {
+    uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
+    int pairs;
+    bool checkerboard;
+    int64_t parity;
+    size_t first, end;     // its rectangles in deferredRects
+    int64_t yLow, yHigh;   // the rows they reach, [yLow, yHigh)
 };
 raster::DeferredFill& Deferred() {
     static raster::DeferredFill d;
@@ -145,19 +159,47 @@ raster::DeferredFill& Deferred() {
 }
 HPS deferredOwner = NULLHANDLE;
 DrawContext deferredDc;  // where the fill was made: its target and window origin
-std::vector<DeferredBoundary> deferredBoundaries;
-size_t deferredBoundaryCount = 0;  // the entries in use; the vectors keep their capacity
+std::vector<DeferredSegment> deferredSegments;
+std::vector<DeferredRecolor> deferredRecolors;
+std::vector<RECTL> deferredRects;  // surface coordinates
+constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
 
 bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
-void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
-                        uint16_t pattern);
+
+void ClearDeferred() {
+    deferredSegments.clear();
+    deferredRecolors.clear();
+    deferredRects.clear();
+    deferredOwner = NULLHANDLE;
+}
 
 // Whether a resolved context draws where the deferred fill was made.
 bool DeferredMatches(const DrawContext& dc) {
     return Deferred().covers(dc.target) && dc.origin.x == deferredDc.origin.x && dc.origin.y == deferredDc.origin.y;
 }
 
-// Writes the deferred fill and the areas over it where they were drawn, while the space's
+// Keeps the boundary of one closed figure as DrawFigureBoundary draws it: the pattern runs on
+// around it from its first point.
+void KeepBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, uint16_t pattern) {
+    size_t n = pts.size();
+    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
+    if (n == 0) return;
+    auto keep = [&](const POINTL& p, const POINTL& q, uint64_t phase, bool skipFirst, bool skipLast) {
+        const Point64 a = dc.toSurface(p), b = dc.toSurface(q);
+        deferredSegments.push_back(
+            {a, b, phase, skipFirst, skipLast, std::min(a.y, b.y), std::max(a.y, b.y), rgb, pattern});
+        return raster::Line(raster::Target{}, a, b, rgb, Mix::Overpaint, pattern, phase, skipFirst, skipLast);
+    };
+    if (n == 1) {
+        keep(pts[0], pts[0], 0, false, false);
+        return;
+    }
+    uint64_t phase = 0;
+    for (size_t i = 0; i + 1 < n; ++i) phase += keep(pts[i], pts[i + 1], phase, i > 0, false);
+    if (n > 2) keep(pts[n - 1], pts[0], phase, true, true);
+}
+
+// Writes the deferred fill and what came over it where they were drawn, while the space's
 // device still draws on that surface (a surface is flushed before it is resized); a device
 // that has lost its surface has nothing left to show them on, and they are dropped.
 void FlushDeferred() {
@@ -167,15 +209,30 @@ void FlushDeferred() {
     DrawContext dc;
     if (ps) ResolveNow(*ps, dc);
     if (ps && dc.target.surface == d.surface()) {
-        d.finish();
-        for (size_t i = 0; i < deferredBoundaryCount; ++i)
-            DrawFigureBoundary(deferredDc, deferredBoundaries[i].points, deferredBoundaries[i].rgb, Mix::Overpaint,
-                               deferredBoundaries[i].pattern);
-    } else {
-        d.cancel();
+        d.sortSpans();
+        const raster::Target& t = deferredDc.target;
+        const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
+        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y)) {
+            const int yEnd = y + std::min(band, t.y1 - y);
+            d.writeRows(y, yEnd);
+            raster::Target bt = t;
+            bt.y0 = y;
+            bt.y1 = yEnd;
+            for (const DeferredSegment& s : deferredSegments)
+                if (s.yHigh >= y && s.yLow < yEnd)
+                    raster::Line(bt, s.a, s.b, s.rgb, Mix::Overpaint, s.pattern, s.phase, s.skipFirst, s.skipLast);
+            for (const DeferredRecolor& c : deferredRecolors) {
+                if (c.yHigh <= y || c.yLow >= yEnd) continue;
+                for (size_t i = c.first; i < c.end; ++i) {
+                    const RECTL& r = deferredRects[i];
+                    raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs,
+                                        c.checkerboard, c.parity);
+                }
+            }
+        }
     }
-    deferredBoundaryCount = 0;
-    deferredOwner = NULLHANDLE;
+    d.cancel();
+    ClearDeferred();
 }
 
 // False when the space has nothing to draw on now (no device context or no surface). Any
@@ -233,6 +290,7 @@ void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
 // The boundary of one closed figure, the pattern running on around it from its first point.
 void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
                         uint16_t pattern) {
+    // KeepBoundary keeps the same lines for a deferred fill.
     size_t n = pts.size();
     if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
@@ -343,7 +401,7 @@ void FlushDeferredFill() { FlushDeferred(); }
 
 void ResetState() {
     Deferred().cancel();
-    deferredOwner = NULLHANDLE;
+    ClearDeferred();
     Pss().clear();
     Dcs().clear();
 }
@@ -362,9 +420,9 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
         const bool whole = a.x <= t.x0 && a.y <= t.y0 && b.x >= t.x1 && b.y >= t.y1;
         if (ps->cached && whole && int64_t(t.x1 - t.x0) * (t.y1 - t.y0) >= kDeferredFillPels) {
             Deferred().begin(t.surface, t.x0, t.y0, t.x1, t.y1, ColorToRgb(color));
-            deferredOwner = hps;
             deferredDc = dc;
-            deferredBoundaryCount = 0;
+            ClearDeferred();
+            deferredOwner = hps;
         } else {
             raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
         }
@@ -620,7 +678,9 @@ LONG GpiEndArea(HPS hps) {
         const raster::Mix mix = gpi::ForeMix(ps->mix);
         raster::DeferredFill* under = nullptr;
         if (gpi::Deferred().active()) {
-            if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb))
+            // Areas join only before any colour replacement, which must see them.
+            if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb) &&
+                gpi::deferredRecolors.empty())
             {
                 under = &gpi::Deferred();
                 under->setOver(rgb);
@@ -635,12 +695,7 @@ LONG GpiEndArea(HPS hps) {
                     gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
                     continue;
                 }
-                auto& kept = gpi::deferredBoundaries;
-                if (gpi::deferredBoundaryCount == kept.size()) kept.emplace_back();
-                kept[gpi::deferredBoundaryCount].points.assign(f.begin(), f.end());
-                kept[gpi::deferredBoundaryCount].rgb = rgb;
-                kept[gpi::deferredBoundaryCount].pattern = pattern;
-                ++gpi::deferredBoundaryCount;
+                gpi::KeepBoundary(dc, f, rgb, pattern);
             }
         }
         dc.damage(x0, y0, x1 + 1, y1 + 1);
@@ -763,17 +818,49 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
     }
     gpi::DrawContext dc;
-    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc, true)) return GPI_OK;
     // The board follows the window's coordinates: window x + y even is surface x + y minus the
     // origin's x + y even.
     const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+    // Over a deferred fill of the same clip the replacement waits to be written with it.
+    gpi::DeferredRecolor* kept = nullptr;
+    if (gpi::Deferred().active()) {
+        if (gpi::DeferredMatches(dc)) {
+            gpi::deferredRecolors.emplace_back();
+            kept = &gpi::deferredRecolors.back();
+            std::copy(from, from + lPairs, kept->from);
+            std::copy(to, to + lPairs, kept->to);
+            kept->pairs = static_cast<int>(lPairs);
+            kept->checkerboard = (flOptions & RCR_CHECKERBOARD) != 0;
+            kept->parity = parity;
+            kept->first = kept->end = gpi::deferredRects.size();
+            kept->yLow = INT64_MAX;
+            kept->yHigh = INT64_MIN;
+        } else {
+            gpi::FlushDeferred();
+        }
+    }
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (LONG i = 0; i < lRects; ++i) {
         const RECTL& r = arcl[i];
         if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
         const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
-        raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
-                            (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        if (kept) {
+            // Kept clipped to the target, so that the surface coordinates fit a RECTL.
+            const RECTL s{static_cast<LONG>(std::clamp<int64_t>(a.x, dc.target.x0, dc.target.x1)),
+                          static_cast<LONG>(std::clamp<int64_t>(a.y, dc.target.y0, dc.target.y1)),
+                          static_cast<LONG>(std::clamp<int64_t>(b.x, dc.target.x0, dc.target.x1)),
+                          static_cast<LONG>(std::clamp<int64_t>(b.y, dc.target.y0, dc.target.y1))};
+            if (s.xLeft < s.xRight && s.yBottom < s.yTop) {
+                gpi::deferredRects.push_back(s);
+                kept->end = gpi::deferredRects.size();
+                kept->yLow = std::min<int64_t>(kept->yLow, s.yBottom);
+                kept->yHigh = std::max<int64_t>(kept->yHigh, s.yTop);
+            }
+        } else {
+            raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
+                                (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        }
         x0 = std::min<int64_t>(x0, r.xLeft);
         y0 = std::min<int64_t>(y0, r.yBottom);
         x1 = std::max<int64_t>(x1, r.xRight);

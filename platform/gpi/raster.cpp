@@ -228,8 +228,7 @@ void DeferredFill::cancel() {
     spans_.clear();
 }
 
-void DeferredFill::finish() {
-    if (!surface_) return;
+void DeferredFill::sortSpans() {
     // The spans by row (a counting sort), then by their left end within each row.
     const size_t rows = static_cast<size_t>(y1_ - y0_);
     rowStart_.assign(rows + 1, 0);
@@ -250,7 +249,18 @@ void DeferredFill::finish() {
             }
             sorted_[j] = sp;
         }
-        uint32_t* row = surface_->row(y0_ + static_cast<int>(r));
+        begin = end;
+    }
+}
+
+void DeferredFill::writeRows(int y0, int y1) {
+    if (!surface_) return;
+    const int a = std::max(y0, y0_), b = std::min(y1, y1_);
+    for (int y = a; y < b; ++y) {
+        const size_t r = static_cast<size_t>(y - y0_);
+        const size_t begin = r == 0 ? 0 : static_cast<size_t>(rowStart_[r - 1]);
+        const size_t end = static_cast<size_t>(rowStart_[r]);
+        uint32_t* row = surface_->row(y);
         int at = x0_;
         for (size_t i = begin; i < end; ++i) {
             const Span& sp = sorted_[i];
@@ -261,8 +271,13 @@ void DeferredFill::finish() {
             at = sp.xb;
         }
         if (x1_ > at) SpanT<Mix::Overpaint>(row + at, x1_ - at, rgb_);
-        begin = end;
     }
+}
+
+void DeferredFill::finish() {
+    if (!surface_) return;
+    sortSpans();
+    writeRows(y0_, y1_);
     cancel();
 }
 

@@ -75,8 +75,10 @@ public:
     // Adds the span [xa, xb) of row y (inside the rectangle) in the colour over.
     void addSpan(int y, int xa, int xb) { spans_.push_back({y, xa, xb}); }
     // Writes every row, the spans over the background, and ends the deferral; cancel ends it
-    // without writing.
+    // without writing. For writing in bands: sortSpans once, then writeRows for each band.
     void finish();
+    void sortSpans();
+    void writeRows(int y0, int y1);
     void cancel();
     Surface* surface() const { return surface_; }
 

@@ -67,6 +67,16 @@ const Step XorLine = [](Scene& s) {
 const Step AreaOnFillSpace = [](Scene& s) {
     Area(s.fill, BA_BOUNDARY, {{5, 5}, {60, 200}, {120, 5}}, CLR_PALEGRAY);
 };
+// The night shading's replacements: overlapping rectangles (so that their order counts), the
+// checkerboard, and a pair that turns the sea into the land's colour before the land's own pair.
+const Step Recolor = [](Scene& s) {
+    RECTL all[] = {{0, 0, 200, 240}, {150, 30, 320, 90}};
+    LONG night[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
+    ASSERT_EQ(GpiRecolorRects(s.draw, 2, all, 2, night, RCR_ALL), GPI_OK);
+    RECTL board[] = {{180, 0, 260, 240}, {-10, 200, 400, 230}};
+    LONG twilight[] = {CLR_BLACK, CLR_PALEGRAY, CLR_PALEGRAY, CLR_RED};
+    ASSERT_EQ(GpiRecolorRects(s.draw, 2, board, 2, twilight, RCR_CHECKERBOARD), GPI_OK);
+};
 // The device's clip shrinks after the fill (as when a window is covered): the fill was made for
 // the old clip and is written there; the area then draws in the new one.
 const Step ClipShrinks = [](Scene& s) { s.dev->clipRect = {50, 40, 200, 180}; };
@@ -75,6 +85,7 @@ void Draw(Scene& s, bool cachedFill, const std::vector<Step>& steps, bool flushB
 {
     gpi::ResetState();
     base::ClearLastError();
+    s.dev->org = POINTL{1, 2};  // the window starts inside its surface: the board follows the window
     s.hdc = gpi::CreateDeviceContext(s.dev);
     SIZEL page{kWidth, kHeight};
     s.draw = GpiCreatePS(0, s.hdc, &page, PU_PELS | GPIA_ASSOC);
@@ -115,6 +126,9 @@ TEST(DeferredFill, EndsAsTheFillWrittenAtOnce)
         {"a line between areas", {Star, XorLine, Band}, false},
         {"an area by the space that filled", {AreaOnFillSpace, Star}, false},
         {"the device's clip changes", {Star, ClipShrinks, Band}, false},
+        {"colour replacements over the areas", {Star, Band, Recolor}, false},
+        {"an area after the replacements", {Star, Recolor, Band, RedTriangle}, false},
+        {"replacements on the fill alone, read while open", {Recolor}, true},
         {"read while the space is open", {Star, Band}, true},
     };
     for (const Case& c : cases) {
@@ -143,7 +157,7 @@ TEST(DeferredFill, IsDroppedWithTheDevicesSurface)
     long red = 0;
     for (uint32_t p : s.dev->surf.pels) red += p == 0xFF0000u;
     EXPECT_EQ(red, 0);
-    EXPECT_EQ(s.dev->surf.at(0, 0), 0x000080u);
+    EXPECT_EQ(s.dev->surf.at(1, 2), 0x000080u);  // the window's (0, 0)
     gpi::ResetState();
 }
 
