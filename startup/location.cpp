@@ -7,6 +7,18 @@
 
 #define PLACE_TEXT_LENGTH (RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN)  // 35
 
+// The coordinates of each record as they were last read, beside the text they were read from:
+// the map asks for every place's position on each paint, and a record's text seldom changes
+// once loaded. A record whose text differs from the kept copy is read again.
+typedef struct _PARSEDCOORDINATES {
+    char Text[RECORD_TEXT_LENGTH];
+    float Longitude;
+    float Latitude;
+    BOOL Valid;
+} PARSEDCOORDINATES;
+
+static PARSEDCOORDINATES ParsedCoordinates[MAX_LOCATIONS];
+
 // The six coordinate fields, " %d %d %c %d %d %c". Reading stops at the first field that
 // can't be read; that field and the ones after it stay 0, and a letter never read counts as
 // east or north. Returns the text after the last field read.
@@ -60,8 +72,25 @@ void ParseLocation(SHORT index)
 void ParseLocationCoordinates(SHORT index)
 {
     const LOCATIONRECORD* record = &LocationTable[index];
+    PARSEDCOORDINATES* parsed;
 
-    ReadCoordinates(record);
+    // Only a terminated record is kept: the reading of one that is not may run past its text.
+    if (index < 0 || index >= MAX_LOCATIONS || record->Terminator != '\0') {
+        ReadCoordinates(record);
+        CopyPlaceName(record);
+        return;
+    }
+    parsed = &ParsedCoordinates[index];
+    if (parsed->Valid && memcmp(parsed->Text, record->Text, RECORD_TEXT_LENGTH) == 0) {
+        PlaceLongitude = parsed->Longitude;
+        PlaceLatitude = parsed->Latitude;
+    } else {
+        ReadCoordinates(record);
+        memcpy(parsed->Text, record->Text, RECORD_TEXT_LENGTH);
+        parsed->Longitude = PlaceLongitude;
+        parsed->Latitude = PlaceLatitude;
+        parsed->Valid = TRUE;
+    }
     CopyPlaceName(record);
 }
 

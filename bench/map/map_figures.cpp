@@ -38,6 +38,7 @@ struct MapScene {
     MapScene(int width, int height) : program(BundledReference(), width + 64, height + 96)
     {
         program.start({});
+        SetDayAndNight(0);  // the bundled file turns it on; the Cairo scene has no shading
         RECTL now;
         SWP frame;
         WinQueryWindowRect(MapClient, &now);

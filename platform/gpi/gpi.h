@@ -45,6 +45,13 @@ public:
     virtual RECTL clip() = 0;
     // Told after drawing, with the touched rectangle in window coordinates.
     virtual void damaged(const RECTL& r) = 0;
+    // The three above together, as a drawing asks for them: a device may find them at once.
+    struct Placement {
+        Surface* surface;
+        POINTL origin;
+        RECTL clip;
+    };
+    virtual Placement placement() { return {surface(), origin(), clip()}; }
 };
 
 // Device contexts and presentation spaces, as handles.
@@ -54,6 +61,9 @@ void DestroyDeviceContext(HDC hdc);  // presentation spaces on it stop drawing
 // (window coordinates). Destroyed with GpiDestroyPS or ReleaseCachedPS.
 HPS CreateCachedPS(HDC hdc, const RECTL& clip);
 void ReleaseCachedPS(HPS hps);
+// Writes a fill that a presentation space has deferred (see WinFillRect's deferral in ps.cpp),
+// for code that reads a surface while the space is still open.
+void FlushDeferredFill();
 // Destroys every presentation space and device context (a test harness starts clean with it).
 void ResetState();
 // The window rectangle a presentation space draws to, for WinFillRect; false for a bad handle.

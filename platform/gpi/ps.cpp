@@ -126,17 +126,133 @@ struct DrawContext {
     }
 };
 
-// False when the space has nothing to draw on now (no device context or no surface).
-bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
+// A fill of a whole cached space's clip in one colour is deferred when it is at least this many
+// pels: the area fills that usually follow it (the map's sea, then its land) then write each
+// row while it is in the cache. Smaller fills are written at once.
+constexpr int64_t kDeferredFillPels = 1 << 16;
+
+// The one deferred fill there may be, the space whose fill it is and where it was made; the
+// boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
+// that their order with the fills does not matter); and the colour replacements that came after
+// the areas. They are all written band by band, each band while it is in the cache: the rows,
+// then the boundaries clipped to the band, then the replacements in the order they came. Every
+// one of them changes each pel by itself, so band by band ends as each over the whole would.
+struct DeferredSegment {
+    Point64 a, b;
+    uint64_t phase;
+    bool skipFirst, skipLast;
+    int64_t yLow, yHigh;  // the rows the line reaches, both included
+    uint32_t rgb;
+    uint16_t pattern;
+};
+struct DeferredRecolor {
+    uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
+    int pairs;
+    bool checkerboard;
+    int64_t parity;
+    size_t first, end;     // its rectangles in deferredRects
+    int64_t yLow, yHigh;   // the rows they reach, [yLow, yHigh)
+};
+raster::DeferredFill& Deferred() {
+    static raster::DeferredFill d;
+    return d;
+}
+HPS deferredOwner = NULLHANDLE;
+DrawContext deferredDc;  // where the fill was made: its target and window origin
+std::vector<DeferredSegment> deferredSegments;
+std::vector<DeferredRecolor> deferredRecolors;
+std::vector<RECTL> deferredRects;  // surface coordinates
+constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
+
+bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
+
+void ClearDeferred() {
+    deferredSegments.clear();
+    deferredRecolors.clear();
+    deferredRects.clear();
+    deferredOwner = NULLHANDLE;
+}
+
+// Whether a resolved context draws where the deferred fill was made.
+bool DeferredMatches(const DrawContext& dc) {
+    return Deferred().covers(dc.target) && dc.origin.x == deferredDc.origin.x && dc.origin.y == deferredDc.origin.y;
+}
+
+// Keeps the boundary of one closed figure as DrawFigureBoundary draws it: the pattern runs on
+// around it from its first point.
+void KeepBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, uint16_t pattern) {
+    size_t n = pts.size();
+    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
+    if (n == 0) return;
+    auto keep = [&](const POINTL& p, const POINTL& q, uint64_t phase, bool skipFirst, bool skipLast) {
+        const Point64 a = dc.toSurface(p), b = dc.toSurface(q);
+        deferredSegments.push_back(
+            {a, b, phase, skipFirst, skipLast, std::min(a.y, b.y), std::max(a.y, b.y), rgb, pattern});
+        return raster::Line(raster::Target{}, a, b, rgb, Mix::Overpaint, pattern, phase, skipFirst, skipLast);
+    };
+    if (n == 1) {
+        keep(pts[0], pts[0], 0, false, false);
+        return;
+    }
+    uint64_t phase = 0;
+    for (size_t i = 0; i + 1 < n; ++i) phase += keep(pts[i], pts[i + 1], phase, i > 0, false);
+    if (n > 2) keep(pts[n - 1], pts[0], phase, true, true);
+}
+
+// Writes the deferred fill and what came over it where they were drawn, while the space's
+// device still draws on that surface (a surface is flushed before it is resized); a device
+// that has lost its surface has nothing left to show them on, and they are dropped.
+void FlushDeferred() {
+    raster::DeferredFill& d = Deferred();
+    if (!d.active()) return;
+    PresentationSpace* ps = Pss().get(deferredOwner);
+    DrawContext dc;
+    if (ps) ResolveNow(*ps, dc);
+    if (ps && dc.target.surface == d.surface()) {
+        d.sortSpans();
+        const raster::Target& t = deferredDc.target;
+        const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
+        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y)) {
+            const int yEnd = y + std::min(band, t.y1 - y);
+            d.writeRows(y, yEnd);
+            raster::Target bt = t;
+            bt.y0 = y;
+            bt.y1 = yEnd;
+            for (const DeferredSegment& s : deferredSegments)
+                if (s.yHigh >= y && s.yLow < yEnd)
+                    raster::Line(bt, s.a, s.b, s.rgb, Mix::Overpaint, s.pattern, s.phase, s.skipFirst, s.skipLast);
+            for (const DeferredRecolor& c : deferredRecolors) {
+                if (c.yHigh <= y || c.yLow >= yEnd) continue;
+                for (size_t i = c.first; i < c.end; ++i) {
+                    const RECTL& r = deferredRects[i];
+                    raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs,
+                                        c.checkerboard, c.parity);
+                }
+            }
+        }
+    }
+    d.cancel();
+    ClearDeferred();
+}
+
+// False when the space has nothing to draw on now (no device context or no surface). Any
+// deferred fill is written first, unless the caller draws over it itself (keepDeferred).
+bool Resolve(const PresentationSpace& ps, DrawContext& dc, bool keepDeferred = false) {
+    if (!keepDeferred && Deferred().active()) FlushDeferred();
+    return ResolveNow(ps, dc);
+}
+
+bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
-    Surface* s = dev->surface();
+    const Device::Placement at = dev->placement();
+    Surface* s = at.surface;
     if (!s) return false;
-    RECTL clip = dev->clip();
+    RECTL clip = at.clip;
     if (ps.cached) clip = Intersect(clip, ps.clip);
     dc.device = dev;
-    dc.origin = dev->origin();
+    dc.origin = at.origin;
     dc.target = raster::MakeTarget(s, int64_t(clip.xLeft) + dc.origin.x, int64_t(clip.yBottom) + dc.origin.y,
                                    int64_t(clip.xRight) + dc.origin.x, int64_t(clip.yTop) + dc.origin.y);
     // The clip as the surface trims it, back in window coordinates, for damage reports.
@@ -172,9 +288,11 @@ void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
 }
 
 // The boundary of one closed figure, the pattern running on around it from its first point.
-void DrawFigureBoundary(const DrawContext& dc, std::vector<POINTL> pts, uint32_t rgb, Mix mix, uint16_t pattern) {
-    if (pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
-    const size_t n = pts.size();
+void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
+                        uint16_t pattern) {
+    // KeepBoundary keeps the same lines for a deferred fill.
+    size_t n = pts.size();
+    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
     uint64_t phase = 0;
     if (n == 1) {
@@ -195,6 +313,7 @@ raster::PolygonFiller& Filler() {
 }  // namespace
 
 bool Surface::resize(int w, int h, uint32_t fill) {
+    if (Deferred().surface() == this) FlushDeferred();
     w = std::max(w, 0);
     h = std::max(h, 0);
     try {
@@ -254,7 +373,10 @@ HDC CreateDeviceContext(std::shared_ptr<Device> device) {
     return h;
 }
 
-void DestroyDeviceContext(HDC hdc) { Dcs().remove(hdc); }
+void DestroyDeviceContext(HDC hdc) {
+    FlushDeferred();
+    Dcs().remove(hdc);
+}
 
 HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
     if (!Dcs().get(hdc)) {
@@ -270,9 +392,16 @@ HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
     return h;
 }
 
-void ReleaseCachedPS(HPS hps) { Pss().remove(hps); }
+void ReleaseCachedPS(HPS hps) {
+    if (hps == deferredOwner) FlushDeferred();
+    Pss().remove(hps);
+}
+
+void FlushDeferredFill() { FlushDeferred(); }
 
 void ResetState() {
+    Deferred().cancel();
+    ClearDeferred();
     Pss().clear();
     Dcs().clear();
 }
@@ -287,7 +416,16 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
     DrawContext dc;
     if (Resolve(*ps, dc)) {
         const Point64 a = dc.toSurface({rect.xLeft, rect.yBottom}), b = dc.toSurface({rect.xRight, rect.yTop});
-        raster::FillRect(dc.target, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        const raster::Target& t = dc.target;
+        const bool whole = a.x <= t.x0 && a.y <= t.y0 && b.x >= t.x1 && b.y >= t.y1;
+        if (ps->cached && whole && int64_t(t.x1 - t.x0) * (t.y1 - t.y0) >= kDeferredFillPels) {
+            Deferred().begin(t.surface, t.x0, t.y0, t.x1, t.y1, ColorToRgb(color));
+            deferredDc = dc;
+            ClearDeferred();
+            deferredOwner = hps;
+        } else {
+            raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        }
         dc.damage(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
     }
     return true;
@@ -327,6 +465,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
 
 BOOL GpiDestroyPS(HPS hps) {
     if (!GetPS(hps)) return FALSE;
+    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     gpi::Pss().remove(hps);
     return TRUE;
 }
@@ -338,6 +477,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
         gpi::Fail(PMERR_INVALID_HDC);
         return FALSE;
     }
+    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     ps->hdc = hdc;
     return TRUE;
 }
@@ -517,7 +657,9 @@ LONG GpiEndArea(HPS hps) {
     auto& figs = ps->figures;
     figs.erase(std::remove_if(figs.begin(), figs.end(), [](const auto& f) { return f.size() < 2; }), figs.end());
     gpi::DrawContext dc;
-    if (!figs.empty() && gpi::Resolve(*ps, dc)) {
+    // An area over a deferred fill of the same clip (made by this space or another on the same
+    // window, as a paint's space and the window's own) joins it; any other writes it first.
+    if (!figs.empty() && gpi::Resolve(*ps, dc, true)) {
         // The figures in surface coordinates; the buffers keep their capacity between areas.
         static std::vector<std::vector<raster::Point64>> surfaceFigs;
         surfaceFigs.resize(figs.size());
@@ -534,9 +676,28 @@ LONG GpiEndArea(HPS hps) {
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
-        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix);
-        if (ps->areaFlags & BA_BOUNDARY)
-            for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, gpi::Pattern(ps->lineType));
+        raster::DeferredFill* under = nullptr;
+        if (gpi::Deferred().active()) {
+            // Areas join only before any colour replacement, which must see them.
+            if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb) &&
+                gpi::deferredRecolors.empty())
+            {
+                under = &gpi::Deferred();
+                under->setOver(rgb);
+            } else
+                gpi::FlushDeferred();
+        }
+        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, under);
+        if (ps->areaFlags & BA_BOUNDARY) {
+            const uint16_t pattern = gpi::Pattern(ps->lineType);
+            for (const auto& f : figs) {
+                if (!under) {
+                    gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
+                    continue;
+                }
+                gpi::KeepBoundary(dc, f, rgb, pattern);
+            }
+        }
         dc.damage(x0, y0, x1 + 1, y1 + 1);
     }
     // The last figure was closed back to its first point, which becomes the current position.
@@ -657,17 +818,49 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
     }
     gpi::DrawContext dc;
-    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc, true)) return GPI_OK;
     // The board follows the window's coordinates: window x + y even is surface x + y minus the
     // origin's x + y even.
     const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
+    // Over a deferred fill of the same clip the replacement waits to be written with it.
+    gpi::DeferredRecolor* kept = nullptr;
+    if (gpi::Deferred().active()) {
+        if (gpi::DeferredMatches(dc)) {
+            gpi::deferredRecolors.emplace_back();
+            kept = &gpi::deferredRecolors.back();
+            std::copy(from, from + lPairs, kept->from);
+            std::copy(to, to + lPairs, kept->to);
+            kept->pairs = static_cast<int>(lPairs);
+            kept->checkerboard = (flOptions & RCR_CHECKERBOARD) != 0;
+            kept->parity = parity;
+            kept->first = kept->end = gpi::deferredRects.size();
+            kept->yLow = INT64_MAX;
+            kept->yHigh = INT64_MIN;
+        } else {
+            gpi::FlushDeferred();
+        }
+    }
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (LONG i = 0; i < lRects; ++i) {
         const RECTL& r = arcl[i];
         if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
         const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
-        raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
-                            (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        if (kept) {
+            // Kept clipped to the target, so that the surface coordinates fit a RECTL.
+            const RECTL s{static_cast<LONG>(std::clamp<int64_t>(a.x, dc.target.x0, dc.target.x1)),
+                          static_cast<LONG>(std::clamp<int64_t>(a.y, dc.target.y0, dc.target.y1)),
+                          static_cast<LONG>(std::clamp<int64_t>(b.x, dc.target.x0, dc.target.x1)),
+                          static_cast<LONG>(std::clamp<int64_t>(b.y, dc.target.y0, dc.target.y1))};
+            if (s.xLeft < s.xRight && s.yBottom < s.yTop) {
+                gpi::deferredRects.push_back(s);
+                kept->end = gpi::deferredRects.size();
+                kept->yLow = std::min<int64_t>(kept->yLow, s.yBottom);
+                kept->yHigh = std::max<int64_t>(kept->yHigh, s.yTop);
+            }
+        } else {
+            raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
+                                (flOptions & RCR_CHECKERBOARD) != 0, parity);
+        }
         x0 = std::min<int64_t>(x0, r.xLeft);
         y0 = std::min<int64_t>(y0, r.yBottom);
         x1 = std::max<int64_t>(x1, r.xRight);

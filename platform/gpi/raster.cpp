@@ -208,8 +208,83 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     return stepped;
 }
 
+void DeferredFill::begin(Surface* surface, int x0, int y0, int x1, int y1, uint32_t rgb) {
+    surface_ = surface;
+    x0_ = x0;
+    y0_ = y0;
+    x1_ = x1;
+    y1_ = y1;
+    rgb_ = rgb;
+    hasOver_ = false;
+    spans_.clear();
+}
+
+bool DeferredFill::covers(const Target& t) const {
+    return surface_ != nullptr && t.surface == surface_ && t.x0 == x0_ && t.y0 == y0_ && t.x1 == x1_ && t.y1 == y1_;
+}
+
+void DeferredFill::cancel() {
+    surface_ = nullptr;
+    spans_.clear();
+}
+
+void DeferredFill::sortSpans() {
+    // The spans by row (a counting sort), then by their left end within each row.
+    const size_t rows = static_cast<size_t>(y1_ - y0_);
+    rowStart_.assign(rows + 1, 0);
+    for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.y - y0_) + 1];
+    for (size_t r = 0; r < rows; ++r) rowStart_[r + 1] += rowStart_[r];
+    sorted_.resize(spans_.size());
+    for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowStart_[static_cast<size_t>(sp.y - y0_)]++)] = sp;
+    // rowStart_[r] is now the end of row r's spans, and the start of row r + 1's.
+    size_t begin = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        const size_t end = static_cast<size_t>(rowStart_[r]);
+        for (size_t i = begin + 1; i < end; ++i) {
+            const Span sp = sorted_[i];
+            size_t j = i;
+            while (j > begin && sorted_[j - 1].xa > sp.xa) {
+                sorted_[j] = sorted_[j - 1];
+                --j;
+            }
+            sorted_[j] = sp;
+        }
+        begin = end;
+    }
+}
+
+void DeferredFill::writeRows(int y0, int y1) {
+    if (!surface_) return;
+    const int a = std::max(y0, y0_), b = std::min(y1, y1_);
+    for (int y = a; y < b; ++y) {
+        const size_t r = static_cast<size_t>(y - y0_);
+        const size_t begin = r == 0 ? 0 : static_cast<size_t>(rowStart_[r - 1]);
+        const size_t end = static_cast<size_t>(rowStart_[r]);
+        uint32_t* row = surface_->row(y);
+        int at = x0_;
+        for (size_t i = begin; i < end; ++i) {
+            const Span& sp = sorted_[i];
+            if (sp.xb <= at) continue;
+            if (sp.xa > at) SpanT<Mix::Overpaint>(row + at, sp.xa - at, rgb_);
+            const int from = std::max(sp.xa, at);
+            SpanT<Mix::Overpaint>(row + from, sp.xb - from, over_);
+            at = sp.xb;
+        }
+        if (x1_ > at) SpanT<Mix::Overpaint>(row + at, x1_ - at, rgb_);
+    }
+}
+
+void DeferredFill::finish() {
+    if (!surface_) return;
+    sortSpans();
+    writeRows(y0_, y1_);
+    cancel();
+}
+
 void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding,
-                         uint32_t rgb, Mix mix) {
+                         uint32_t rgb, Mix mix, DeferredFill* under) {
+    if (under && (mix != Mix::Overpaint || !under->covers(t) || !under->takes(rgb))) under = nullptr;
+    if (under) under->setOver(rgb);
     if (t.empty() || mix == Mix::LeaveAlone) return;
     edges_.clear();
     for (const auto& fig : figures) {
@@ -275,7 +350,13 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
             if (!inside) continue;
             const int64_t xa = std::max<int64_t>(crossings_[i].x, t.x0);
             const int64_t xb = std::min<int64_t>(crossings_[i + 1].x, t.x1);
-            if (xa < xb) FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
+            if (xa >= xb) continue;
+            if (under)
+                under->addSpan(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
+            else if (mix == Mix::Overpaint)
+                SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
+            else
+                FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
         }
         ++y;
         // Step the active edges to the next scanline and drop the finished ones.

@@ -56,14 +56,54 @@ constexpr uint16_t kSolidPattern = 0xFFFF;
 uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
               bool skipFirst = false, bool skipLast = false);
 
+// A fill of a rectangle in one colour whose pels are written later, together with the spans of
+// area fills in one other colour that come over it: each row is then written once, the
+// background between the spans and the spans over it, rather than the whole rectangle first
+// and a quarter of it again.
+class DeferredFill {
+public:
+    void begin(Surface* surface, int x0, int y0, int x1, int y1, uint32_t rgb);
+    bool active() const { return surface_ != nullptr; }
+    // Whether the deferred rectangle is the clip of target t (the fill then may run under it).
+    bool covers(const Target& t) const;
+    // Whether spans in rgb may be added: the first colour added stays the only one.
+    bool takes(uint32_t rgb) const { return !hasOver_ || over_ == rgb; }
+    void setOver(uint32_t rgb) {
+        over_ = rgb;
+        hasOver_ = true;
+    }
+    // Adds the span [xa, xb) of row y (inside the rectangle) in the colour over.
+    void addSpan(int y, int xa, int xb) { spans_.push_back({y, xa, xb}); }
+    // Writes every row, the spans over the background, and ends the deferral; cancel ends it
+    // without writing. For writing in bands: sortSpans once, then writeRows for each band.
+    void finish();
+    void sortSpans();
+    void writeRows(int y0, int y1);
+    void cancel();
+    Surface* surface() const { return surface_; }
+
+private:
+    struct Span {
+        int y, xa, xb;
+    };
+    Surface* surface_ = nullptr;
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    uint32_t rgb_ = 0, over_ = 0;
+    bool hasOver_ = false;
+    std::vector<Span> spans_, sorted_;
+    std::vector<int> rowStart_;
+};
+
 // Fills the closed figures (each implicitly closed back to its first point) with the pel
 // centre rule: the pel at integer (x, y) is filled when that point lies inside, left and
 // bottom edges included, right and top excluded, so polygons that share an edge neither
 // overlap nor leave a gap. Even-odd unless winding is set (nonzero rule).
 class PolygonFiller {
 public:
+    // With under (a deferred fill that covers t and takes rgb, and the overpaint mix), the
+    // spans are added to it rather than written.
     void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
-              Mix mix);
+              Mix mix, DeferredFill* under = nullptr);
 
 private:
     struct Edge {

@@ -100,6 +100,12 @@ void AddDamage(const RECTL& r) {
     Wm& wm = W();
     RECTL a = Intersect(r, wm.desktop.rect);
     if (IsEmpty(a)) return;
+    // Inside the last rectangle (as the drawings of a paint are, after its first fill) the list
+    // would end as it is.
+    if (!wm.damage.empty()) {
+        const RECTL& b = wm.damage.back();
+        if (b.xLeft <= a.xLeft && b.xRight >= a.xRight && b.yBottom <= a.yBottom && b.yTop >= a.yTop) return;
+    }
     // Overlapping rectangles merge; too many become one.
     bool merged = true;
     while (merged) {
@@ -134,6 +140,7 @@ void DamageWindow(const Window* w) {
 void Compose() {
     Wm& wm = W();
     if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
+    gpi::FlushDeferredFill();  // a fill a presentation space still holds back is shown too
     host::Host& h = host::current();
     host::Framebuffer& fb = h.framebuffer();
     if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&

@@ -58,6 +58,31 @@ RECTL WindowDevice::clip() {
     return c;
 }
 
+// Surface, origin and clip as the three calls above give them, from one walk up the tree.
+gpi::Device::Placement WindowDevice::placement() {
+    Placement at{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
+    Window* w = Find(hwnd_);
+    if (!w) return at;
+    RECTL c{0, 0, w->width(), w->height()};
+    LONG dx = 0, dy = 0;
+    Window* top = w;
+    while (top && !IsTopLevel(top)) {
+        dx += top->rect.xLeft;
+        dy += top->rect.yBottom;
+        Window* p = Find(top->parent);
+        if (p) c = Intersect(c, RECTL{-dx, -dy, p->width() - dx, p->height() - dy});
+        top = p;
+    }
+    at.origin = POINTL{dx, dy};
+    if (top && top->surface) {
+        at.origin.x -= top->surface->left;
+        at.origin.y -= top->surface->bottom;
+    }
+    if (!w->destroying && top) at.surface = top->surface.get();
+    if (IsVisible(w)) at.clip = c;
+    return at;
+}
+
 void WindowDevice::damaged(const RECTL& r) {
     Window* w = Find(hwnd_);
     if (!w || !IsVisible(w)) return;

@@ -83,6 +83,7 @@ public:
     POINTL origin() override;
     RECTL clip() override;
     void damaged(const RECTL& r) override;
+    Placement placement() override;
 
 private:
     HWND hwnd_;

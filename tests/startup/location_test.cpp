@@ -139,6 +139,26 @@ TEST(ParseLocationCoordinates, LeavesTheOffsetAlone) {
     EXPECT_EQ(OffsetMinutes, 8);
 }
 
+// The coordinates are kept between calls; a record rewritten in place (a new table loaded, or
+// the checker's stand-in record) must be read again, never answered from the old text.
+TEST(ParseLocationCoordinates, ReadsARewrittenRecordAgain) {
+    SetRecords({" 72 50 E 19  0 N  5.30   Bombay, India", "  2 20 E 48 52 N  1.00   Paris, France"});
+    ParseLocationCoordinates(0);
+    ParseLocationCoordinates(1);
+    EXPECT_NEAR(PlaceLongitude, 2.33333, 1e-4);
+    ParseLocationCoordinates(0);
+    EXPECT_NEAR(PlaceLongitude, 72.83333, 1e-4) << "kept coordinates belong to their own record";
+    EXPECT_STREQ(NameBuffer, "Bombay");
+    SetRecords({"  0  7 W 51 30 N  0.00   London, England"});
+    ParseLocationCoordinates(0);
+    EXPECT_NEAR(PlaceLongitude, -0.11667, 1e-4);
+    EXPECT_NEAR(PlaceLatitude, 51.5, 1e-4);
+    EXPECT_STREQ(NameBuffer, "London");
+    LocationTable[0].Text[1] = '1';  // one column changed: 10 7 W
+    ParseLocationCoordinates(0);
+    EXPECT_NEAR(PlaceLongitude, -10.11667, 1e-4);
+}
+
 TEST(FindPlace, FirstRecordWhosePlaceTextBeginsWithTheName) {
     const std::string f = "  0  0 E  0  0 N  0.00   ";
     SetRecords({f + "London, England", f + "Lonely, Island", f + "Paris, France", f + "london, lower", f + "Paris, Texas"});
