@@ -120,6 +120,7 @@ void Invalidate(Window* w, const RECTL* r, bool children) {
     if (IsEmpty(a)) return;
     w->invalidRect = w->invalid ? Union(w->invalidRect, a) : a;
     w->invalid = true;
+    W().paintScan = true;
     if (children)
         for (HWND c : w->children) {
             Window* cw = Find(c);

@@ -65,6 +65,9 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
     Wm& wm = W();
     host::Host& h = host::current();
     if (fromHost) *fromHost = false;
+    // True right after a wait for the host ended with nothing: asking it again at once is a
+    // wasted call (a system call per wake-up on a real screen).
+    bool hostJustAsked = false;
     for (;;) {
         if (wm.dispatchDepth == 0) wm.graveyard.clear();
         for (auto it = wm.posted.begin(); it != wm.posted.end(); ++it) {
@@ -73,6 +76,12 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             if (remove) wm.posted.erase(it);
             return true;
         }
+        // When nothing of lower priority than input is ready, a waiting caller goes straight
+        // to the wait below, which returns as soon as input comes: no need to look first.
+        const bool paintMayBeDue = InRange(WM_PAINT, first, last) && wm.paintScan;
+        const bool timerDue = InRange(WM_TIMER, first, last) && NextTimerDue() <= h.nowMs();
+        const bool askHost = !hostJustAsked && (!wait || paintMayBeDue || timerDue);
+        hostJustAsked = false;
         bool postedSomething = false;
         for (;;) {
             auto it = std::find_if(wm.input.begin(), wm.input.end(),
@@ -82,6 +91,7 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
                 if (remove) wm.input.erase(it);
                 return true;
             }
+            if (!askHost) break;
             host::InputEvent ev;
             if (!h.nextEvent(ev, 0)) break;
             if (ev.kind == host::EventKind::Quit) {
@@ -97,11 +107,13 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             }
         }
         if (postedSomething) continue;
-        if (InRange(WM_PAINT, first, last)) {
+        if (paintMayBeDue) {
             if (Window* p = FindInvalid(&wm.desktop, filter)) {
                 *out = MakeMessage(p->hwnd, WM_PAINT);
                 return true;
             }
+            // No window anywhere waits for a paint: skip the search until one may again.
+            if (!filter) wm.paintScan = false;
         }
         int64_t now = h.nowMs();
         if (InRange(WM_TIMER, first, last)) {
@@ -130,6 +142,8 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
                 return true;
             }
             HandleHostEvent(ev);
+        } else {
+            hostJustAsked = true;
         }
         if (stop && *stop) return false;
     }

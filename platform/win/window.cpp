@@ -195,6 +195,7 @@ void ResetState() {
     wm.focus = wm.active = wm.capture = 0;
     wm.modal.clear();
     wm.damage.clear();
+    wm.paintScan = true;
     wm.composed = gpi::Surface{};
     wm.dispatchDepth = 0;
     wm.resources.clear();

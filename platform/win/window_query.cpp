@@ -134,6 +134,7 @@ BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
     if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT) return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
+        W().paintScan = true;  // a window shown this way may hold an invalid area
         return TRUE;
     }
     if (index < 0 || static_cast<size_t>(index) + 4 > w->words.size()) {

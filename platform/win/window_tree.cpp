@@ -14,6 +14,7 @@ using namespace win;
 namespace {
 
 void InsertChild(Window* parent, HWND child, HWND behind) {
+    W().paintScan = true;
     auto& v = parent->children;
     if (behind == HWND_BOTTOM) {
         v.push_back(child);

@@ -136,6 +136,11 @@ struct Wm {
     HWND capture = 0;
     std::vector<HWND> modal;  // innermost last
 
+    // False only while no window can have an invalid area that the search for WM_PAINT would
+    // find: set whenever a window is invalidated, added or has its style set, cleared when a
+    // search of the whole desktop found none.
+    bool paintScan = true;
+
     std::vector<RECTL> damage;  // desktop coordinates
     gpi::Surface composed;      // the desktop, y upwards, as last composed
     std::vector<std::unique_ptr<Window>> graveyard;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_input.h"
@@ -228,6 +230,27 @@ TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle) {
             const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
             EXPECT_EQ(WindowPel(wx, wy), inside ? fb.pels[y * fb.stride + x] : 0u) << wx << "," << wy;
         }
+    }
+}
+
+TEST_F(SdlDummyHost, PresentAtScaleTwoCoversEachRectangleExactly) {
+    // Rectangles at both edges, one column wide, the whole width, and one reaching past the
+    // desktop: each round draws a new pattern and only its rectangle may change in the window.
+    host::Framebuffer& fb = host_->framebuffer();
+    const host::Rect rounds[] = {{0, 0, 1, 1}, {7, 5, 8, 6}, {3, 2, 4, 5}, {0, 1, 8, 2}, {5, 0, 12, 9}, {1, 3, 6, 6}};
+    std::vector<uint32_t> expected(16 * 12, 0);
+    uint32_t tone = 0;
+    for (const host::Rect& r : rounds) {
+        tone += 0x102030;
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x) fb.pels[y * fb.stride + x] = (tone + 0x000101 * (y * 8 + x)) & 0xFFFFFF;
+        host_->present(&r, 1);
+        for (int y = std::max(0, r.y0); y < std::min(fb.height, r.y1); ++y)
+            for (int x = std::max(0, r.x0); x < std::min(fb.width, r.x1); ++x)
+                for (int k = 0; k < 4; ++k) expected[(2 * y + k / 2) * 16 + 2 * x + k % 2] = fb.pels[y * fb.stride + x];
+        for (int wy = 0; wy < 12; ++wy)
+            for (int wx = 0; wx < 16; ++wx)
+                ASSERT_EQ(WindowPel(wx, wy), expected[wy * 16 + wx]) << r.x0 << "," << r.y0 << ": " << wx << "," << wy;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -85,6 +86,8 @@ private:
     int xfd_ = -1;
     // The wall clock's offset from the machine's, in nanoseconds (non-zero only with --at).
     int64_t clockOffsetNs_ = 0;
+    // Whether the memory freed during start-up was given back (done at the first idle wait).
+    bool trimmed_ = false;
 };
 
 // SDL turns SIGINT and SIGTERM into its quit event, so that the program ends through its
@@ -299,6 +302,20 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
         int rep = s - (wx0 - p.offsetX) % s;  // window pels left of the current desktop pel
         if (s == 1) {
             for (int i = 0; i < n; ++i) dst[i] = src[col + i] | alpha;
+        } else if (s == 2) {
+            // The common factor on today's screens: each desktop pel becomes one pair, written
+            // as one 64-bit value so that the loop has no branch per pel.
+            int i = 0;
+            if (rep == 1) dst[i++] = src[col++] | alpha;  // the right half of a cut pair
+            const int pairs = (n - i) / 2;
+            for (int k = 0; k < pairs; ++k) {
+                const uint64_t v = src[col + k] | alpha;
+                const uint64_t two = v | (v << 32);
+                std::memcpy(dst + i + 2 * k, &two, 8);
+            }
+            i += 2 * pairs;
+            col += pairs;
+            if (i < n) dst[i] = src[col] | alpha;  // the left half of a cut pair
         } else {
             for (int i = 0; i < n; ++i) {
                 dst[i] = src[col] | alpha;
@@ -414,6 +431,13 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         closeAudioWhenDone(false);
         int64_t until = deadline;
         if (audio_) until = std::min(until, audioCloseAt_);
+        if (!trimmed_ && until > now) {
+            // The first time the program has nothing to do, start-up is over: what it freed
+            // (the reference file's text, fonts' working memory, temporary images) goes back
+            // to the system instead of staying in the heap for the program's lifetime.
+            malloc_trim(0);
+            trimmed_ = true;
+        }
         SDL_Event e;
         int got;
         if (xfd_ >= 0) {
