@@ -258,9 +258,23 @@ int main()
     for (const auto& s : sizes)
         ok = MeasureSize(s[0], s[1]) && ok;
 
-    // Day-and-night shading: map_paint_night_vs_day is the paint with the shading on over the
-    // same paint with it off, at 400 x 280. It is measured here once the map can draw the
-    // shading; until then the figure is reported as pending.
-    std::printf("map_paint_night_vs_day  pending  ratio\n");
+    // Day-and-night shading: the paint with the shading on over the same paint with it off,
+    // timed in turns at the smallest and the largest size.
+    for (const auto& s : {sizes[0], sizes[2]}) {
+        MapScene scene(s[0], s[1]);
+        const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
+        std::vector<double> day, night;
+        for (int round = 0; round < 15; round++) {
+            DayNightOn = 0;
+            day.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+            DayNightOn = 1;
+            night.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+        }
+        DayNightOn = 0;
+        std::printf("map_paint_night_%dx%d_us  %.1f  us\n", s[0], s[1], Median(night));
+        std::printf("map_paint_night_vs_day_%dx%d  %.3f  ratio\n", s[0], s[1], Median(night) / Median(day));
+        if (s[0] == 400)
+            std::printf("map_paint_night_vs_day  %.3f  ratio\n", Median(night) / Median(day));
+    }
     return ok ? 0 : 1;
 }
