@@ -34,25 +34,32 @@ namespace {
 
 constexpr int kLine = REFERENCE_LINE_LENGTH;
 
-std::string Trimmed(const char* p, size_t n) {
+std::string Trimmed(const char* p, size_t n)
+{
     std::string s(p, n);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
     return s;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string Printable(const std::string& s) {
+std::string Printable(const std::string& s)
+{
     std::string out;
-    for (unsigned char c : s) out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
+    for (unsigned char c : s)
+        out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
     return out;
 }
 
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
+std::string Format(const char* fmt, ...)
+{
     char buf[512];
     va_list ap;
     va_start(ap, fmt);
@@ -63,9 +70,11 @@ std::string Format(const char* fmt, ...) {
 
 class LineChecker {
 public:
-    explicit LineChecker(Report& report) : report_(report) {}
+    explicit LineChecker(Report& report) : report_(report)
+    {}
 
-    void check(int number, const char* line) {
+    void check(int number, const char* line)
+    {
         number_ = number;
         // Start-up terminates the line after its 63 bytes; the checker does the same.
         std::memcpy(text_, line, kLine);
@@ -80,13 +89,21 @@ public:
     }
 
 private:
-    void describe(const std::string& s) { report_.lines.push_back(Format("line %d: ", number_) + s); }
-    void find(Kind kind, const std::string& s) { report_.findings.push_back({number_, kind, s}); }
+    void describe(const std::string& s)
+    {
+        report_.lines.push_back(Format("line %d: ", number_) + s);
+    }
+    void find(Kind kind, const std::string& s)
+    {
+        report_.findings.push_back({number_, kind, s});
+    }
 
-    void setting() {
+    void setting()
+    {
         bool matched = false;
         for (const SETTINGKEYWORD& k : SettingKeywords) {
-            if (std::memcmp(text_ + 1, k.Keyword, std::strlen(k.Keyword)) != 0) continue;
+            if (std::memcmp(text_ + 1, k.Keyword, std::strlen(k.Keyword)) != 0)
+                continue;
             matched = true;
             std::string name = Trimmed(k.Keyword, std::strlen(k.Keyword));
             int slot = KeywordSlot(&k, text_);
@@ -100,29 +117,38 @@ private:
             }
             std::string which = k.DigitColumn ? Format("%s of clock %d", k.Sets, slot + 1) : std::string(k.Sets);
             switch (k.Values) {
-                case VALUES_NUMBERS: numbers(name, which, k.ValueColumn); break;
-                case VALUES_COLORS: colors(which); break;
-                case VALUES_OFFSET:
-                    if (KeywordIsAuto(&k, text_))
-                        autoOffset(name);
-                    else
-                        numbers(name, which, k.ValueColumn);
-                    break;
-                case VALUES_ZONE: zone(k); break;
+            case VALUES_NUMBERS:
+                numbers(name, which, k.ValueColumn);
+                break;
+            case VALUES_COLORS:
+                colors(which);
+                break;
+            case VALUES_OFFSET:
+                if (KeywordIsAuto(&k, text_))
+                    autoOffset(name);
+                else
+                    numbers(name, which, k.ValueColumn);
+                break;
+            case VALUES_ZONE:
+                zone(k);
+                break;
             }
             // A keyword whose mere presence switches something on says so after its values.
-            if (k.Presence) report_.lines.back() += Format("; %s", k.Presence);
+            if (k.Presence)
+                report_.lines.back() += Format("; %s", k.Presence);
             report_.settings++;
         }
-        if (!matched) unknownSetting();
+        if (!matched)
+            unknownSetting();
     }
 
-    void numbers(const std::string& name, const std::string& which, int column) {
+    void numbers(const std::string& name, const std::string& which, int column)
+    {
         const char* p = text_ + column;
         SHORT first = 0, second = 0;
         if (!ScanShort(&p, &first)) {
-            find(Kind::UnreadableNumber, Format("%s: no number can be read from column %d; the setting stays as it was",
-                                                name.c_str(), column));
+            find(Kind::UnreadableNumber,
+                 Format("%s: no number can be read from column %d; the setting stays as it was", name.c_str(), column));
             describe(which + ": unchanged");
             return;
         }
@@ -135,22 +161,25 @@ private:
         describe(Format("%s = %d, %d", which.c_str(), first, second));
     }
 
-    void autoOffset(const std::string& name) {
+    void autoOffset(const std::string& name)
+    {
         std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        describe(Format("%s = auto: GMT from this machine's own offset from UTC (now %s); an older copy of the "
-                        "program reads no number here and keeps 0, 0",
-                        name.c_str(), OffsetText(static_cast<int>(local.tm_gmtoff / 60)).c_str()));
+        describe(
+            Format("%s = auto: GMT from this machine's own offset from UTC (now %s); an older copy of the "
+                   "program reads no number here and keeps 0, 0",
+                   name.c_str(), OffsetText(static_cast<int>(local.tm_gmtoff / 60)).c_str()));
     }
 
-    void zone(const SETTINGKEYWORD& k) {
+    void zone(const SETTINGKEYWORD& k)
+    {
         char name[ZONE_NAME_SIZE];
         KeywordZoneName(&k, text_, name);
         if (lastPlace_ < 0) {
-            find(Kind::ZoneWithoutPlace,
-                 lastPlace_ == kNoPlace ? std::string("a #Zone line before the first place gives its zone to none")
-                                        : std::string("this #Zone line follows a place that is dropped"));
+            find(Kind::ZoneWithoutPlace, lastPlace_ == kNoPlace
+                                             ? std::string("a #Zone line before the first place gives its zone to none")
+                                             : std::string("this #Zone line follows a place that is dropped"));
             describe("zone with no place: no effect");
             return;
         }
@@ -160,7 +189,8 @@ private:
             std::string hint;
             for (const std::string& near : NearestZoneNames(name))
                 hint += (hint.empty() ? " (nearest known names: " : ", ") + near;
-            if (!hint.empty()) hint += ")";
+            if (!hint.empty())
+                hint += ")";
             find(Kind::UnknownZone,
                  Format("'%s' in columns 12-%d is no zone of the time-zone database; %s keeps its written offset %s%s",
                         Printable(name).c_str(), 11 + std::max<int>(1, static_cast<int>(std::strlen(name))),
@@ -185,7 +215,8 @@ private:
         describe(Format("the %s of %s", zoneText.c_str(), place.name.c_str()));
     }
 
-    std::string color(int column) {
+    std::string color(int column)
+    {
         const char* name = text_ + column;
         LONG value = ColorFromName(name);
         std::string shown = Trimmed(name, 9);
@@ -196,7 +227,8 @@ private:
                 if (Upper(shown) == knownName)
                     hint = Format(" (colour names are in capitals: %s)", knownName.c_str());
             }
-            if (hint.empty() && shown.size() > 9) hint = " (a colour name fills columns exactly)";
+            if (hint.empty() && shown.size() > 9)
+                hint = " (a colour name fills columns exactly)";
             find(Kind::UnknownColor, Format("'%s' in columns %d-%d is no colour name and becomes WHITE%s",
                                             Printable(shown).c_str(), column, column + 8, hint.c_str()));
             return "WHITE";
@@ -204,13 +236,15 @@ private:
         return shown;
     }
 
-    void colors(const std::string& which) {
+    void colors(const std::string& which)
+    {
         std::string a = color(FIRST_COLOR_COLUMN);
         std::string b = color(SECOND_COLOR_COLUMN);
         describe(Format("%s = %s, %s", which.c_str(), a.c_str(), b.c_str()));
     }
 
-    void unknownSetting() {
+    void unknownSetting()
+    {
         // A keyword that is one of the table's apart from its case or its padding.
         std::string word;
         for (int i = 1; i < kLine && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_'); ++i)
@@ -236,12 +270,13 @@ private:
         describe("setting that matches no keyword: no effect");
     }
 
-    void location() {
+    void location()
+    {
         report_.places++;
         if (report_.places > MAX_LOCATIONS) {
             lastPlace_ = kDroppedPlace;
-            find(Kind::TooManyPlaces, Format("location line %d is past the %dth and is dropped", report_.places,
-                                             MAX_LOCATIONS));
+            find(Kind::TooManyPlaces,
+                 Format("location line %d is past the %dth and is dropped", report_.places, MAX_LOCATIONS));
             describe("location line past the table's end: dropped");
             return;
         }
@@ -259,8 +294,8 @@ private:
         std::string placeText = Trimmed(text_ + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN);
         if (std::memchr(text_ + PLACE_TEXT_COLUMN, ',', RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN) == nullptr &&
             !placeText.empty())
-            find(Kind::NoComma, Format("the place text '%s' has no comma: its name is all 35 columns",
-                                       Printable(placeText).c_str()));
+            find(Kind::NoComma,
+                 Format("the place text '%s' has no comma: its name is all 35 columns", Printable(placeText).c_str()));
         std::string key(text_ + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN);
         auto [it, fresh] = seen_.emplace(key, number_);
         if (!fresh)
@@ -272,12 +307,13 @@ private:
                         std::abs(PlaceLongitude), PlaceLongitude < 0 ? "W" : "E", OffsetHours, OffsetMinutes));
         lastPlace_ = static_cast<int>(report_.placeList.size());
         lastPlaceDescription_ = static_cast<int>(report_.lines.size()) - 1;
-        report_.placeList.push_back({number_, Printable(NameBuffer), PlaceLatitude, PlaceLongitude,
-                                     OffsetHours * 60 + OffsetMinutes});
+        report_.placeList.push_back(
+            {number_, Printable(NameBuffer), PlaceLatitude, PlaceLongitude, OffsetHours * 60 + OffsetMinutes});
     }
 
     // Reads the seven fields again, one by one, to say which one does not read.
-    void fields() {
+    void fields()
+    {
         static const char* const names[] = {"longitude degrees", "longitude minutes", "east/west letter",
                                             "latitude degrees",  "latitude minutes",  "north/south letter",
                                             "time offset"};
@@ -289,17 +325,17 @@ private:
             if (f == 2 || f == 5) {
                 ok = ScanLetter(&p, &letter);
                 if (ok && (letter == 'w' || letter == 's' || letter == 'e' || letter == 'n'))
-                    find(Kind::LowerCaseLetter, Format("the %s '%c' is lower case: only a capital %c counts as %s",
-                                                       names[f], letter, f == 2 ? 'W' : 'S',
-                                                       f == 2 ? "west" : "south"));
+                    find(Kind::LowerCaseLetter,
+                         Format("the %s '%c' is lower case: only a capital %c counts as %s", names[f], letter,
+                                f == 2 ? 'W' : 'S', f == 2 ? "west" : "south"));
             } else if (f == 6) {
                 ok = ScanOffset(&p, &hours, &minutes);
             } else {
                 ok = ScanShort(&p, &value);
             }
             if (!ok) {
-                find(Kind::LocationFields, Format("the %s can't be read; it and the fields after it count as 0",
-                                                  names[f]));
+                find(Kind::LocationFields,
+                     Format("the %s can't be read; it and the fields after it count as 0", names[f]));
                 return;
             }
         }
@@ -316,15 +352,16 @@ private:
 
     Report& report_;
     int number_ = 0;
-    int lastPlace_ = kNoPlace;         // index into placeList of the place a #Zone line applies to
-    int lastPlaceDescription_ = 0;     // index into lines of that place's description
+    int lastPlace_ = kNoPlace;      // index into placeList of the place a #Zone line applies to
+    int lastPlaceDescription_ = 0;  // index into lines of that place's description
     char text_[kLine + 1] = {};
     std::map<std::string, int> seen_;
 };
 
 // The settings start-up ends with: the loader's keyword table applied, line by line, to a copy
 // of the defaults (each keyword's fields found by their place in the settings record).
-SETTINGS FinalSettings(const std::string& bytes) {
+SETTINGS FinalSettings(const std::string& bytes)
+{
     SETTINGS s = DefaultSettings;
     auto local = [&](auto* field) {
         using T = std::remove_pointer_t<decltype(field)>;
@@ -335,14 +372,18 @@ SETTINGS FinalSettings(const std::string& bytes) {
     for (size_t at = 0; at + kLine <= bytes.size(); at += kLine) {
         std::memcpy(text, bytes.data() + at, kLine);
         text[kLine] = '\0';
-        if (text[0] != '#') continue;
+        if (text[0] != '#')
+            continue;
         for (const SETTINGKEYWORD& k : SettingKeywords) {
             // Only the plain numbers place windows; the other kinds have no number fields.
-            if (k.Values != VALUES_NUMBERS || std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0) continue;
+            if (k.Values != VALUES_NUMBERS || std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0)
+                continue;
             const SHORT slot = KeywordSlot(&k, text);
-            if (slot < 0) continue;
+            if (slot < 0)
+                continue;
             const char* values = text + k.ValueColumn;
-            if (ScanShort(&values, &local(k.FirstValue)[slot])) ScanShort(&values, &local(k.SecondValue)[slot]);
+            if (ScanShort(&values, &local(k.FirstValue)[slot]))
+                ScanShort(&values, &local(k.SecondValue)[slot]);
         }
     }
     return s;
@@ -350,15 +391,16 @@ SETTINGS FinalSettings(const std::string& bytes) {
 
 // Warns about a window that is larger than the desktop, or lies wholly off it, where start-up
 // would place it.
-void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& report) {
+void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& report)
+{
     const SETTINGS s = FinalSettings(bytes);
     auto check = [&](const std::string& what, long x, long y, long cx, long cy) {
         cx = std::max(cx, 0L);
         cy = std::max(cy, 0L);
         if (cx > width || cy > height)
-            report.findings.push_back({0, Kind::WindowPlace,
-                                       Format("%s is %ld x %ld pels, larger than the %d x %d desktop", what.c_str(), cx,
-                                              cy, width, height)});
+            report.findings.push_back(
+                {0, Kind::WindowPlace,
+                 Format("%s is %ld x %ld pels, larger than the %d x %d desktop", what.c_str(), cx, cy, width, height)});
         else if (x >= width || y >= height || x + cx <= 0 || y + cy <= 0)
             report.findings.push_back({0, Kind::WindowPlace,
                                        Format("%s at (%ld, %ld), %ld x %ld pels, lies wholly off the %d x %d desktop",
@@ -372,13 +414,17 @@ void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& 
 constexpr const char* kNotFound = "Veltrax - Location Reference File not found! ";
 constexpr const char* kOpenFailed = "Failed trying to Open Location File! ";
 
-std::string StartUpSays(const char* message) { return Format(": start-up stops with \"%s\"", message); }
+std::string StartUpSays(const char* message)
+{
+    return Format(": start-up stops with \"%s\"", message);
+}
 
 // Reads the file as start-up would find and open it: a regular file (after links), opened for
 // reading and writing, taken for itself. Each condition that stops start-up is an error finding
 // with start-up's message; bytes are read only when the file can be read at all, and no more
 // than its size when opened.
-bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, std::vector<Finding>& problems) {
+bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, std::vector<Finding>& problems)
+{
     auto problem = [&](const std::string& text) { problems.push_back({0, Kind::FileAccess, text}); };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -386,11 +432,11 @@ bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, s
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
-                           : S_ISFIFO(st.st_mode) ? "a pipe"
+        const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
+                           : S_ISFIFO(st.st_mode)                       ? "a pipe"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                           : S_ISSOCK(st.st_mode) ? "a socket"
-                                                  : "no regular file";
+                           : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                        : "no regular file";
         problem(Format("this is %s, not a regular file", what) + StartUpSays(kNotFound));
         return false;
     }
@@ -431,8 +477,10 @@ bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, s
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         got += static_cast<size_t>(n);
     }
     bytes.resize(got);
@@ -442,52 +490,81 @@ bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, s
 
 }  // namespace
 
-bool IsError(Kind kind) {
+bool IsError(Kind kind)
+{
     switch (kind) {
-        case Kind::NoComma:
-        case Kind::DuplicatePlace:
-        case Kind::LowerCaseLetter:
-        case Kind::BlankLine:
-        case Kind::ZoneOffset:
-        case Kind::WindowPlace: return false;
-        default: return true;
+    case Kind::NoComma:
+    case Kind::DuplicatePlace:
+    case Kind::LowerCaseLetter:
+    case Kind::BlankLine:
+    case Kind::ZoneOffset:
+    case Kind::WindowPlace:
+        return false;
+    default:
+        return true;
     }
 }
 
-const char* KindName(Kind kind) {
+const char* KindName(Kind kind)
+{
     switch (kind) {
-        case Kind::FileSize: return "file size";
-        case Kind::LineLength: return "line length";
-        case Kind::AlmostKeyword: return "keyword";
-        case Kind::SlotDigit: return "clock digit";
-        case Kind::UnknownColor: return "colour name";
-        case Kind::UnreadableNumber: return "number";
-        case Kind::UnknownSetting: return "setting";
-        case Kind::LocationFields: return "place fields";
-        case Kind::OffsetRange: return "offset";
-        case Kind::TooManyPlaces: return "too many places";
-        case Kind::NoComma: return "no comma";
-        case Kind::DuplicatePlace: return "duplicate";
-        case Kind::LowerCaseLetter: return "letter";
-        case Kind::BlankLine: return "blank line";
-        case Kind::UnknownZone: return "zone";
-        case Kind::ZoneWithoutPlace: return "zone";
-        case Kind::ZoneOffset: return "zone offset";
-        case Kind::FileAccess: return "file access";
-        case Kind::WindowPlace: return "window place";
+    case Kind::FileSize:
+        return "file size";
+    case Kind::LineLength:
+        return "line length";
+    case Kind::AlmostKeyword:
+        return "keyword";
+    case Kind::SlotDigit:
+        return "clock digit";
+    case Kind::UnknownColor:
+        return "colour name";
+    case Kind::UnreadableNumber:
+        return "number";
+    case Kind::UnknownSetting:
+        return "setting";
+    case Kind::LocationFields:
+        return "place fields";
+    case Kind::OffsetRange:
+        return "offset";
+    case Kind::TooManyPlaces:
+        return "too many places";
+    case Kind::NoComma:
+        return "no comma";
+    case Kind::DuplicatePlace:
+        return "duplicate";
+    case Kind::LowerCaseLetter:
+        return "letter";
+    case Kind::BlankLine:
+        return "blank line";
+    case Kind::UnknownZone:
+        return "zone";
+    case Kind::ZoneWithoutPlace:
+        return "zone";
+    case Kind::ZoneOffset:
+        return "zone offset";
+    case Kind::FileAccess:
+        return "file access";
+    case Kind::WindowPlace:
+        return "window place";
     }
     return "?";
 }
 
-int Report::errors() const {
+int Report::errors() const
+{
     int n = 0;
-    for (const Finding& f : findings) n += IsError(f.kind);
+    for (const Finding& f : findings)
+        n += IsError(f.kind);
     return n;
 }
 
-int Report::warnings() const { return static_cast<int>(findings.size()) - errors(); }
+int Report::warnings() const
+{
+    return static_cast<int>(findings.size()) - errors();
+}
 
-Report Check(const std::string& bytes, int desktopWidth, int desktopHeight) {
+Report Check(const std::string& bytes, int desktopWidth, int desktopHeight)
+{
     Report report;
     report.lineCount = static_cast<int>(bytes.size() / kLine);
     if (bytes.size() % kLine != 0) {
@@ -516,8 +593,9 @@ Report Check(const std::string& bytes, int desktopWidth, int desktopHeight) {
         const char* line = bytes.data() + static_cast<size_t>(i) * kLine;
         // A line end inside the 63 bytes means this line is short and the next ones shift.
         const void* lf = std::memchr(line, '\n', kLine - 1);
-        if (lf != nullptr && report.findings.end() == std::find_if(report.findings.begin(), report.findings.end(),
-                                                                    [](const Finding& f) { return f.kind == Kind::LineLength; }))
+        if (lf != nullptr &&
+            report.findings.end() == std::find_if(report.findings.begin(), report.findings.end(),
+                                                  [](const Finding& f) { return f.kind == Kind::LineLength; }))
             report.findings.push_back({i + 1, Kind::LineLength,
                                        Format("the line end is at column %d, not 62: this line is short and every "
                                               "later line starts early",
@@ -528,18 +606,20 @@ Report Check(const std::string& bytes, int desktopWidth, int desktopHeight) {
     return report;
 }
 
-int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options) {
+int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options)
+{
     std::string bytes;
     std::vector<Finding> problems;
     Report report;
-    if (ReadAsStartUp(path, options.readOnly, bytes, problems)) report = Check(bytes, options.desktopWidth, options.desktopHeight);
+    if (ReadAsStartUp(path, options.readOnly, bytes, problems))
+        report = Check(bytes, options.desktopWidth, options.desktopHeight);
     report.findings.insert(report.findings.begin(), problems.begin(), problems.end());
     size_t next = 0;
     auto flushFindings = [&](int upTo) {
         while (next < report.findings.size() && report.findings[next].line <= upTo) {
             const Finding& f = report.findings[next++];
-            out << path << ":" << f.line << ": " << (IsError(f.kind) ? "error" : "warning") << " ("
-                << KindName(f.kind) << "): " << f.text << "\n";
+            out << path << ":" << f.line << ": " << (IsError(f.kind) ? "error" : "warning") << " (" << KindName(f.kind)
+                << "): " << f.text << "\n";
         }
     };
     // Findings are kept in line order within each line's description.
@@ -552,10 +632,11 @@ int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& opt
     }
     flushFindings(1 << 30);
     if (options.suggestZones)
-        for (const std::string& s : SuggestZones(report, path)) out << s << "\n";
+        for (const std::string& s : SuggestZones(report, path))
+            out << s << "\n";
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
-        << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s")
-        << ", " << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
+        << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s") << ", "
+        << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
     return report.errors() == 0 ? 0 : 1;
 }
 

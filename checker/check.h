@@ -25,12 +25,12 @@ enum class Kind {
     FileAccess,        // the file can't be opened as start-up opens it (missing, no regular
                        // file, read-only for its user, locked by another process)
     // Warnings: start-up reads the line, but probably not as meant.
-    NoComma,           // a place text without a comma: the name is all 35 columns
-    DuplicatePlace,    // the same place text as an earlier line: only the first can be chosen
-    LowerCaseLetter,   // a lower-case e/w/n/s letter: only capital W and S count
-    BlankLine,         // a line of blanks: a place with no name
-    ZoneOffset,        // a zone whose standard offset is not the place line's written offset
-    WindowPlace,       // the map or a clock slot is larger than the desktop or wholly off it
+    NoComma,          // a place text without a comma: the name is all 35 columns
+    DuplicatePlace,   // the same place text as an earlier line: only the first can be chosen
+    LowerCaseLetter,  // a lower-case e/w/n/s letter: only capital W and S count
+    BlankLine,        // a line of blanks: a place with no name
+    ZoneOffset,       // a zone whose standard offset is not the place line's written offset
+    WindowPlace,      // the map or a clock slot is larger than the desktop or wholly off it
 };
 
 struct Finding {
@@ -44,11 +44,11 @@ const char* KindName(Kind kind);
 
 // A loaded place, as the zone suggestions need it.
 struct Place {
-    int line;               // 1-based line number
-    std::string name;       // the name shown on the map
+    int line;                    // 1-based line number
+    std::string name;            // the name shown on the map
     double latitude, longitude;  // degrees, north and east positive
-    int offsetMinutes;      // the written offset, minutes east of Greenwich
-    bool zoned = false;     // a #Zone line of a known zone follows it
+    int offsetMinutes;           // the written offset, minutes east of Greenwich
+    bool zoned = false;          // a #Zone line of a known zone follows it
 };
 
 struct Report {

@@ -17,17 +17,20 @@ namespace {
 
 // Levenshtein distance in half steps: a letter that differs only in case costs 1, any other
 // change 2.
-int Distance(const std::string& a, const std::string& b) {
+int Distance(const std::string& a, const std::string& b)
+{
     std::vector<int> row(b.size() + 1), next(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j) * 2;
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = static_cast<int>(j) * 2;
     for (size_t i = 1; i <= a.size(); ++i) {
         next[0] = static_cast<int>(i) * 2;
         for (size_t j = 1; j <= b.size(); ++j) {
             char x = a[i - 1], y = b[j - 1];
-            int change = x == y ? 0 : (std::tolower(static_cast<unsigned char>(x)) ==
-                                               std::tolower(static_cast<unsigned char>(y))
-                                           ? 1
-                                           : 2);
+            int change =
+                x == y
+                    ? 0
+                    : (std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)) ? 1
+                                                                                                                  : 2);
             next[j] = std::min({row[j] + 2, next[j - 1] + 2, row[j - 1] + change});
         }
         std::swap(row, next);
@@ -36,7 +39,8 @@ int Distance(const std::string& a, const std::string& b) {
 }
 
 // The names of every zone and link of the database, read once.
-const std::vector<std::string>& ZoneNames() {
+const std::vector<std::string>& ZoneNames()
+{
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
         std::ifstream in(ZoneDirectory() + "/tzdata.zi");
@@ -45,8 +49,10 @@ const std::vector<std::string>& ZoneNames() {
             std::istringstream words(line);
             std::string kind, first, second;
             words >> kind >> first >> second;
-            if (kind == "Z" && !first.empty()) out.push_back(first);
-            if (kind == "L" && !second.empty()) out.push_back(second);
+            if (kind == "Z" && !first.empty())
+                out.push_back(first);
+            if (kind == "L" && !second.empty())
+                out.push_back(second);
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -55,12 +61,15 @@ const std::vector<std::string>& ZoneNames() {
 }
 
 // "+DDMM" or "+DDMMSS" (latitude), "+DDDMM" or "+DDDMMSS" (longitude) in degrees.
-bool Coordinate(const std::string& s, int degreeDigits, double& out) {
+bool Coordinate(const std::string& s, int degreeDigits, double& out)
+{
     if (s.size() != static_cast<size_t>(1 + degreeDigits + 2) && s.size() != static_cast<size_t>(1 + degreeDigits + 4))
         return false;
-    if (s[0] != '+' && s[0] != '-') return false;
+    if (s[0] != '+' && s[0] != '-')
+        return false;
     for (size_t i = 1; i < s.size(); ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
+        if (s[i] < '0' || s[i] > '9')
+            return false;
     double v = std::atoi(s.substr(1, degreeDigits).c_str()) + std::atoi(s.substr(1 + degreeDigits, 2).c_str()) / 60.0;
     if (s.size() > static_cast<size_t>(1 + degreeDigits + 2))
         v += std::atoi(s.substr(1 + degreeDigits + 2, 2).c_str()) / 3600.0;
@@ -69,7 +78,8 @@ bool Coordinate(const std::string& s, int degreeDigits, double& out) {
 }
 
 // Great-circle distance in kilometres on a sphere of the Earth's mean radius.
-double Kilometres(double lat1, double lon1, double lat2, double lon2) {
+double Kilometres(double lat1, double lon1, double lat2, double lon2)
+{
     const double r = M_PI / 180.0;
     double dlat = (lat2 - lat1) * r, dlon = (lon2 - lon1) * r;
     double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
@@ -85,27 +95,34 @@ struct TabZone {
 
 }  // namespace
 
-std::string ZoneDirectory() {
+std::string ZoneDirectory()
+{
     const char* dir = std::getenv("TZDIR");
     return dir && *dir ? dir : "/usr/share/zoneinfo";
 }
 
-LONGLONG UtcNow() { return static_cast<LONGLONG>(std::time(nullptr)); }
+LONGLONG UtcNow()
+{
+    return static_cast<LONGLONG>(std::time(nullptr));
+}
 
-int YearOf(LONGLONG utcSeconds) {
+int YearOf(LONGLONG utcSeconds)
+{
     std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
     return tm.tm_year + 1900;
 }
 
-int ZoneOffsetAt(HZONE zone, LONGLONG utcSeconds) {
+int ZoneOffsetAt(HZONE zone, LONGLONG utcSeconds)
+{
     SHORT east = 0;
     DosQueryZoneOffset(zone, utcSeconds, &east);
     return east;
 }
 
-int StandardOffset(HZONE zone, int year) {
+int StandardOffset(HZONE zone, int year)
+{
     auto at = [year](int month) {
         std::tm tm{};
         tm.tm_year = year - 1900;
@@ -117,35 +134,40 @@ int StandardOffset(HZONE zone, int year) {
     return std::min(ZoneOffsetAt(zone, at(0)), ZoneOffsetAt(zone, at(6)));
 }
 
-std::string OffsetText(int minutes) {
+std::string OffsetText(int minutes)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%c%d h %d min", minutes < 0 ? '-' : '+', std::abs(minutes) / 60,
                   std::abs(minutes) % 60);
     return buf;
 }
 
-std::vector<std::string> NearestZoneNames(const std::string& name) {
+std::vector<std::string> NearestZoneNames(const std::string& name)
+{
     std::vector<std::pair<int, std::string>> scored;
-    for (const std::string& known : ZoneNames()) scored.push_back({Distance(name, known), known});
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const std::string& known : ZoneNames())
+        scored.push_back({Distance(name, known), known});
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Close means at most a third of the name's letters changed, and at least one change allowed.
     int limit = std::max(2, static_cast<int>(name.size()) * 2 / 3);
     std::vector<std::string> out;
     for (const auto& [distance, known] : scored) {
-        if (distance > limit || out.size() == 3) break;
+        if (distance > limit || out.size() == 3)
+            break;
         out.push_back(known);
     }
     return out;
 }
 
-std::vector<std::string> SuggestZones(const Report& report, const std::string& path) {
+std::vector<std::string> SuggestZones(const Report& report, const std::string& path)
+{
     std::vector<TabZone> zones;
     int year = YearOf(UtcNow());
     std::ifstream in(ZoneDirectory() + "/zone1970.tab");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         std::string codes, where, name;
         std::getline(fields, codes, '\t');
@@ -166,11 +188,13 @@ std::vector<std::string> SuggestZones(const Report& report, const std::string& p
         return out;
     }
     for (const Place& p : report.placeList) {
-        if (p.zoned) continue;
+        if (p.zoned)
+            continue;
         const TabZone* best = nullptr;
         double bestKm = 0;
         for (const TabZone& z : zones) {
-            if (z.standard != p.offsetMinutes) continue;
+            if (z.standard != p.offsetMinutes)
+                continue;
             double km = Kilometres(p.latitude, p.longitude, z.latitude, z.longitude);
             if (!best || km < bestKm) {
                 best = &z;
@@ -179,7 +203,8 @@ std::vector<std::string> SuggestZones(const Report& report, const std::string& p
         }
         char buf[256];
         if (best && bestKm <= 1000.0) {
-            std::snprintf(buf, sizeof buf, "%s:%d: suggestion: add after this line the line \"#Zone       %s\" (%s, "
+            std::snprintf(buf, sizeof buf,
+                          "%s:%d: suggestion: add after this line the line \"#Zone       %s\" (%s, "
                           "%.0f km from the zone's reference point)",
                           path.c_str(), p.line, best->name.c_str(), p.name.c_str(), bestKm);
         } else {

@@ -7,10 +7,9 @@
 // ----- Local time ----------------------------------------------------------------------------
 void NormaliseTime(SHORT* hours, SHORT* minutes);
 void ComputeGmtTime(SHORT systemHours, SHORT systemMinutes, SHORT* gmtHours, SHORT* gmtMinutes);
-void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT offsetMinutes,
-                      SHORT* localHours, SHORT* localMinutes);
-void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex,
-                          BOOL* pm);
+void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT offsetMinutes, SHORT* localHours,
+                      SHORT* localMinutes);
+void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex, BOOL* pm);
 // The UTC instant now, in seconds since 1970-01-01 00:00 UTC: DosGetDateTime's date and time,
 // plus the GMT_Offset setting (or, with "#GMT_Offset auto", the record's timezone minutes).
 LONGLONG QueryGmtSeconds(void);

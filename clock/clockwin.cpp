@@ -13,7 +13,8 @@ SHORT CurrentClockSlot = 0;
 
 void StartClock(SHORT place, SHORT slot, char stateLetter)
 {
-    if (place < 0 || place >= LocationCount || slot < 0 || slot >= CLOCK_SLOTS) return;
+    if (place < 0 || place >= LocationCount || slot < 0 || slot >= CLOCK_SLOTS)
+        return;
 
     LocationTable[place].LocationStatus = (char)slot;
     ClockSlotsInUse[slot] = '*';
@@ -41,7 +42,8 @@ void CreateClockWindow(char stateLetter)
                                             (HMODULE)0, 0, &clock->ClientWindow);
     if (clock->FrameWindow == NULLHANDLE) {
         // A client made before the frame failed has gone with it: so has its presentation space.
-        if (clock->ClockPS != NULLHANDLE) GpiDestroyPS(clock->ClockPS);
+        if (clock->ClockPS != NULLHANDLE)
+            GpiDestroyPS(clock->ClockPS);
         clock->ClientWindow = NULLHANDLE;
         clock->ClockDC = NULLHANDLE;
         clock->ClockPS = NULLHANDLE;
@@ -67,7 +69,8 @@ USHORT CreateClockPS(HWND hwnd)
 
     clock->ClockDC = WinOpenWindowDC(hwnd);
     clock->ClockPS = GpiCreatePS(AnchorBlock, clock->ClockDC, &page, PU_PELS | GPIA_ASSOC | GPIT_NORMAL | GPIF_DEFAULT);
-    if (clock->ClockPS == NULLHANDLE) ErrorReport(hwnd, "GpiCreatePS - Clock");
+    if (clock->ClockPS == NULLHANDLE)
+        ErrorReport(hwnd, "GpiCreatePS - Clock");
     GpiAssociate(clock->ClockPS, clock->ClockDC);
     // Overpainting lets the hands be erased by drawing them again in the face colour.
     GpiSetMix(clock->ClockPS, FM_OVERPAINT);
@@ -111,7 +114,8 @@ MRESULT EXPENTRY ClockWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
     case WM_SIZE: {
         RECTL rect;
-        if (WinQueryWindowRect(clock->ClientWindow, &rect)) ComputeClockGeometry(slot, &rect);
+        if (WinQueryWindowRect(clock->ClientWindow, &rect))
+            ComputeClockGeometry(slot, &rect);
         return (MRESULT)0;
     }
 

@@ -33,8 +33,7 @@ static void DrawHub(const CLOCKSTATE* clock)
     double cy = clock->FaceCentreY;
     double sx = clock->FaceScaleX;
     double sy = clock->FaceScaleY;
-    DrawBox(clock->ClockPS, (LONG)(cx - 2.0 * sx), (LONG)(cy - 2.0 * sy), (LONG)(cx + 2.0 * sx),
-            (LONG)(cy + 2.0 * sy));
+    DrawBox(clock->ClockPS, (LONG)(cx - 2.0 * sx), (LONG)(cy - 2.0 * sy), (LONG)(cx + 2.0 * sx), (LONG)(cy + 2.0 * sy));
 }
 
 // An open wedge: base A to the tip, the tip to base B.
@@ -118,10 +117,13 @@ void UpdateClockHands(void)
 
     for (SHORT slot = 0; slot < CLOCK_SLOTS; slot++) {
         CLOCKSTATE* clock = &ClockState[slot];
-        if (ClockSlotsInUse[slot] != '*') continue;
-        if (now.seconds != 0 && !clock->FaceRepainted) continue;
+        if (ClockSlotsInUse[slot] != '*')
+            continue;
+        if (now.seconds != 0 && !clock->FaceRepainted)
+            continue;
         // A slot whose window or presentation space could not be made is never drawn.
-        if (clock->ClockPS == NULLHANDLE) continue;
+        if (clock->ClockPS == NULLHANDLE)
+            continue;
 
         HPS hps = clock->ClockPS;
         LONG face = Settings.ClockFaceColor[slot];

@@ -18,8 +18,8 @@ static LONGLONG DaysFromCivil(LONG year, LONG month, LONG day)
 
 LONGLONG GmtSecondsOf(const DATETIME* now)
 {
-    LONGLONG seconds = DaysFromCivil(now->year, now->month, now->day) * 86400 +
-                       (LONGLONG)now->hours * 3600 + (LONGLONG)now->minutes * 60 + now->seconds;
+    LONGLONG seconds = DaysFromCivil(now->year, now->month, now->day) * 86400 + (LONGLONG)now->hours * 3600 +
+                       (LONGLONG)now->minutes * 60 + now->seconds;
 
     // The record's zone is in minutes west of Greenwich: adding it to local time gives UTC.
     if (Settings.GmtOffsetAuto)
@@ -44,7 +44,8 @@ void ComputeUpdateGmt(const DATETIME* now, LONGLONG* gmtSeconds, SHORT* gmtHours
     }
     // The hours and minutes of the instant itself; the reading's own offset is already in it.
     LONGLONG secondOfDay = *gmtSeconds % 86400;
-    if (secondOfDay < 0) secondOfDay += 86400;
+    if (secondOfDay < 0)
+        secondOfDay += 86400;
     *gmtHours = (SHORT)(secondOfDay / 3600);
     *gmtMinutes = (SHORT)(secondOfDay / 60 % 60);
     GmtComputationCount++;

@@ -10,7 +10,8 @@ ULONG GmtComputationCount = 0;
 static SHORT ReduceIntoRange(SHORT value, SHORT range)
 {
     int v = value % range;
-    if (v < 0) v += range;
+    if (v < 0)
+        v += range;
     return (SHORT)v;
 }
 
@@ -29,8 +30,10 @@ void NormaliseTime(SHORT* hours, SHORT* minutes)
         h = (SHORT)(h - 1);
         m = (SHORT)(m + 60);
     }
-    if (h > 23) h = (SHORT)(h - 24);
-    if (h < 0) h = (SHORT)(h + 24);
+    if (h > 23)
+        h = (SHORT)(h - 24);
+    if (h < 0)
+        h = (SHORT)(h + 24);
 
     // Offsets beyond the usual limits can leave a value out of range; the hand tables are never
     // indexed outside 0..59, so such results are reduced modulo 24 and 60.
@@ -48,8 +51,8 @@ void ComputeGmtTime(SHORT systemHours, SHORT systemMinutes, SHORT* gmtHours, SHO
     GmtComputationCount++;
 }
 
-void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT offsetMinutes,
-                      SHORT* localHours, SHORT* localMinutes)
+void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT offsetMinutes, SHORT* localHours,
+                      SHORT* localMinutes)
 {
     SHORT h = (SHORT)(offsetHours + gmtHours);
     SHORT m = (SHORT)(offsetMinutes + gmtMinutes);
@@ -58,8 +61,7 @@ void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT
     *localMinutes = m;
 }
 
-void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex,
-                          BOOL* pm)
+void ComputeHandPositions(SHORT localHours, SHORT localMinutes, SHORT* hourIndex, SHORT* minuteIndex, BOOL* pm)
 {
     // The hour hand moves one step every 12 minutes and five steps an hour on a 12-hour dial.
     *minuteIndex = localMinutes;

@@ -5,9 +5,9 @@
 #include "startup/veltrax.h"
 
 // What the Select Location dialog lists, by SelectMode.
-#define SELECT_EVERY_PLACE 0     // every place (Start Clock, Mark Location)
-#define SELECT_CLOCK_PLACES 1    // the places whose status is a clock slot (Stop Clock)
-#define SELECT_MARKED_PLACES 2   // the marked places (UnMark Location)
+#define SELECT_EVERY_PLACE 0    // every place (Start Clock, Mark Location)
+#define SELECT_CLOCK_PLACES 1   // the places whose status is a clock slot (Stop Clock)
+#define SELECT_MARKED_PLACES 2  // the marked places (UnMark Location)
 
 extern SHORT SelectMode;  // one of the SELECT_ modes above
 extern SHORT SelectionList[MAX_LOCATIONS];

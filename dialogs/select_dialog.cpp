@@ -52,8 +52,7 @@ static void StoreSelection(HWND hwnd)
     SHORT k = 0;
     SHORT p = LIT_FIRST;
     for (;;) {
-        p = (SHORT)SHORT1FROMMR(
-            WinSendDlgItemMsg(hwnd, IDC_LOCATIONLIST, LM_QUERYSELECTION, MPFROMSHORT(p), MPVOID));
+        p = (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_LOCATIONLIST, LM_QUERYSELECTION, MPFROMSHORT(p), MPVOID));
         if (p == LIT_NONE || p < 0)
             break;
         TextBuffer[0] = '\0';

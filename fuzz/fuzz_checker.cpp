@@ -8,14 +8,17 @@
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/tempdir.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     testprogram::TempDir dir;  // entered for this run only
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     checker::Report r = checker::Check(bytes, 64 + size % 1024, 64 + size % 768);
-    if (r.errors() < 0 || r.warnings() < 0) __builtin_trap();
+    if (r.errors() < 0 || r.warnings() < 0)
+        __builtin_trap();
     dir.write(REFERENCE_FILE_NAME, bytes);
     std::ostringstream out;
     const int status = checker::RunCheck(REFERENCE_FILE_NAME, out);
-    if (status != 0 && status != 1) __builtin_trap();
+    if (status != 0 && status != 1)
+        __builtin_trap();
     return 0;
 }

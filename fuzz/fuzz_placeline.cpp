@@ -8,8 +8,10 @@
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/startup_state.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
     testprogram::ResetStartupState();
     // The first four bytes: the machine's time, the GMT offset setting and the map's size.
     const SHORT hours = static_cast<SHORT>(static_cast<int8_t>(data[0]));
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ComputeGmtTime(hours, minutes, &gmtH, &gmtM);
     ComputeLocalTime(gmtH, gmtM, OffsetHours, OffsetMinutes, &localH, &localM);
     ComputeHandPositions(localH, localM, &hourIndex, &minuteIndex, &pm);
-    if (hourIndex < 0 || hourIndex >= 60 || minuteIndex < 0 || minuteIndex >= 60) __builtin_trap();
+    if (hourIndex < 0 || hourIndex >= 60 || minuteIndex < 0 || minuteIndex >= 60)
+        __builtin_trap();
     (void)MinuteTipX[minuteIndex];
     (void)HourTipX[hourIndex];
     MapTransform.ScaleX = 400.0 / 360.0;

@@ -6,7 +6,8 @@
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static harness::Desktop desktop;  // error boxes need a desktop
     // A folder of its own for each run, left again at its end, so that the fuzzer's own
     // relative paths keep working.
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ParseLocation(i);
             ParseLocationCoordinates(i);
         }
-        if (LocationCount > 0) (void)FindPlace(LocationTable[LocationCount - 1].Text);
+        if (LocationCount > 0)
+            (void)FindPlace(LocationTable[LocationCount - 1].Text);
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 
 namespace fuzzsupport {
 
-const std::string& BundledFile() {
+const std::string& BundledFile()
+{
     static const std::string bytes = [] {
         std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -17,15 +18,18 @@ const std::string& BundledFile() {
 }
 
 bool RunProgram(const std::string& referenceFile, const std::vector<std::string>& args, int width, int height,
-                int64_t virtualMs) {
+                int64_t virtualMs)
+{
     testprogram::Program p(referenceFile, width, height);
     const bool started = p.start(args);
-    if (started) p.desktop().advance(virtualMs);
+    if (started)
+        p.desktop().advance(virtualMs);
     p.finish();
     return started;
 }
 
-std::vector<std::string> Split(const uint8_t* data, size_t size, size_t max) {
+std::vector<std::string> Split(const uint8_t* data, size_t size, size_t max)
+{
     std::vector<std::string> out;
     std::string piece;
     for (size_t i = 0; i < size && out.size() < max; ++i) {
@@ -36,7 +40,8 @@ std::vector<std::string> Split(const uint8_t* data, size_t size, size_t max) {
             piece += static_cast<char>(data[i]);
         }
     }
-    if (!piece.empty() && out.size() < max) out.push_back(piece);
+    if (!piece.empty() && out.size() < max)
+        out.push_back(piece);
     return out;
 }
 

@@ -265,8 +265,8 @@ static BOOL TerminatorMoved(LONGLONG instant)
         double latitude = RowLatitude(y);
         double sinLatitude = sin(latitude * RADIANS);
         double cosLatitude = cos(latitude * RADIANS);
-        double day = fabs(HalfArc(&now, 0.0, sinLatitude, cosLatitude) -
-                          HalfArc(&shown, 0.0, sinLatitude, cosLatitude));
+        double day =
+            fabs(HalfArc(&now, 0.0, sinLatitude, cosLatitude) - HalfArc(&shown, 0.0, sinLatitude, cosLatitude));
         double twilight = fabs(HalfArc(&now, now.SinTwilight, sinLatitude, cosLatitude) -
                                HalfArc(&shown, shown.SinTwilight, sinLatitude, cosLatitude));
         if (day > widest)

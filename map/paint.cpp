@@ -98,8 +98,8 @@ void PaintMap(HWND hwnd)
         MapTransform.ScaleY = height / 180.0;
         MapTransform.OffsetX = MapTransform.ScaleX * 170.0;
         MapTransform.OffsetY = MapTransform.ScaleY * 80.0;
-        MapPaintedWhole = (update.xLeft <= 0 && update.yBottom <= 0 && update.xRight >= width &&
-                           update.yTop >= height) ? 1 : 0;
+        MapPaintedWhole =
+            (update.xLeft <= 0 && update.yBottom <= 0 && update.xRight >= width && update.yTop >= height) ? 1 : 0;
 
         DrawMap();
     }

@@ -73,7 +73,7 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, USHORT, MPARAM, MPARAM);
 // Packing and unpacking of message parameters.
 #define MAKEULONG(l, h) ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))
 #define MAKELONG(l, h) ((LONG)MAKEULONG(l, h))
-#define LOUSHORT(l) ((USHORT)((ULONG)(l) & 0xFFFF))
+#define LOUSHORT(l) ((USHORT)((ULONG)(l)&0xFFFF))
 #define HIUSHORT(l) ((USHORT)(((ULONG)(l) >> 16) & 0xFFFF))
 #define MPVOID ((MPARAM)0)
 #define MPFROMP(p) ((MPARAM)(p))
@@ -84,8 +84,8 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, USHORT, MPARAM, MPARAM);
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 #define PVOIDFROMMP(mp) ((PVOID)(mp))
 #define HWNDFROMMP(mp) ((HWND)(ULONG)(uintptr_t)(mp))
-#define CHAR1FROMMP(mp) ((UCHAR)((uintptr_t)(mp) & 0xFF))
-#define SHORT1FROMMP(mp) ((USHORT)((uintptr_t)(mp) & 0xFFFF))
+#define CHAR1FROMMP(mp) ((UCHAR)((uintptr_t)(mp)&0xFF))
+#define SHORT1FROMMP(mp) ((USHORT)((uintptr_t)(mp)&0xFFFF))
 #define SHORT2FROMMP(mp) ((USHORT)(((uintptr_t)(mp) >> 16) & 0xFFFF))
 #define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
 #define MRFROMP(p) ((MRESULT)(p))
@@ -93,7 +93,7 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, USHORT, MPARAM, MPARAM);
 #define MRFROM2SHORT(l, h) ((MRESULT)(uintptr_t)MAKEULONG(l, h))
 #define MRFROMLONG(l) ((MRESULT)(uintptr_t)(ULONG)(l))
 #define PVOIDFROMMR(mr) ((PVOID)(mr))
-#define SHORT1FROMMR(mr) ((USHORT)((uintptr_t)(mr) & 0xFFFF))
+#define SHORT1FROMMR(mr) ((USHORT)((uintptr_t)(mr)&0xFFFF))
 #define SHORT2FROMMR(mr) ((USHORT)(((uintptr_t)(mr) >> 16) & 0xFFFF))
 #define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
 
@@ -279,7 +279,8 @@ typedef struct _FRAMECDATA {
 #define WM_BUTTON3UP 0x0078
 #define WM_BUTTON3DBLCLK 0x0079
 #define WM_CHAR 0x007A
-#define WM_MOUSEWHEEL 0x007E  // this platform's wheel message: mp2 high word is the signed notch count (+ away from the user)
+#define WM_MOUSEWHEEL \
+    0x007E  // this platform's wheel message: mp2 high word is the signed notch count (+ away from the user)
 #define WM_USER 0x1000
 
 // WM_COMMAND sources (low word of mp2).
@@ -757,7 +758,7 @@ typedef struct _FRAMECDATA {
 #define BA_WINDING 0x0002u
 
 // GpiRecolorRects options.
-#define RCR_ALL 0x0000u        // every pel of the rectangle is looked at
+#define RCR_ALL 0x0000u           // every pel of the rectangle is looked at
 #define RCR_CHECKERBOARD 0x0001u  // only the pels whose x + y (window coordinates) is even
 #define RCR_MAXPAIRS 16           // the most colour pairs one call takes
 
@@ -836,11 +837,10 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);  // returns the previous proced
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData);
 MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx,
-                     SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData,
-                     PVOID pPresParams);
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, USHORT idResources, PHWND phwndClient);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID pPresParams);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flClientStyle, HMODULE hmod, USHORT idResources, PHWND phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs);
@@ -945,11 +945,11 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
 // ---------------------------------------------------------------------------------------------
 // Control-program calls.
 // ---------------------------------------------------------------------------------------------
-USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
-                    PUSHORT pcSearch, ULONG ulReserved);
+USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf, PUSHORT pcSearch,
+                    ULONG ulReserved);
 USHORT DosFindClose(HDIR hdir);
-USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute,
-               USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved);
+USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute, USHORT fsOpenFlags,
+               USHORT fsOpenMode, ULONG ulReserved);
 USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead);
 USHORT DosClose(HFILE hf);
 USHORT DosGetDateTime(PDATETIME pdatetime);

@@ -14,13 +14,12 @@ typedef struct _PROGRAMINFO {
     PCSZ pszName;     // for --version: "<name> <version>"
     PCSZ pszCommand;  // the command's name, in the usage line and before each error message
     PCSZ pszVersion;
-    PCSZ pszUsage;    // the program's own options, printed by --help after the host options
+    PCSZ pszUsage;  // the program's own options, printed by --help after the host options
 } PROGRAMINFO;
 
 // Returns the process exit status: the program's own, or 2 for a malformed platform option,
 // 0 after --help and --version.
-int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
-                 PFNPROGRAMMAIN entry);
+int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources, PFNPROGRAMMAIN entry);
 
 // Where the file calls find a plain file name: the current folder first ("./NAME"), then the
 // user's configuration folder ($XDG_CONFIG_HOME/<command> or ~/.config/<command>), then the

@@ -6,9 +6,9 @@
 
 // One item of a menu template. A submenu item points to its own item array.
 typedef struct _MENUTPLITEM {
-    PCSZ text;          // "~" marks the mnemonic; a tab separates the item text from a key hint
-    USHORT afStyle;     // MIS_ flags
-    USHORT afAttribute; // MIA_ flags
+    PCSZ text;           // "~" marks the mnemonic; a tab separates the item text from a key hint
+    USHORT afStyle;      // MIS_ flags
+    USHORT afAttribute;  // MIA_ flags
     USHORT id;
     const struct _MENUTPLITEM* submenu;  // items of the pull-down when afStyle has MIS_SUBMENU
     USHORT cSubmenu;

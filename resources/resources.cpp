@@ -3,10 +3,18 @@
 #include "resources/resources.h"
 
 // ----- Menu 205 ------------------------------------------------------------------------------
-#define MENU_TEXT(text, id) {text, MIS_TEXT, 0, id, NULL, 0}
-#define MENU_SEPARATOR {NULL, MIS_SEPARATOR, MIA_DISABLED, IDM_SEPARATOR, NULL, 0}
-#define MENU_SUBMENU(text, items) \
-    {text, MIS_TEXT | MIS_SUBMENU, 0, IDM_NOTHING, items, sizeof(items) / sizeof(items[0])}
+#define MENU_TEXT(text, id)            \
+    {                                  \
+        text, MIS_TEXT, 0, id, NULL, 0 \
+    }
+#define MENU_SEPARATOR                                            \
+    {                                                             \
+        NULL, MIS_SEPARATOR, MIA_DISABLED, IDM_SEPARATOR, NULL, 0 \
+    }
+#define MENU_SUBMENU(text, items)                                                             \
+    {                                                                                         \
+        text, MIS_TEXT | MIS_SUBMENU, 0, IDM_NOTHING, items, sizeof(items) / sizeof(items[0]) \
+    }
 
 static const MENUTPLITEM ClockMenu[] = {
     MENU_TEXT("Start a Location Clock...", IDM_STARTCLOCK),
@@ -89,8 +97,9 @@ static const STRINGTPL Strings[] = {
     {IDS_MAPCLASS, "VELTRAXClass"},
     {IDS_MAPTITLE, "- - THE VELTRAX - -"},
     {IDS_HELP1, "^^The Mark in top corner of Clock Face indicates time is either AM (top Left) or PM (top right). "},
-    {IDS_HELP2, "^^The Reference File VELTRAX.$$W can be customised using a normal Text Editor "
-                "(see VELTRAX.DOC for details)."},
+    {IDS_HELP2,
+     "^^The Reference File VELTRAX.$$W can be customised using a normal Text Editor "
+     "(see VELTRAX.DOC for details)."},
     {IDS_CLOCKCLASS, "VELTRAXClock"},
 };
 

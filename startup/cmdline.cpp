@@ -14,15 +14,17 @@ const char ProgramUsage[] =
     "  /m                   start the map minimised\n"
     "  /M                   start the map normally (the default; the last of /m and /M wins)\n"
     "Reference file:\n"
-    "  --check[=FILE]       check " REFERENCE_FILE_NAME " (or FILE) as start-up reads it, report\n"
+    "  --check[=FILE]       check " REFERENCE_FILE_NAME
+    " (or FILE) as start-up reads it, report\n"
     "                       each line and every likely mistake, and end (status 1\n"
     "                       when there are errors); the file is never changed\n"
     "  --check --suggest-zones\n"
     "                       also print, for each place without a #Zone line, the\n"
     "                       line to add: the nearest zone of its standard offset\n"
-    "  --init               copy the installed " REFERENCE_FILE_NAME " into ~/.config/veltrax/\n"
-    "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n"
-    REFERENCE_FILE_NAME " is read from the current folder, else from ~/.config/veltrax/,\n"
+    "  --init               copy the installed " REFERENCE_FILE_NAME
+    " into ~/.config/veltrax/\n"
+    "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n" REFERENCE_FILE_NAME
+    " is read from the current folder, else from ~/.config/veltrax/,\n"
     "else from the installed copy.\n";
 
 // Takes the name of a clock or mark option into the next free request, when the argument has

@@ -35,15 +35,15 @@ typedef struct _SETTINGKEYWORD {
     const char* Keyword;  // compared from column 1 over its own length, blanks included
     SHORT DigitColumn;    // 0 when the keyword takes no slot digit
     SETTINGVALUES Values;
-    SHORT ValueColumn;    // where the numbers or the name begin (not VALUES_COLORS)
-    SHORT* FirstValue;    // VALUES_NUMBERS and VALUES_OFFSET
+    SHORT ValueColumn;  // where the numbers or the name begin (not VALUES_COLORS)
+    SHORT* FirstValue;  // VALUES_NUMBERS and VALUES_OFFSET
     SHORT* SecondValue;
-    LONG* FirstColor;     // VALUES_COLORS
+    LONG* FirstColor;  // VALUES_COLORS
     LONG* SecondColor;
-    BOOL* AutoFlag;       // VALUES_OFFSET: set by the word, cleared by numbers
-    const char* Sets;     // what the checker says the line sets, e.g. "MapSize cx, cy"
-    BOOL* Present;        // when not NULL, set to TRUE by every line of the keyword that applies
-    const char* Presence; // what the checker adds about the Present flag, e.g. "day and night on"
+    BOOL* AutoFlag;        // VALUES_OFFSET: set by the word, cleared by numbers
+    const char* Sets;      // what the checker says the line sets, e.g. "MapSize cx, cy"
+    BOOL* Present;         // when not NULL, set to TRUE by every line of the keyword that applies
+    const char* Presence;  // what the checker adds about the Present flag, e.g. "day and night on"
 } SETTINGKEYWORD;
 
 // The keywords, in the order each setting line is compared with them.

@@ -7,12 +7,10 @@
 #include "startup/veltrax.h"
 
 const COLORNAME ColorNames[COLOR_NAMES] = {
-    {"BLACK    ", CLR_BLACK},     {"BLUE     ", CLR_BLUE},      {"RED      ", CLR_RED},
-    {"GREEN    ", CLR_GREEN},     {"PINK     ", CLR_PINK},      {"CYAN     ", CLR_CYAN},
-    {"BROWN    ", CLR_BROWN},     {"PALEGRAY ", CLR_PALEGRAY},  {"WHITE    ", CLR_WHITE},
-    {"DARKBLUE ", CLR_DARKBLUE},  {"DARKRED  ", CLR_DARKRED},   {"DARKGREEN", CLR_DARKGREEN},
-    {"DARKPINK ", CLR_DARKPINK},  {"DARKCYAN ", CLR_DARKCYAN},  {"YELLOW   ", CLR_YELLOW},
-    {"DARKGRAY ", CLR_DARKGRAY},
+    {"BLACK    ", CLR_BLACK},    {"BLUE     ", CLR_BLUE},     {"RED      ", CLR_RED},     {"GREEN    ", CLR_GREEN},
+    {"PINK     ", CLR_PINK},     {"CYAN     ", CLR_CYAN},     {"BROWN    ", CLR_BROWN},   {"PALEGRAY ", CLR_PALEGRAY},
+    {"WHITE    ", CLR_WHITE},    {"DARKBLUE ", CLR_DARKBLUE}, {"DARKRED  ", CLR_DARKRED}, {"DARKGREEN", CLR_DARKGREEN},
+    {"DARKPINK ", CLR_DARKPINK}, {"DARKCYAN ", CLR_DARKCYAN}, {"YELLOW   ", CLR_YELLOW},  {"DARKGRAY ", CLR_DARKGRAY},
 };
 
 LONG ColorFromName(const char* name9)
@@ -30,22 +28,22 @@ LONG ColorFromName(const char* name9)
 const SETTINGKEYWORD SettingKeywords[] = {
     {"MapPosition", 0, VALUES_NUMBERS, 12, &Settings.MapPositionX, &Settings.MapPositionY, NULL, NULL, NULL,
      "MapPosition x, y", NULL, NULL},
-    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, NULL,
-     "MapSize cx, cy", NULL, NULL},
+    {"MapSize    ", 0, VALUES_NUMBERS, 12, &Settings.MapSizeCx, &Settings.MapSizeCy, NULL, NULL, NULL, "MapSize cx, cy",
+     NULL, NULL},
     {"MapColor   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapBackgroundColor, &Settings.MapLandColor, NULL,
      "MapBackgroundColor, MapLandColor", NULL, NULL},
     {"MapMarker  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MarkerBoxColor, &Settings.MarkerLabelColor, NULL,
      "MarkerBoxColor, MarkerLabelColor", NULL, NULL},
     {"Latitude   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LatitudeLineColor, &Settings.EquatorColor, NULL,
      "LatitudeLineColor, EquatorColor", NULL, NULL},
-    {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor,
-     NULL, "LongitudeLineColor, PrimeMeridianColor", NULL, NULL},
+    {"Longitude  ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.LongitudeLineColor, &Settings.PrimeMeridianColor, NULL,
+     "LongitudeLineColor, PrimeMeridianColor", NULL, NULL},
     {"ClockSize  ", 0, VALUES_NUMBERS, 12, &Settings.ClockSizeCx, &Settings.ClockSizeCy, NULL, NULL, NULL,
      "ClockSize cx, cy", NULL, NULL},
     {"ClockColor", 11, VALUES_COLORS, 0, NULL, NULL, Settings.ClockFaceColor, Settings.ClockHandColor, NULL,
      "ClockFaceColor, ClockHandColor", NULL, NULL},
-    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, NULL, "ClockPos x, y",
-     NULL, NULL},
+    {"ClockPos", 9, VALUES_NUMBERS, 11, Settings.ClockPosX, Settings.ClockPosY, NULL, NULL, NULL, "ClockPos x, y", NULL,
+     NULL},
     {"GMT_Offset", 0, VALUES_OFFSET, 11, &Settings.GmtOffsetHours, &Settings.GmtOffsetMinutes, NULL, NULL,
      &Settings.GmtOffsetAuto, "GMT_Offset hours, minutes", NULL, NULL},
     // The zone belongs to the place line loaded just before it, not to the settings.

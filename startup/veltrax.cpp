@@ -8,9 +8,9 @@
 #include "resources/resources.h"
 #include "startup/veltrax.h"
 
-#define MAP_FRAME_FLAGS                                                                              \
-    (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | \
-     FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE)
+#define MAP_FRAME_FLAGS                                                                                         \
+    (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN | \
+     FCF_ICON | FCF_ACCELTABLE)
 #define MAP_TIMER 1
 #define MAP_TIMER_PERIOD 1000
 
@@ -66,8 +66,8 @@ BOOL Initialise(void)
         return FALSE;
     WinLoadString(AnchorBlock, 0, IDS_MAPTITLE, MAP_TITLE_SIZE, MapTitle);
 
-    MapFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, TextBuffer, MapTitle, 0, 0,
-                                  ID_MAPRESOURCES, &MapClient);
+    MapFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, TextBuffer, MapTitle, 0, 0, ID_MAPRESOURCES,
+                                  &MapClient);
     if (MapFrame == NULLHANDLE) {
         // Without the map there is nothing to place, no menu to add to and no window whose
         // closing would end the message loop: start-up fails here.

@@ -13,15 +13,18 @@ namespace {
 void StartEightClocks(clocktest::ClockDesktop& desk)
 {
     desk.desktop().setTime(10, 20, 30);
-    for (SHORT slot = 0; slot < 8; slot++) StartClock(slot, slot, 'C');
+    for (SHORT slot = 0; slot < 8; slot++)
+        StartClock(slot, slot, 'C');
     desk.desktop().pump();
-    for (SHORT slot = 0; slot < 8; slot++) desk.setClientSize(slot, 120, 140);
+    for (SHORT slot = 0; slot < 8; slot++)
+        desk.setClientSize(slot, 120, 140);
 }
 
 bool AllClocksAre120By140()
 {
     for (const CLOCKSTATE& clock : ClockState)
-        if (clock.FaceCentreX != 60 || clock.FaceCentreY != 70 || clock.ClockPS == NULLHANDLE) return false;
+        if (clock.FaceCentreX != 60 || clock.FaceCentreY != 70 || clock.ClockPS == NULLHANDLE)
+            return false;
     return true;
 }
 
@@ -29,9 +32,11 @@ void BM_TickNothingToRedraw(benchmark::State& state)
 {
     clocktest::ClockDesktop desk;
     StartEightClocks(desk);
-    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
+    if (!AllClocksAre120By140())
+        state.SkipWithError("the clocks are not 120 x 140");
     desk.desktop().setTime(10, 20, 30);
-    for (auto _ : state) UpdateClockHands();
+    for (auto _ : state)
+        UpdateClockHands();
     state.SetItemsProcessed(state.iterations() * 8);  // clocks looked at
 }
 BENCHMARK(BM_TickNothingToRedraw);
@@ -40,9 +45,11 @@ void BM_MinuteTickEightClocks(benchmark::State& state)
 {
     clocktest::ClockDesktop desk;
     StartEightClocks(desk);
-    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
+    if (!AllClocksAre120By140())
+        state.SkipWithError("the clocks are not 120 x 140");
     desk.desktop().setTime(10, 21, 0);
-    for (auto _ : state) UpdateClockHands();
+    for (auto _ : state)
+        UpdateClockHands();
     state.SetItemsProcessed(state.iterations() * 8);  // clocks redrawn
 }
 BENCHMARK(BM_MinuteTickEightClocks);
@@ -51,20 +58,25 @@ BENCHMARK(BM_MinuteTickEightClocks);
 // looked up at the redraw; its time over BM_MinuteTickEightClocks is the cost of zones.
 void BM_MinuteTickEightZonedClocks(benchmark::State& state)
 {
-    static const char* const zones[8] = {"Europe/London",    "America/New_York", "Australia/Sydney",
+    static const char* const zones[8] = {"Europe/London",    "America/New_York",    "Australia/Sydney",
                                          "America/Santiago", "Australia/Lord_Howe", "Pacific/Chatham",
                                          "Asia/Kolkata",     "Asia/Kathmandu"};
     clocktest::ClockDesktop desk;
     for (SHORT place = 0; place < 8; place++)
-        if (DosOpenZone(zones[place], &LocationZone[place]) != NO_ERROR) state.SkipWithError("no zone database");
+        if (DosOpenZone(zones[place], &LocationZone[place]) != NO_ERROR)
+            state.SkipWithError("no zone database");
     StartEightClocks(desk);
-    if (!AllClocksAre120By140()) state.SkipWithError("the clocks are not 120 x 140");
+    if (!AllClocksAre120By140())
+        state.SkipWithError("the clocks are not 120 x 140");
     for (const CLOCKSTATE& clock : ClockState)
-        if (clock.Zone == NULLHANDLE) state.SkipWithError("a clock without its zone");
+        if (clock.Zone == NULLHANDLE)
+            state.SkipWithError("a clock without its zone");
     desk.desktop().setTime(10, 21, 0);
-    for (auto _ : state) UpdateClockHands();
+    for (auto _ : state)
+        UpdateClockHands();
     state.SetItemsProcessed(state.iterations() * 8);  // clocks redrawn
-    for (SHORT place = 0; place < 8; place++) LocationZone[place] = NULLHANDLE;
+    for (SHORT place = 0; place < 8; place++)
+        LocationZone[place] = NULLHANDLE;
 }
 BENCHMARK(BM_MinuteTickEightZonedClocks);
 

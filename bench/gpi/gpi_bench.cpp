@@ -13,32 +13,51 @@ constexpr int kW = 3840, kH = 2160;
 
 class BenchDevice : public gpi::Device {
 public:
-    BenchDevice() { surf.resize(kW, kH, 0); }
-    gpi::Surface* surface() override { return &surf; }
-    POINTL origin() override { return {0, 0}; }
-    RECTL clip() override { return {0, 0, kW, kH}; }
-    void damaged(const RECTL&) override {}
+    BenchDevice()
+    {
+        surf.resize(kW, kH, 0);
+    }
+    gpi::Surface* surface() override
+    {
+        return &surf;
+    }
+    POINTL origin() override
+    {
+        return {0, 0};
+    }
+    RECTL clip() override
+    {
+        return {0, 0, kW, kH};
+    }
+    void damaged(const RECTL&) override
+    {}
     gpi::Surface surf;
 };
 
 struct Fixture {
-    Fixture() {
+    Fixture()
+    {
         dev = std::make_shared<BenchDevice>();
         hdc = gpi::CreateDeviceContext(dev);
         SIZEL page{kW, kH};
         hps = GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);
     }
-    ~Fixture() { gpi::ResetState(); }
+    ~Fixture()
+    {
+        gpi::ResetState();
+    }
     std::shared_ptr<BenchDevice> dev;
     HDC hdc;
     HPS hps;
 };
 
-void SetBytes(benchmark::State& state) {
+void SetBytes(benchmark::State& state)
+{
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 4);
 }
 
-void BM_StdFill(benchmark::State& state) {
+void BM_StdFill(benchmark::State& state)
+{
     Fixture f;
     uint32_t v = 0x000080;
     for (auto _ : state) {
@@ -50,7 +69,8 @@ void BM_StdFill(benchmark::State& state) {
 }
 BENCHMARK(BM_StdFill)->Unit(benchmark::kMillisecond);
 
-void BM_FillRect(benchmark::State& state) {
+void BM_FillRect(benchmark::State& state)
+{
     Fixture f;
     LONG c = CLR_DARKBLUE;
     for (auto _ : state) {
@@ -62,7 +82,8 @@ void BM_FillRect(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRect)->Unit(benchmark::kMillisecond);
 
-void BM_GpiBoxFill(benchmark::State& state) {
+void BM_GpiBoxFill(benchmark::State& state)
+{
     Fixture f;
     LONG c = CLR_DARKBLUE;
     for (auto _ : state) {
@@ -79,7 +100,8 @@ BENCHMARK(BM_GpiBoxFill)->Unit(benchmark::kMillisecond);
 
 // An irregular 64-sided polygon reaching past the edges and covering nearly all of the surface
 // (the share is reported), filled with its boundary drawn.
-void BM_LargeArea(benchmark::State& state) {
+void BM_LargeArea(benchmark::State& state)
+{
     Fixture f;
     POINTL pts[64];
     for (int i = 0; i < 64; ++i) {
@@ -106,7 +128,8 @@ void BM_LargeArea(benchmark::State& state) {
 BENCHMARK(BM_LargeArea)->Unit(benchmark::kMillisecond);
 
 // The map's dotted grid at this size: 19 latitude and 38 longitude lines.
-void BM_DottedGrid(benchmark::State& state) {
+void BM_DottedGrid(benchmark::State& state)
+{
     Fixture f;
     GpiSetLineType(f.hps, LINETYPE_DOT);
     for (auto _ : state) {

@@ -46,7 +46,8 @@ struct MapScene {
         WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
                         (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
         LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-        for (SHORT i = 0; i < 8 && i < LocationCount; i++) LocationTable[i].LocationStatus = (char)i;
+        for (SHORT i = 0; i < 8 && i < LocationCount; i++)
+            LocationTable[i].LocationStatus = (char)i;
         program.desktop().pump();
         WinQueryWindowRect(MapClient, &client);
     }
@@ -70,7 +71,8 @@ double MicrosecondsPerCall(F f, int calls)
 {
     f();
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; i++) f();
+    for (int i = 0; i < calls; i++)
+        f();
     auto end = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(end - start).count() / calls;
 }
@@ -83,7 +85,8 @@ void BM_PaintMap(benchmark::State& state)
         return;
     }
     const double fill = MicrosecondsPerCall([&] { scene.Fill(); }, 200);
-    for (auto _ : state) scene.Paint();
+    for (auto _ : state)
+        scene.Paint();
     const double paint = MicrosecondsPerCall([&] { scene.Paint(); }, 50);
     state.counters["places"] = LocationCount;
     state.counters["fill_us"] = fill;
@@ -94,7 +97,8 @@ void BM_PaintMap(benchmark::State& state)
 void BM_PlainFill(benchmark::State& state)
 {
     MapScene scene((int)state.range(0), (int)state.range(1));
-    for (auto _ : state) scene.Fill();
+    for (auto _ : state)
+        scene.Fill();
 }
 
 // The same scene with day and night on, against the paint without it. The two are timed in
@@ -107,7 +111,8 @@ void BM_PaintMapDayAndNight(benchmark::State& state)
         return;
     }
     SetDayAndNight(1);
-    for (auto _ : state) scene.Paint();
+    for (auto _ : state)
+        scene.Paint();
     std::vector<double> plain, shaded;
     for (int i = 0; i < 41; i++) {
         DayNightOn = 0;
@@ -128,7 +133,8 @@ void BM_PaintMapDayAndNight(benchmark::State& state)
 void BM_MinuteUpdate(benchmark::State& state)
 {
     MapScene scene((int)state.range(0), (int)state.range(1));
-    for (SHORT slot = 0; slot < 8; slot++) StartClock(slot, slot, 'C');
+    for (SHORT slot = 0; slot < 8; slot++)
+        StartClock(slot, slot, 'C');
     scene.program.desktop().pump();
     SetDayAndNight(1);
     scene.Paint();
@@ -141,13 +147,16 @@ void BM_MinuteUpdate(benchmark::State& state)
         UpdateDayAndNight(MapClient);
         WinUpdateWindow(MapClient);
     };
-    for (auto _ : state) tick();
+    for (auto _ : state)
+        tick();
     // The repaints of one hour, counted apart from the timing.
     int repaints = 0;
     {
         harness::Recorder recorder;
-        for (int i = 0; i < 60; i++) tick();
-        for (const harness::Message& m : recorder.messages()) repaints += m.hwnd == MapClient && m.msg == WM_PAINT;
+        for (int i = 0; i < 60; i++)
+            tick();
+        for (const harness::Message& m : recorder.messages())
+            repaints += m.hwnd == MapClient && m.msg == WM_PAINT;
     }
     const double perMinute = MicrosecondsPerCall(tick, 300);
     host.setTimeOfDay(12, 30, 0);

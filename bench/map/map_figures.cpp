@@ -170,7 +170,10 @@ private:
     // is on its left; Cairo rounds such ties its own way, so the polygons are moved left by
     // the least step of Cairo's fixed-point coordinates, which settles every tie as the map's
     // rule does.
-    std::pair<double, double> At(LONG x, LONG y) const { return {x + 0.5 - 1.0 / 256, y + 0.5}; }
+    std::pair<double, double> At(LONG x, LONG y) const
+    {
+        return {x + 0.5 - 1.0 / 256, y + 0.5};
+    }
     void Colour(LONG index)
     {
         const uint32_t rgb = gpi::ColorToRgb(index);
@@ -222,13 +225,14 @@ bool MeasureSize(int width, int height)
     // which Cairo strokes by its own rule rather than stepping through pel centres. More than
     // 1% would mean a different scene, and the figure is not given.
     if (share > 0.01) {
-        std::fprintf(stderr, "map_figures: at %dx%d the Cairo picture differs in %ld pels (%.3f%%)\n", width,
-                     height, differ, share * 100);
+        std::fprintf(stderr, "map_figures: at %dx%d the Cairo picture differs in %ld pels (%.3f%%)\n", width, height,
+                     differ, share * 100);
         return false;
     }
     if (share > 0.001)
-        std::fprintf(stderr, "map_figures: note: at %dx%d the pictures differ in %.3f%% of pels (the dotted boundary)\n",
-                     width, height, share * 100);
+        std::fprintf(stderr,
+                     "map_figures: note: at %dx%d the pictures differ in %.3f%% of pels (the dotted boundary)\n", width,
+                     height, share * 100);
     // Rounds of each, interleaved, so that a change in the machine's load touches all three.
     const double pels = (double)width * height;
     const int calls = std::max(3, (int)(2e7 / pels));

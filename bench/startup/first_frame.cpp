@@ -69,7 +69,10 @@ bool Reached(Display* dpy, Window w, const Goal& goal)
 }
 
 // A failed request (a window that went away between two calls) is no reason to stop.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 }  // namespace
 

@@ -14,20 +14,24 @@ int gTicks = 0;
 bool gDrawEachMinute = true;
 
 // Invalidates itself on every 60th tick, as a clock whose hands move once a minute.
-MRESULT EXPENTRY MinuteClient(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY MinuteClient(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
-        case WM_TIMER:
-            if (++gTicks % 60 == 0 && gDrawEachMinute) WinInvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
-        case WM_PAINT: {
-            RECTL r;
-            HPS hps = WinBeginPaint(hwnd, 0, &r);
-            WinFillRect(hps, &r, CLR_BLUE);
-            WinEndPaint(hps);
-            return 0;
-        }
-        case WM_ERASEBACKGROUND: return MRFROMSHORT(FALSE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_TIMER:
+        if (++gTicks % 60 == 0 && gDrawEachMinute)
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_PAINT: {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, 0, &r);
+        WinFillRect(hps, &r, CLR_BLUE);
+        WinEndPaint(hps);
+        return 0;
+    }
+    case WM_ERASEBACKGROUND:
+        return MRFROMSHORT(FALSE);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -35,7 +39,8 @@ struct IdleDesktop {
     host::HeadlessHost host{640, 480};
     HAB hab;
     HWND frame = 0, client = 0;
-    explicit IdleDesktop(bool drawEachMinute = true) {
+    explicit IdleDesktop(bool drawEachMinute = true)
+    {
         gDrawEachMinute = drawEachMinute;
         gTicks = 0;
         win::ResetState();
@@ -50,7 +55,8 @@ struct IdleDesktop {
         win::PumpPending();
         host.resetCounters();
     }
-    ~IdleDesktop() {
+    ~IdleDesktop()
+    {
         win::ResetState();
         host::install(nullptr);
     }
@@ -58,7 +64,8 @@ struct IdleDesktop {
 
 // One idle tick: the virtual clock moves a second, the timer message is dispatched, and
 // (59 times in 60) nothing is composed or presented.
-void BM_IdleTick(benchmark::State& state) {
+void BM_IdleTick(benchmark::State& state)
+{
     IdleDesktop d;
     for (auto _ : state) {
         d.host.advance(1000);
@@ -71,7 +78,8 @@ void BM_IdleTick(benchmark::State& state) {
 BENCHMARK(BM_IdleTick);
 
 // The same desktop with no change at all: an hour of ticks without a single present.
-void BM_IdleHourWithoutChanges(benchmark::State& state) {
+void BM_IdleHourWithoutChanges(benchmark::State& state)
+{
     IdleDesktop d(false);
     for (auto _ : state) {
         for (int i = 0; i < 3600; ++i) {
@@ -84,7 +92,8 @@ void BM_IdleHourWithoutChanges(benchmark::State& state) {
 BENCHMARK(BM_IdleHourWithoutChanges)->Unit(benchmark::kMillisecond);
 
 // Moving a 400 x 280 frame by one pel: the damaged area is composed and presented.
-void BM_MoveFrame(benchmark::State& state) {
+void BM_MoveFrame(benchmark::State& state)
+{
     IdleDesktop d;
     WinSetWindowPos(d.frame, 0, 0, 0, 400, 280, SWP_SIZE);
     win::PumpPending();

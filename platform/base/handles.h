@@ -18,7 +18,10 @@ public:
     uint32_t add(std::unique_ptr<T> obj) {
         uint32_t slot = 0;
         for (uint32_t i = first_; i < entries_.size(); ++i)
-            if (!entries_[i].obj) { slot = i; break; }
+            if (!entries_[i].obj) {
+                slot = i;
+                break;
+            }
         if (slot == 0) {
             if (entries_.size() < first_) entries_.resize(first_);
             slot = static_cast<uint32_t>(entries_.size());
@@ -53,7 +56,9 @@ public:
             if (entries_[i].obj) f(make(i, entries_[i].generation), *entries_[i].obj);
     }
 
-    void clear() { for (auto& e : entries_) e.obj.reset(); }
+    void clear() {
+        for (auto& e : entries_) e.obj.reset();
+    }
 
 private:
     struct Entry {

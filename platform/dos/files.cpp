@@ -177,7 +177,6 @@ std::string OnDisk(const char* name) {
     return found.empty() ? std::string(name) : dir + found;
 }
 
-
 std::vector<std::string>& DataFolders() {
     static std::vector<std::string> folders;
     return folders;
@@ -226,8 +225,8 @@ std::string TakeMissedName() { return std::exchange(MissedName(), std::string())
 
 }  // namespace dos
 
-USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf,
-                    PUSHORT pcSearch, ULONG ulReserved) {
+USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pffb, USHORT cbBuf, PUSHORT pcSearch,
+                    ULONG ulReserved) {
     (void)usAttribute;  // normal and read-only files are always found; nothing else is looked for
     (void)ulReserved;
     if (!phdir || !pffb || !pcSearch || !pszFSpec) return ERROR_INVALID_PARAMETER;
@@ -277,16 +276,16 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
 
 USHORT DosFindClose(HDIR hdir) { return searches().close(hdir) ? NO_ERROR : ERROR_INVALID_HANDLE; }
 
-USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute,
-               USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
+USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute, USHORT fsOpenFlags,
+               USHORT fsOpenMode, ULONG ulReserved) {
     (void)ulReserved;
     if (!pszFname || !*pszFname || !phf || !pusAction) return ERROR_INVALID_PARAMETER;
     unsigned access = fsOpenMode & 0x0007;
     unsigned share = fsOpenMode & 0x0070;
     const unsigned ifExists = fsOpenFlags & 0x000F;
     const unsigned ifNew = fsOpenFlags & 0x00F0;
-    if (access > OPEN_ACCESS_READWRITE || share > OPEN_SHARE_DENYNONE ||
-        ifExists > OPEN_ACTION_REPLACE_IF_EXISTS || (ifNew != 0 && ifNew != OPEN_ACTION_CREATE_IF_NEW))
+    if (access > OPEN_ACCESS_READWRITE || share > OPEN_SHARE_DENYNONE || ifExists > OPEN_ACTION_REPLACE_IF_EXISTS ||
+        (ifNew != 0 && ifNew != OPEN_ACTION_CREATE_IF_NEW))
         return ERROR_INVALID_PARAMETER;
     if (base::ShouldFail("DosOpen")) return ERROR_OPEN_FAILED;
 

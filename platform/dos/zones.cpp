@@ -41,8 +41,8 @@ bool IsZoneName(const std::string& name) {
     if (name == "localtime" || name.find("..") != std::string::npos || name.find("//") != std::string::npos)
         return false;
     for (char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '+' || c == '-' || c == '/';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
+                  c == '-' || c == '/';
         if (!ok) return false;
     }
     return true;

@@ -148,14 +148,16 @@ int InitUserFile(const std::string& name) {
     const bool written = WriteAll(fd, bytes);
     const int writeErr = errno;
     if (::close(fd) != 0 || !written) {
-        std::fprintf(stderr, "%s: can't write %s: %s\n", gCommand, target.c_str(), std::strerror(written ? errno : writeErr));
+        std::fprintf(stderr, "%s: can't write %s: %s\n", gCommand, target.c_str(),
+                     std::strerror(written ? errno : writeErr));
         ::unlink(target.c_str());
         return 1;
     }
     std::printf("%s: wrote %s, a copy of %s\n", gCommand, target.c_str(), source.c_str());
-    std::printf("Edit it, then check it with \"%s --check\"; %s uses it in every folder that has no %s "
-                "of its own.\n",
-                gCommand, gName, name.c_str());
+    std::printf(
+        "Edit it, then check it with \"%s --check\"; %s uses it in every folder that has no %s "
+        "of its own.\n",
+        gCommand, gName, name.c_str());
     return 0;
 }
 

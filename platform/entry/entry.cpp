@@ -43,8 +43,7 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
     h.setWallClock(t);
 }
 
-int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources,
-                PFNPROGRAMMAIN program) {
+int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN program) {
     host::HeadlessHost h(o.desktopWidth, o.desktopHeight);
     SetStartTime(h, o);
     host::install(&h);
@@ -77,8 +76,7 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     return rc;
 }
 
-int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* resources,
-            PFNPROGRAMMAIN entryPoint) {
+int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
     std::string error;
     if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
 #ifdef VELTRAX_HAVE_SDL
@@ -132,7 +130,8 @@ int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOU
         return 0;
     }
     if (o.version) {
-        std::printf("%s %s\n", program->pszName ? program->pszName : "", program->pszVersion ? program->pszVersion : "");
+        std::printf("%s %s\n", program->pszName ? program->pszName : "",
+                    program->pszVersion ? program->pszVersion : "");
         return 0;
     }
     // A plain file name that is not in the current folder is looked for in the user's folder,

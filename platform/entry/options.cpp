@@ -64,7 +64,8 @@ bool ParseAt(const std::string& v, HostOptions& out) {
 }  // namespace
 
 std::string UsageText(const std::string& command, const std::string& programUsage) {
-    return "Usage: " + command + " [host options] [program options]\n"
+    return "Usage: " + command +
+           " [host options] [program options]\n"
            "Host options:\n"
            "  --help               show this text and end\n"
            "  --version            show the version and end\n"
@@ -102,8 +103,10 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             out.snapshot = value;
         } else if (name == "--at") {
             if (!ParseAt(value, out)) {
-                error = "--at needs a time of day as HH:MM or HH:MM:SS, or a date and time as "
-                        "YYYY-MM-DDTHH:MM[:SS], not \"" + value + "\"";
+                error =
+                    "--at needs a time of day as HH:MM or HH:MM:SS, or a date and time as "
+                    "YYYY-MM-DDTHH:MM[:SS], not \"" +
+                    value + "\"";
                 return false;
             }
             out.atGiven = true;

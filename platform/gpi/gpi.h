@@ -75,7 +75,7 @@ uint32_t ColorToRgb(LONG color);
 
 // The default font: monochrome, code page 437 bytes mapped to their characters.
 struct FontMetrics {
-    int height;        // ascent + descent, pels
+    int height;  // ascent + descent, pels
     int ascent;
     int descent;
     int averageWidth;  // average character width, pels

@@ -18,7 +18,8 @@ constexpr uint32_t kColorTable = 6;
 
 }  // namespace
 
-Painter::Painter(Surface& surface, const RECTL& clip, POINTL origin) : surface_(surface), clip_(clip), origin_(origin) {}
+Painter::Painter(Surface& surface, const RECTL& clip, POINTL origin)
+    : surface_(surface), clip_(clip), origin_(origin) {}
 
 namespace {
 raster::Target TargetOf(Surface& s, const RECTL& clip) {
@@ -53,8 +54,7 @@ void Painter::pixel(int x, int y, uint32_t rgb) {
 int Painter::text(int x, int baseline, const char* text, int length, uint32_t rgb) {
     if (!text || length <= 0) return 0;
     return static_cast<int>(font::DrawText(TargetOf(surface_, clip_), int64_t(x) + origin_.x,
-                                           int64_t(baseline) + origin_.y, text, length, rgb,
-                                           raster::Mix::Overpaint));
+                                           int64_t(baseline) + origin_.y, text, length, rgb, raster::Mix::Overpaint));
 }
 
 void Painter::icon(int x, int y, int width, int height, const uint8_t* data, uint32_t size) {

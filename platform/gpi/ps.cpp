@@ -150,8 +150,8 @@ struct DeferredRecolor {
     int pairs;
     bool checkerboard;
     int64_t parity;
-    size_t first, end;     // its rectangles in deferredRects
-    int64_t yLow, yHigh;   // the rows they reach, [yLow, yHigh)
+    size_t first, end;    // its rectangles in deferredRects
+    int64_t yLow, yHigh;  // the rows they reach, [yLow, yHigh)
 };
 raster::DeferredFill& Deferred() {
     static raster::DeferredFill d;
@@ -161,7 +161,7 @@ HPS deferredOwner = NULLHANDLE;
 DrawContext deferredDc;  // where the fill was made: its target and window origin
 std::vector<DeferredSegment> deferredSegments;
 std::vector<DeferredRecolor> deferredRecolors;
-std::vector<RECTL> deferredRects;  // surface coordinates
+std::vector<RECTL> deferredRects;   // surface coordinates
 constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
 
 bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
@@ -225,8 +225,8 @@ void FlushDeferred() {
                 if (c.yHigh <= y || c.yLow >= yEnd) continue;
                 for (size_t i = c.first; i < c.end; ++i) {
                     const RECTL& r = deferredRects[i];
-                    raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs,
-                                        c.checkerboard, c.parity);
+                    raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs, c.checkerboard,
+                                        c.parity);
                 }
             }
         }
@@ -300,9 +300,10 @@ void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, u
         return;
     }
     for (size_t i = 0; i + 1 < n; ++i)
-        phase += raster::Line(dc.target, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase,
-                              i > 0);
-    if (n > 2) raster::Line(dc.target, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
+        phase +=
+            raster::Line(dc.target, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase, i > 0);
+    if (n > 2)
+        raster::Line(dc.target, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
 }
 
 raster::PolygonFiller& Filler() {
@@ -505,14 +506,22 @@ PresentationSpace* SetAttribute(HPS hps, LONG PresentationSpace::*field, LONG va
 
 bool ValidMix(LONG mix) {
     switch (mix) {
-        case FM_DEFAULT: case FM_OR: case FM_OVERPAINT: case FM_XOR: case FM_LEAVEALONE: case FM_AND: return true;
+        case FM_DEFAULT:
+        case FM_OR:
+        case FM_OVERPAINT:
+        case FM_XOR:
+        case FM_LEAVEALONE:
+        case FM_AND: return true;
         default: return false;
     }
 }
 
 bool ValidBackMix(LONG mix) {
     switch (mix) {
-        case BM_DEFAULT: case BM_OR: case BM_OVERPAINT: case BM_LEAVEALONE: return true;
+        case BM_DEFAULT:
+        case BM_OR:
+        case BM_OVERPAINT:
+        case BM_LEAVEALONE: return true;
         default: return false;
     }
 }
@@ -520,8 +529,8 @@ bool ValidBackMix(LONG mix) {
 }  // namespace
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
-    return SetAttribute(hps, &PresentationSpace::color, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR,
-                        true) != nullptr;
+    return SetAttribute(hps, &PresentationSpace::color, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR, true) !=
+           nullptr;
 }
 
 LONG GpiQueryColor(HPS hps) {
@@ -556,10 +565,9 @@ LONG GpiQueryBackMix(HPS hps) {
 
 BOOL GpiSetLineType(HPS hps, LONG lLineType) {
     bool changed = false;
-    PresentationSpace* ps =
-        SetAttribute(hps, &PresentationSpace::lineType, lLineType,
-                     lLineType >= LINETYPE_DEFAULT && lLineType <= LINETYPE_INVISIBLE, PMERR_INV_LINE_TYPE_ATTR, true,
-                     &changed);
+    PresentationSpace* ps = SetAttribute(hps, &PresentationSpace::lineType, lLineType,
+                                         lLineType >= LINETYPE_DEFAULT && lLineType <= LINETYPE_INVISIBLE,
+                                         PMERR_INV_LINE_TYPE_ATTR, true, &changed);
     if (ps && changed) ps->phase = 0;  // a new line type starts at the beginning of its pattern
     return ps != nullptr;
 }
@@ -680,8 +688,7 @@ LONG GpiEndArea(HPS hps) {
         if (gpi::Deferred().active()) {
             // Areas join only before any colour replacement, which must see them.
             if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb) &&
-                gpi::deferredRecolors.empty())
-            {
+                gpi::deferredRecolors.empty()) {
                 under = &gpi::Deferred();
                 under->setOver(rgb);
             } else

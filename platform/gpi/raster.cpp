@@ -78,10 +78,14 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
 
 template <Mix M>
 inline void Put(uint32_t& p, uint32_t v) {
-    if constexpr (M == Mix::Overpaint) p = v;
-    else if constexpr (M == Mix::Xor) p ^= v;
-    else if constexpr (M == Mix::Or) p |= v;
-    else if constexpr (M == Mix::And) p &= v;
+    if constexpr (M == Mix::Overpaint)
+        p = v;
+    else if constexpr (M == Mix::Xor)
+        p ^= v;
+    else if constexpr (M == Mix::Or)
+        p |= v;
+    else if constexpr (M == Mix::And)
+        p &= v;
 }
 
 template <Mix M>
@@ -92,8 +96,8 @@ void RectT(Surface& s, int x0, int y0, int x1, int y1, uint32_t v) {
 
 // Steps count pels from index idx; the minor step is taken whenever the error reaches lim.
 template <Mix M>
-void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_t stepMinor, uint64_t err,
-           uint64_t inc, uint64_t lim, uint32_t v, uint16_t pattern, unsigned bit) {
+void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_t stepMinor, uint64_t err, uint64_t inc,
+           uint64_t lim, uint32_t v, uint16_t pattern, unsigned bit) {
     for (int64_t c = 0; c < count; ++c) {
         if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx], v);
         ++bit;
@@ -197,9 +201,7 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
         case Mix::Xor:
             WalkT<Mix::Xor>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
             break;
-        case Mix::Or:
-            WalkT<Mix::Or>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
-            break;
+        case Mix::Or: WalkT<Mix::Or>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit); break;
         case Mix::And:
             WalkT<Mix::And>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
             break;
@@ -281,8 +283,8 @@ void DeferredFill::finish() {
     cancel();
 }
 
-void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding,
-                         uint32_t rgb, Mix mix, DeferredFill* under) {
+void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
+                         Mix mix, DeferredFill* under) {
     if (under && (mix != Mix::Overpaint || !under->covers(t) || !under->takes(rgb))) under = nullptr;
     if (under) under->setOver(rgb);
     if (t.empty() || mix == Mix::LeaveAlone) return;

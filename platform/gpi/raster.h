@@ -102,8 +102,8 @@ class PolygonFiller {
 public:
     // With under (a deferred fill that covers t and takes rgb, and the overpaint mix), the
     // spans are added to it rather than written.
-    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
-              Mix mix, DeferredFill* under = nullptr);
+    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix,
+              DeferredFill* under = nullptr);
 
 private:
     struct Edge {

@@ -62,8 +62,7 @@ void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1
                 const uint32_t f1 = pairs == 2 ? from[1] : from[0], t1 = pairs == 2 ? to[1] : to[0];
                 RecolorTwoAlternate(row + cx0, cx1 - cx0, phase, from[0], to[0], f1, t1);
             } else {
-                for (int x = cx0 + static_cast<int>(phase); x < cx1; x += 2)
-                    row[x] = Replaced(row[x], from, to, pairs);
+                for (int x = cx0 + static_cast<int>(phase); x < cx1; x += 2) row[x] = Replaced(row[x], from, to, pairs);
             }
         } else if (pairs == 1) {
             RecolorOne(row + cx0, cx1 - cx0, from[0], to[0]);

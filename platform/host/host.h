@@ -31,9 +31,9 @@ struct InputEvent {
     EventKind kind = EventKind::None;
     // Mouse: desktop pels with y upwards (0 at the bottom row), already scaled.
     int x = 0, y = 0;
-    int button = 0;   // 1 left, 2 right, 3 middle
-    int clicks = 1;   // 2 on the second press of a double click
-    int wheel = 0;    // notches, + away from the user
+    int button = 0;  // 1 left, 2 right, 3 middle
+    int clicks = 1;  // 2 on the second press of a double click
+    int wheel = 0;   // notches, + away from the user
     // Keys: a virtual key (the platform's VK_ value) or 0, and/or a character (code page 437).
     bool down = true;
     bool repeat = false;

@@ -111,8 +111,8 @@ void AddDamage(const RECTL& r) {
     while (merged) {
         merged = false;
         for (auto it = wm.damage.begin(); it != wm.damage.end(); ++it) {
-            if (!IsEmpty(Intersect(*it, a)) || (it->xLeft <= a.xLeft && it->xRight >= a.xRight &&
-                                                 it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
+            if (!IsEmpty(Intersect(*it, a)) ||
+                (it->xLeft <= a.xLeft && it->xRight >= a.xRight && it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
                 a = Union(a, *it);
                 wm.damage.erase(it);
                 merged = true;
@@ -154,7 +154,9 @@ void Compose() {
             Window* w = Find(*it);
             if (!w || !(w->style & WS_VISIBLE) || !w->surface) continue;
             RECTL area = Intersect(w->rect, r);
-            if (!IsEmpty(area)) Blit(wm.composed, *w->surface, area, w->rect.xLeft + w->surface->left, w->rect.yBottom + w->surface->bottom);
+            if (!IsEmpty(area))
+                Blit(wm.composed, *w->surface, area, w->rect.xLeft + w->surface->left,
+                     w->rect.yBottom + w->surface->bottom);
             if (Minimized(w)) DrawIconTitle(p, w);
         }
         if (wm.tracker.active()) DrawTracking(p);

@@ -180,7 +180,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                         WinPostMsg(hwnd, WM_CLOSE, 0, 0);
                     return 0;
                 case SC_SYSMENU:
-                    if (Window* m = Control(f, FID_SYSMENU)) WinSendMsg(m->hwnd, MM_STARTMENUMODE, MPFROMSHORT(TRUE), 0);
+                    if (Window* m = Control(f, FID_SYSMENU))
+                        WinSendMsg(m->hwnd, MM_STARTMENUMODE, MPFROMSHORT(TRUE), 0);
                     return 0;
                 case SC_APPMENU:
                     if (Window* m = Control(f, FID_MENU)) WinSendMsg(m->hwnd, MM_STARTMENUMODE, MPFROMSHORT(FALSE), 0);
@@ -211,7 +212,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1DBLCLK:
-            if (fd.state == FrameState::Minimized) WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+            if (fd.state == FrameState::Minimized)
+                WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
             return MRFROMSHORT(TRUE);
         case WM_MOUSEMOVE: {
             LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
@@ -266,8 +268,7 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) 
             return 0;
         }
         case WM_BUTTON1DOWN:
-            if (f && f->frame && f->frame->state != FrameState::Maximized)
-                StartTracking(f, TrackMode::Move, false);
+            if (f && f->frame && f->frame->state != FrameState::Maximized) StartTracking(f, TrackMode::Move, false);
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DBLCLK:
             if (f && f->frame && (f->frame->flags & FCF_MAXBUTTON))
@@ -460,7 +461,8 @@ void FormatFrame(Window* f) {
         top -= mh;
     }
     if ((f = Find(hwnd)) == nullptr) return;
-    if (client && Find(client->hwnd)) Place(client, RECTL{in.xLeft, in.yBottom, in.xRight, std::max(in.yBottom, top)}, true);
+    if (client && Find(client->hwnd))
+        Place(client, RECTL{in.xLeft, in.yBottom, in.xRight, std::max(in.yBottom, top)}, true);
 }
 
 void SetFrameState(Window* f, FrameState target) {
@@ -493,7 +495,9 @@ void SetFrameState(Window* f, FrameState target) {
     // The client hears of the change first, with the new position in an SWP.
     if (Window* c = ClientOf(f)) {
         SWP swp{};
-        swp.fs = target == FrameState::Minimized ? SWP_MINIMIZE : target == FrameState::Maximized ? SWP_MAXIMIZE : SWP_RESTORE;
+        swp.fs = target == FrameState::Minimized   ? SWP_MINIMIZE
+                 : target == FrameState::Maximized ? SWP_MAXIMIZE
+                                                   : SWP_RESTORE;
         swp.x = static_cast<SHORT>(to.xLeft);
         swp.y = static_cast<SHORT>(to.yBottom);
         swp.cx = static_cast<SHORT>(to.xRight - to.xLeft);

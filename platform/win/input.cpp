@@ -10,7 +10,7 @@
 namespace win {
 namespace {
 
-constexpr LONG kKeyStep = 8;  // pels per arrow key while moving or sizing by keyboard
+constexpr LONG kKeyStep = 8;        // pels per arrow key while moving or sizing by keyboard
 constexpr LONG kDragThreshold = 3;  // pels the pointer moves before an icon follows it
 
 USHORT KcFlags(unsigned mods) {
@@ -79,10 +79,16 @@ RECTL ClampTracked(const Tracker& t, RECTL r) {
     if (t.sizing()) {
         LONG minW = 3 * T + 2 * BorderWidth(Find(t.frame)) + 8, minH = T + 2 * BorderWidth(Find(t.frame));
         if (cx < minW) {
-            if (t.edges & EdgeLeft) r.xLeft = r.xRight - minW; else r.xRight = r.xLeft + minW;
+            if (t.edges & EdgeLeft)
+                r.xLeft = r.xRight - minW;
+            else
+                r.xRight = r.xLeft + minW;
         }
         if (cy < minH) {
-            if (t.edges & EdgeBottom) r.yBottom = r.yTop - minH; else r.yTop = r.yBottom + minH;
+            if (t.edges & EdgeBottom)
+                r.yBottom = r.yTop - minH;
+            else
+                r.yTop = r.yBottom + minH;
         }
         return r;
     }
@@ -358,7 +364,8 @@ void HandleMouse(const host::InputEvent& ev) {
                 BringToTop(top);
             }
         }
-        QueueInput(target->hwnd, ButtonMessage(ev.button, true, ev.clicks >= 2), LocalPoint(target), MPFROM2SHORT(0, kc));
+        QueueInput(target->hwnd, ButtonMessage(ev.button, true, ev.clicks >= 2), LocalPoint(target),
+                   MPFROM2SHORT(0, kc));
         return;
     }
     if (ev.kind == host::EventKind::MouseUp) {

@@ -19,9 +19,9 @@ namespace win {
 // The desktop is a muted teal-grey that none of the sixteen colours of the colour table
 // gives, so that a minimised client drawn in any of them (a clock face) stands out from it.
 constexpr uint32_t kDesktopColor = 0x5A7A7D;
-constexpr uint32_t kFaceColor = 0xCCCCCC;        // dialogs, menus, buttons
+constexpr uint32_t kFaceColor = 0xCCCCCC;  // dialogs, menus, buttons
 constexpr uint32_t kTextColor = 0x000000;
-constexpr uint32_t kHiliteColor = 0x000080;      // selected menu item, list selection
+constexpr uint32_t kHiliteColor = 0x000080;  // selected menu item, list selection
 constexpr uint32_t kHiliteTextColor = 0xFFFFFF;
 constexpr uint32_t kActiveTitleColor = 0x000080;
 constexpr uint32_t kInactiveTitleColor = 0x808080;
@@ -29,7 +29,7 @@ constexpr uint32_t kTitleTextColor = 0xFFFFFF;
 constexpr uint32_t kLightEdge = 0xFFFFFF;
 constexpr uint32_t kDarkEdge = 0x808080;
 constexpr uint32_t kBorderColor = 0x000000;
-constexpr uint32_t kWindowColor = 0xFFFFFF;      // list box background
+constexpr uint32_t kWindowColor = 0xFFFFFF;  // list box background
 
 // The resources bound to a module (0: the program's own, bound by PmRunProgram or a test).
 void BindResources(HMODULE hmod, const struct _RESOURCES* resources);

@@ -28,7 +28,9 @@ bool Matches(const QMSG& m, HWND filter, USHORT first, USHORT last) {
     return m.msg >= first && m.msg <= last;
 }
 
-bool InRange(USHORT msg, USHORT first, USHORT last) { return (first == 0 && last == 0) || (msg >= first && msg <= last); }
+bool InRange(USHORT msg, USHORT first, USHORT last) {
+    return (first == 0 && last == 0) || (msg >= first && msg <= last);
+}
 
 // The first visible window with an invalid area, parents before children, front to back.
 Window* FindInvalid(Window* w, HWND filter) {

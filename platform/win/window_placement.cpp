@@ -47,8 +47,8 @@ bool SetRect(Window* w, const RECTL& r) {
     if (IsTopLevel(w)) {
         // The surface is made for the new place first, so that a window whose memory can't be
         // had stays where it was, whole.
-        const gpi::Surface before = gpi::Surface{w->surface->width, w->surface->height, w->surface->left,
-                                                 w->surface->bottom, {}};
+        const gpi::Surface before =
+            gpi::Surface{w->surface->width, w->surface->height, w->surface->left, w->surface->bottom, {}};
         if (!FitSurface(w, r, sized)) {
             SetError(PMERR_INSUFFICIENT_MEMORY);
             return false;

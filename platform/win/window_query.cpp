@@ -49,8 +49,7 @@ HWND ChildAt(Window* w, LONG x, LONG y, bool all) {
     for (HWND c : w->children) {
         Window* cw = Find(c);
         if (!cw || !(cw->style & WS_VISIBLE) || cw->destroying) continue;
-        if (Contains(cw->rect, x, y))
-            return all ? ChildAt(cw, x - cw->rect.xLeft, y - cw->rect.yBottom, true) : c;
+        if (Contains(cw->rect, x, y)) return all ? ChildAt(cw, x - cw->rect.xLeft, y - cw->rect.yBottom, true) : c;
     }
     return w->hwnd;
 }

@@ -107,9 +107,9 @@ struct Tracker {
     TrackMode mode = TrackMode::None;
     bool keyboard = false;
     HWND frame = 0;
-    RECTL start{};    // the frame's rectangle when tracking began (desktop coordinates)
-    RECTL current{};  // the rectangle being tracked
-    POINTL anchor{};  // pointer position when tracking began
+    RECTL start{};          // the frame's rectangle when tracking began (desktop coordinates)
+    RECTL current{};        // the rectangle being tracked
+    POINTL anchor{};        // pointer position when tracking began
     unsigned edges = 0;     // the Edge bits being sized
     bool dragging = false;  // the pointer has moved far enough for the frame to follow it
 
@@ -171,7 +171,7 @@ Window* Find(HWND hwnd);  // no error
 Window* Get(HWND hwnd);
 bool IsDesktop(HWND hwnd);
 bool IsTopLevel(const Window* w);
-Window* TopLevelOf(Window* w);  // the window itself for top-level windows
+Window* TopLevelOf(Window* w);    // the window itself for top-level windows
 bool IsVisible(const Window* w);  // it and all its ancestors are visible
 bool IsEnabled(const Window* w);  // it and all its ancestors are enabled
 bool IsFrame(const Window* w);
@@ -184,7 +184,7 @@ MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 // Geometry.
 POINTL OriginInTopLevel(const Window* w);  // the window's (0, 0) in its top-level's surface
-RECTL DesktopRect(const Window* w);         // the window's rectangle on the desktop
+RECTL DesktopRect(const Window* w);        // the window's rectangle on the desktop
 RECTL Intersect(const RECTL& a, const RECTL& b);
 RECTL Union(const RECTL& a, const RECTL& b);
 bool IsEmpty(const RECTL& r);
@@ -221,7 +221,7 @@ HPS OpenPS(Window* w, const RECTL& clip);  // a cached presentation space on the
 void DestroyDCs(Window* w);
 
 // The icon row.
-constexpr int kIconSize = 32;     // the square a minimised frame occupies
+constexpr int kIconSize = 32;  // the square a minimised frame occupies
 constexpr int kIconSlotWidth = 70;
 constexpr int kIconRowHeight = 60;
 RECTL IconRect(int slot, int desktopWidth);

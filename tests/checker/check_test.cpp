@@ -12,8 +12,8 @@ namespace {
 
 using testprogram::Line;
 
-const std::string kGood = Line("* a comment") + Line("#MapSize    400 280") +
-                          Line("#ClockColor1  BLUE      WHITE") + Line("  0  7 W 51 30 N  0.00   London, England");
+const std::string kGood = Line("* a comment") + Line("#MapSize    400 280") + Line("#ClockColor1  BLUE      WHITE") +
+                          Line("  0  7 W 51 30 N  0.00   London, England");
 
 struct Case {
     const char* what;
@@ -22,7 +22,8 @@ struct Case {
     checker::Kind kind;
 };
 
-TEST(Checker, EachMistakeIsFoundOnItsLine) {
+TEST(Checker, EachMistakeIsFoundOnItsLine)
+{
     using checker::Kind;
     const Case cases[] = {
         {"a short line", kGood + "  2 20 E 48 52 N  1.00   Paris, France\r\n" + Line("* x"), 0, Kind::FileSize},
@@ -37,7 +38,8 @@ TEST(Checker, EachMistakeIsFoundOnItsLine) {
         {"night keyword not padded", kGood + Line("#MapNight BLACK     DARKGRAY"), 5, Kind::AlmostKeyword},
         {"night colour misspelt", kGood + Line("#MapNight     BLACK     DARKGREY"), 5, Kind::UnknownColor},
         {"no such setting", kGood + Line("#Colour     RED"), 5, Kind::UnknownSetting},
-        {"a field that doesn't read", kGood + Line("  0  7 W 51 xx N  0.00   Somewhere, Else"), 5, Kind::LocationFields},
+        {"a field that doesn't read", kGood + Line("  0  7 W 51 xx N  0.00   Somewhere, Else"), 5,
+         Kind::LocationFields},
         {"offset out of range", kGood + Line("  0  7 W 51 30 N 25.00   Nowhere, Sea"), 5, Kind::OffsetRange},
         {"no comma", kGood + Line("  2 20 E 48 52 N  1.00   Paris France"), 5, Kind::NoComma},
         {"duplicate place text", kGood + Line(" 10  0 W 51 30 N  0.00   London, England"), 5, Kind::DuplicatePlace},
@@ -48,13 +50,15 @@ TEST(Checker, EachMistakeIsFoundOnItsLine) {
         checker::Report r = checker::Check(c.file);
         bool found = false;
         for (const auto& f : r.findings)
-            if (f.kind == c.kind && f.line == c.line) found = true;
+            if (f.kind == c.kind && f.line == c.line)
+                found = true;
         EXPECT_TRUE(found) << "expected " << checker::KindName(c.kind) << " on line " << c.line;
         EXPECT_EQ(r.errors() > 0, checker::IsError(c.kind));
     }
 }
 
-TEST(Checker, AShortLineIsLocatedAndShiftsTheRest) {
+TEST(Checker, AShortLineIsLocatedAndShiftsTheRest)
+{
     std::string file = Line("* one") + "* two is short\r\n" + Line("#MapSize    400 280");
     checker::Report r = checker::Check(file);
     ASSERT_FALSE(r.findings.empty());
@@ -62,9 +66,11 @@ TEST(Checker, AShortLineIsLocatedAndShiftsTheRest) {
     EXPECT_NE(r.findings[0].text.find("line 2, starting at byte 63"), std::string::npos) << r.findings[0].text;
 }
 
-TEST(Checker, PlacesPastThe399thAreReported) {
+TEST(Checker, PlacesPastThe399thAreReported)
+{
     std::string file;
-    for (int i = 0; i < 400; ++i) file += Line("  0  0 E  0  0 N  0.00   Place " + std::to_string(i) + ", Sea");
+    for (int i = 0; i < 400; ++i)
+        file += Line("  0  0 E  0  0 N  0.00   Place " + std::to_string(i) + ", Sea");
     file += Line("#MapSize    300 200");
     checker::Report r = checker::Check(file);
     int tooMany = 0;
@@ -77,7 +83,8 @@ TEST(Checker, PlacesPastThe399thAreReported) {
     EXPECT_EQ(r.settings, 1);  // the setting after the 400th place still counts
 }
 
-TEST(Checker, GoodFileHasNoFindingsAndExitsZero) {
+TEST(Checker, GoodFileHasNoFindingsAndExitsZero)
+{
     checker::Report r = checker::Check(kGood);
     EXPECT_TRUE(r.findings.empty());
     EXPECT_EQ(r.places, 1);
@@ -86,7 +93,8 @@ TEST(Checker, GoodFileHasNoFindingsAndExitsZero) {
     EXPECT_NE(r.lines[3].find("London at 51.5000 N, 0.1167 W, offset +0 h +0 min"), std::string::npos) << r.lines[3];
 }
 
-TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
+TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout)
+{
     struct Place {
         const char* what;
         std::string settings;
@@ -116,7 +124,8 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
         int n = 0;
         for (const auto& f : r.findings) {
             all += f.text + "\n";
-            if (f.kind == checker::Kind::WindowPlace) ++n;
+            if (f.kind == checker::Kind::WindowPlace)
+                ++n;
         }
         EXPECT_EQ(n, p.warnings) << all;
         if (p.says) {
@@ -126,11 +135,13 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout) {
     }
     // A zone line holds no numbers to place a window, whatever it is written with.
     checker::Report zone = checker::Check(Line("#Zone       12 34"));
-    for (const auto& f : zone.findings) EXPECT_NE(f.kind, checker::Kind::WindowPlace) << f.text;
+    for (const auto& f : zone.findings)
+        EXPECT_NE(f.kind, checker::Kind::WindowPlace) << f.text;
 }
 
 // A keyword whose line switches something on says so after its values; others do not.
-TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn) {
+TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn)
+{
     checker::Report r = checker::Check(kGood + Line("#MapNight     DARKBLUE  BROWN"));
     EXPECT_TRUE(r.findings.empty());
     EXPECT_EQ(r.settings, 3);
@@ -140,7 +151,8 @@ TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn) {
     EXPECT_EQ(r.lines[2], "line 3: ClockFaceColor, ClockHandColor of clock 1 = BLUE, WHITE");
 }
 
-TEST(BundledFile, PassesTheCheckerWithoutErrors) {
+TEST(BundledFile, PassesTheCheckerWithoutErrors)
+{
     std::ostringstream out;
     int status = checker::RunCheck(testprogram::BundledFilePath(), out);
     EXPECT_EQ(status, 0) << out.str();
@@ -153,9 +165,13 @@ TEST(BundledFile, PassesTheCheckerWithoutErrors) {
     EXPECT_EQ(suggested.str().find("suggestion"), std::string::npos);
 }
 
-std::string Zone(const std::string& name) { return Line("#Zone       " + name); }
+std::string Zone(const std::string& name)
+{
+    return Line("#Zone       " + name);
+}
 
-TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines) {
+TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines)
+{
     using checker::Kind;
     const std::string london = Line("  0  7 W 51 30 N  0.00   London, England");
     const Case cases[] = {
@@ -184,7 +200,8 @@ TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines) {
     EXPECT_TRUE(checker::Check(Line("#GMT_Offset auto")).findings.empty());
 }
 
-TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset) {
+TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset)
+{
     const std::string file = Line("  0  7 W 51 30 N  0.00   London, England") +
                              Line("  2 20 E 48 52 N  1.00   Paris, France") + Zone("Europe/Paris") +
                              Line(" 73 58 W 40 45 N -5.00   New York, USA") +
@@ -194,40 +211,45 @@ TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset) {
     std::vector<std::string> s = checker::SuggestZones(r, "F");
     ASSERT_EQ(s.size(), 4u);
     EXPECT_NE(s[0].find("F:1: suggestion: add after this line the line \"#Zone       Europe/London\""),
-              std::string::npos) << s[0];
+              std::string::npos)
+        << s[0];
     EXPECT_NE(s[1].find("F:4: suggestion: add after this line the line \"#Zone       America/New_York\""),
-              std::string::npos) << s[1];
+              std::string::npos)
+        << s[1];
     EXPECT_NE(s[2].find("F:5: no suggestion"), std::string::npos) << s[2];
     EXPECT_NE(s[3].find("F:6: no suggestion"), std::string::npos) << s[3];
 }
 
-TEST(BundledFile, HoldsExactly399PlacesOf63Bytes) {
+TEST(BundledFile, HoldsExactly399PlacesOf63Bytes)
+{
     std::string bytes = testprogram::BundledFile();
     ASSERT_EQ(bytes.size() % 63, 0u);
     int places = 0;
     for (size_t i = 0; i < bytes.size(); i += 63) {
         ASSERT_EQ(bytes.compare(i + 61, 2, "\r\n"), 0) << "line " << i / 63 + 1;
-        if (bytes[i] != '*' && bytes[i] != '#') ++places;
+        if (bytes[i] != '*' && bytes[i] != '#')
+            ++places;
     }
     EXPECT_EQ(places, 399);
     // Spot checks of places whose coordinates and standard-time offsets are well known.
     checker::Report r = checker::Check(bytes);
     auto has = [&](const std::string& needle) {
         for (const auto& l : r.lines)
-            if (l.find(needle) != std::string::npos) return true;
+            if (l.find(needle) != std::string::npos)
+                return true;
         return false;
     };
     EXPECT_TRUE(has("London at 51.5"));
     EXPECT_TRUE(has(": Mumbai at 19.0"));
-    EXPECT_TRUE(has("offset +5 h +30 min"));      // India
+    EXPECT_TRUE(has("offset +5 h +30 min"));  // India
     EXPECT_TRUE(has("Kathmandu at 27.7"));
-    EXPECT_TRUE(has("offset +5 h +45 min"));      // Nepal
+    EXPECT_TRUE(has("offset +5 h +45 min"));  // Nepal
     EXPECT_TRUE(has("St. John's at 47.5"));
-    EXPECT_TRUE(has("offset -3 h -30 min"));      // Newfoundland
+    EXPECT_TRUE(has("offset -3 h -30 min"));  // Newfoundland
     EXPECT_TRUE(has("Sydney at 33.9"));
     EXPECT_TRUE(has("Honolulu at 21.3"));
     EXPECT_TRUE(has("offset -10 h +0 min"));
-    EXPECT_TRUE(has("offset +12 h +45 min"));     // Chatham Islands
+    EXPECT_TRUE(has("offset +12 h +45 min"));  // Chatham Islands
 }
 
 }  // namespace

@@ -9,14 +9,10 @@
 namespace clocktest {
 
 static const char* const kPlaces[] = {
-    "  0  7 W 51 30 N  0.00   London, England",
-    "  2 20 E 48 52 N  1.00   Paris, France",
-    "139 45 E 35 40 N  9.00   Tokyo, Japan",
-    " 72 50 E 19  0 N  5.30   Bombay, India",
-    " 74  0 W 40 43 N -5.00   New York, USA",
-    " 52 43 W 47 34 N -3.30   St. John's, Canada",
-    "151 12 E 33 52 S 10.00   Sydney, Australia",
-    "157 50 W 21 18 N-10.00   Honolulu, USA",
+    "  0  7 W 51 30 N  0.00   London, England",   "  2 20 E 48 52 N  1.00   Paris, France",
+    "139 45 E 35 40 N  9.00   Tokyo, Japan",      " 72 50 E 19  0 N  5.30   Bombay, India",
+    " 74  0 W 40 43 N -5.00   New York, USA",     " 52 43 W 47 34 N -3.30   St. John's, Canada",
+    "151 12 E 33 52 S 10.00   Sydney, Australia", "157 50 W 21 18 N-10.00   Honolulu, USA",
 };
 
 ClockDesktop::ClockDesktop()

@@ -14,7 +14,10 @@ public:
     ClockDesktop();
     ~ClockDesktop();
 
-    harness::Desktop& desktop() { return desk_; }
+    harness::Desktop& desktop()
+    {
+        return desk_;
+    }
     // Sets the frame of the slot's clock so that its client is exactly cx by cy pels, and lets
     // the resulting size and paint messages run.
     void setClientSize(short slot, int cx, int cy);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const uint32_t kBlue = gpi::ColorToRgb(CLR_BLUE);    // slot 0's face
-const uint32_t kWhite = gpi::ColorToRgb(CLR_WHITE);  // slot 0's hands
+const uint32_t kBlue = gpi::ColorToRgb(CLR_BLUE);        // slot 0's face
+const uint32_t kWhite = gpi::ColorToRgb(CLR_WHITE);      // slot 0's hands
 const uint32_t kGreen = gpi::ColorToRgb(CLR_DARKGREEN);  // slot 1's face
 
 struct Pel {
@@ -45,18 +45,19 @@ TEST(ClockPels, FaceAt100By100)
     clocktest::ClockDesktop desk;
     LondonAt(desk, 12, 0, 30);
     ASSERT_EQ(ClockState[0].FaceCentreX, 50);
-    ExpectPels(desk, 0, {
-        {49, 94, kWhite}, {51, 96, kWhite}, {50, 95, kWhite},  // 12 o'clock box
-        {48, 95, kBlue}, {52, 95, kBlue}, {50, 97, kBlue},
-        {54, 95, kWhite}, {53, 95, kBlue},                     // the first minute dot
-        {3, 48, kWhite}, {5, 50, kWhite}, {2, 49, kBlue},      // 9 o'clock box around (4, 49)
-        {48, 48, kWhite}, {52, 52, kWhite}, {47, 50, kBlue},   // hub
-        {50, 89, kWhite}, {50, 90, kBlue},                     // minute hand tip, index 0
-        {50, 77, kWhite},                                      // hour hand tip, index 0
-        {90, 95, kWhite}, {95, 90, kWhite}, {92, 92, kWhite},  // PM mark in the hands colour
-        {4, 95, kBlue}, {9, 90, kBlue}, {6, 92, kBlue},        // AM mark in the face colour
-        {20, 20, kBlue},
-    });
+    ExpectPels(desk, 0,
+               {
+                   {49, 94, kWhite}, {51, 96, kWhite}, {50, 95, kWhite},  // 12 o'clock box
+                   {48, 95, kBlue},  {52, 95, kBlue},  {50, 97, kBlue},
+                   {54, 95, kWhite}, {53, 95, kBlue},                     // the first minute dot
+                   {3, 48, kWhite},  {5, 50, kWhite},  {2, 49, kBlue},    // 9 o'clock box around (4, 49)
+                   {48, 48, kWhite}, {52, 52, kWhite}, {47, 50, kBlue},   // hub
+                   {50, 89, kWhite}, {50, 90, kBlue},                     // minute hand tip, index 0
+                   {50, 77, kWhite},                                      // hour hand tip, index 0
+                   {90, 95, kWhite}, {95, 90, kWhite}, {92, 92, kWhite},  // PM mark in the hands colour
+                   {4, 95, kBlue},   {9, 90, kBlue},   {6, 92, kBlue},    // AM mark in the face colour
+                   {20, 20, kBlue},
+               });
 }
 
 TEST(ClockPels, FaceAt120By140AndWidth121)
@@ -67,14 +68,27 @@ TEST(ClockPels, FaceAt120By140AndWidth121)
         LondonAt(desk, 0, 0, 30, cx, 140);
         ASSERT_EQ(ClockState[0].FaceCentreX, 60);
         ASSERT_EQ(ClockState[0].FaceCentreY, 70);
-        ExpectPels(desk, 0, {
-            {58, 130, kWhite}, {61, 133, kWhite}, {60, 134, kBlue}, {57, 131, kBlue},  // 12 o'clock
-            {64, 132, kWhite}, {63, 132, kBlue}, {65, 132, kBlue},                    // first dot
-            {57, 67, kWhite}, {62, 72, kWhite}, {56, 70, kBlue},                      // hub
-            {60, 124, kWhite}, {60, 125, kBlue},                                      // minute tip
-            {4, 132, kWhite}, {10, 125, kWhite}, {7, 128, kWhite},                    // AM mark
-            {108, 132, kBlue}, {114, 125, kBlue}, {111, 128, kBlue},                  // PM mark off
-        });
+        ExpectPels(desk, 0,
+                   {
+                       {58, 130, kWhite},
+                       {61, 133, kWhite},
+                       {60, 134, kBlue},
+                       {57, 131, kBlue},  // 12 o'clock
+                       {64, 132, kWhite},
+                       {63, 132, kBlue},
+                       {65, 132, kBlue},  // first dot
+                       {57, 67, kWhite},
+                       {62, 72, kWhite},
+                       {56, 70, kBlue},  // hub
+                       {60, 124, kWhite},
+                       {60, 125, kBlue},  // minute tip
+                       {4, 132, kWhite},
+                       {10, 125, kWhite},
+                       {7, 128, kWhite},  // AM mark
+                       {108, 132, kBlue},
+                       {114, 125, kBlue},
+                       {111, 128, kBlue},  // PM mark off
+                   });
     }
 }
 
@@ -92,13 +106,17 @@ TEST(ClockPels, SecondZeroErasesAndRedrawsOtherSecondsDrawNothing)
     desk.desktop().setTime(12, 15, 0);
     UpdateClockHands();
     EXPECT_EQ(GmtComputationCount, gmt + 1);
-    ExpectPels(desk, 0, {
-        {50, 89, kBlue}, {50, 70, kBlue},  // the minute hand of 12:00 is gone
-        {90, 50, kWhite},                  // the minute hand at index 15
-        {50, 77, kBlue}, {52, 77, kWhite}, // the hour hand moved one step
-        {48, 48, kWhite}, {52, 52, kWhite},
-        {50, 95, kWhite},                  // marks are never erased
-    });
+    ExpectPels(desk, 0,
+               {
+                   {50, 89, kBlue},
+                   {50, 70, kBlue},   // the minute hand of 12:00 is gone
+                   {90, 50, kWhite},  // the minute hand at index 15
+                   {50, 77, kBlue},
+                   {52, 77, kWhite},  // the hour hand moved one step
+                   {48, 48, kWhite},
+                   {52, 52, kWhite},
+                   {50, 95, kWhite},  // marks are never erased
+               });
 }
 
 TEST(ClockPels, RepaintDrawsItsHandsAtOnceAndCornerMarksFlip)
@@ -160,7 +178,8 @@ std::vector<std::string> Reports(clocktest::ClockDesktop& desk, void (*fn)())
     std::string last;
     desk.desktop().onIdle([&]() {
         std::string text = TextBuffer;
-        if (text == last) return false;
+        if (text == last)
+            return false;
         last = text;
         reports.push_back(text.substr(0, text.find(" - ", text.find(" - ") + 1)));
         desk.desktop().host().pushKey(VK_NEWLINE, '\r');

@@ -63,7 +63,7 @@ TEST(ClockGeometry, CentreAndSingleScale)
     } cases[] = {
         {{0, 0, 100, 100}, 50, 50, 1.0f, 1.0f},
         {{0, 0, 120, 140}, 60, 70, 1.20000005f, 1.39999998f},
-        {{0, 0, 121, 140}, 60, 70, 1.20000005f, 1.39999998f},  // integer halving
+        {{0, 0, 121, 140}, 60, 70, 1.20000005f, 1.39999998f},    // integer halving
         {{10, 20, 131, 160}, 60, 70, 1.20000005f, 1.39999998f},  // width and height only
         {{0, 0, 1, 1}, 0, 0, 0.0f, 0.0f},
     };
@@ -91,47 +91,47 @@ TEST(ClockTables, HoldTheirValues)
         const LONG* table;
         LONG values[60];
     } coordinates[] = {
-        {"FaceMarkX", FaceMarkX,
+        {"FaceMarkX",
+         FaceMarkX,
          {
-               0,   4,   9,  13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,
-              45,  45,  44,  42,  41,  38,  36,  33,  30,  26,  22,  18,  13,   9,   4,
-               0,  -5, -10, -14, -19, -23, -27, -31, -34, -37, -39, -42, -43, -45, -46,
-             -46, -46, -45, -43, -42, -39, -37, -34, -31, -27, -23, -19, -14, -10,  -5,
+             0,   4,   9,   13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,  45,  45,  44,  42,  41,
+             38,  36,  33,  30,  26,  22,  18,  13,  9,   4,   0,   -5,  -10, -14, -19, -23, -27, -31, -34, -37,
+             -39, -42, -43, -45, -46, -46, -46, -45, -43, -42, -39, -37, -34, -31, -27, -23, -19, -14, -10, -5,
          }},
-        {"FaceMarkY", FaceMarkY,
+        {"FaceMarkY",
+         FaceMarkY,
          {
-              45,  45,  44,  42,  41,  38,  36,  33,  30,  26,  22,  18,  13,   9,   4,
-               0,  -5, -10, -14, -19, -23, -27, -31, -34, -37, -39, -42, -43, -45, -46,
-             -46, -46, -45, -43, -42, -39, -37, -34, -31, -27, -23, -19, -14, -10,  -5,
-              -1,   4,   9,  13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,
+             45,  45,  44,  42,  41,  38,  36,  33,  30,  26,  22,  18,  13,  9,   4,   0,   -5,  -10, -14, -19,
+             -23, -27, -31, -34, -37, -39, -42, -43, -45, -46, -46, -46, -45, -43, -42, -39, -37, -34, -31, -27,
+             -23, -19, -14, -10, -5,  -1,  4,   9,   13,  18,  22,  26,  30,  33,  36,  38,  41,  42,  44,  45,
          }},
-        {"MinuteTipX", MinuteTipX,
+        {"MinuteTipX",
+         MinuteTipX,
          {
-               0,   4,   8,  12,  16,  20,  23,  26,  29,  32,  34,  36,  38,  39,  39,
-              40,  39,  39,  38,  36,  34,  32,  29,  26,  23,  20,  16,  12,   8,   4,
-               0,  -5,  -9, -13, -17, -20, -24, -27, -30, -33, -35, -37, -39, -40, -40,
-             -40, -40, -40, -39, -37, -35, -33, -30, -27, -24, -21, -17, -13,  -9,  -5,
+             0,   4,   8,   12,  16,  20,  23,  26,  29,  32,  34,  36,  38,  39,  39,  40,  39,  39,  38,  36,
+             34,  32,  29,  26,  23,  20,  16,  12,  8,   4,   0,   -5,  -9,  -13, -17, -20, -24, -27, -30, -33,
+             -35, -37, -39, -40, -40, -40, -40, -40, -39, -37, -35, -33, -30, -27, -24, -21, -17, -13, -9,  -5,
          }},
-        {"MinuteTipY", MinuteTipY,
+        {"MinuteTipY",
+         MinuteTipY,
          {
-              39,  39,  39,  38,  36,  34,  32,  29,  26,  23,  19,  16,  12,   8,   4,
-               0,  -5,  -9, -13, -17, -20, -24, -27, -30, -33, -35, -37, -39, -40, -40,
-             -40, -40, -40, -39, -37, -35, -33, -30, -27, -24, -21, -17, -13,  -9,  -5,
-              -1,   4,   8,  12,  16,  19,  23,  26,  29,  32,  34,  36,  38,  39,  39,
+             39,  39,  39,  38,  36,  34,  32,  29,  26,  23,  19,  16,  12,  8,   4,   0,   -5,  -9,  -13, -17,
+             -20, -24, -27, -30, -33, -35, -37, -39, -40, -40, -40, -40, -40, -39, -37, -35, -33, -30, -27, -24,
+             -21, -17, -13, -9,  -5,  -1,  4,   8,   12,  16,  19,  23,  26,  29,  32,  34,  36,  38,  39,  39,
          }},
-        {"HourTipX", HourTipX,
+        {"HourTipX",
+         HourTipX,
          {
-               0,   2,   5,   8,  11,  14,  16,  18,  20,  22,  24,  25,  26,  27,  27,
-              28,  27,  27,  26,  25,  24,  22,  20,  18,  16,  14,  11,   8,   5,   2,
-               0,  -3,  -6,  -9, -12, -14, -17, -19, -21, -23, -25, -26, -27, -28, -28,
-             -28, -28, -28, -27, -26, -25, -23, -21, -19, -17, -15, -12,  -9,  -6,  -3,
+             0,   2,   5,   8,   11,  14,  16,  18,  20,  22,  24,  25,  26,  27,  27,  28,  27,  27,  26,  25,
+             24,  22,  20,  18,  16,  14,  11,  8,   5,   2,   0,   -3,  -6,  -9,  -12, -14, -17, -19, -21, -23,
+             -25, -26, -27, -28, -28, -28, -28, -28, -27, -26, -25, -23, -21, -19, -17, -15, -12, -9,  -6,  -3,
          }},
-        {"HourTipY", HourTipY,
+        {"HourTipY",
+         HourTipY,
          {
-              27,  27,  27,  26,  25,  24,  22,  20,  18,  16,  13,  11,   8,   5,   2,
-               0,  -3,  -6,  -9, -12, -14, -17, -19, -21, -23, -25, -26, -27, -28, -28,
-             -28, -28, -28, -27, -26, -25, -23, -21, -19, -17, -15, -12,  -9,  -6,  -3,
-              -1,   2,   5,   8,  11,  13,  16,  18,  20,  22,  24,  25,  26,  27,  27,
+             27,  27,  27,  26,  25,  24,  22,  20,  18,  16,  13,  11,  8,   5,   2,   0,   -3,  -6,  -9,  -12,
+             -14, -17, -19, -21, -23, -25, -26, -27, -28, -28, -28, -28, -28, -27, -26, -25, -23, -21, -19, -17,
+             -15, -12, -9,  -6,  -3,  -1,  2,   5,   8,   11,  13,  16,  18,  20,  22,  24,  25,  26,  27,  27,
          }},
     };
     for (const auto& t : coordinates)
@@ -155,7 +155,8 @@ TEST(ClockTables, HoldTheirValues)
     for (const auto& t : bases) {
         for (int i = 0; i < 60; i++) {
             bool plus = false;
-            for (const Run& r : t.plusOne) plus = plus || (i >= r.first && i <= r.last);
+            for (const Run& r : t.plusOne)
+                plus = plus || (i >= r.first && i <= r.last);
             EXPECT_EQ(t.table[i], plus ? 1 : -1) << t.name << "[" << i << "]";
         }
     }
@@ -177,13 +178,12 @@ TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)
     EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 48 48", "Box 3 52 52 0 0");  // hub
     // The hands update: no erase on a new face; 12:00 is PM, so the top-left mark is in the face
     // colour and the top-right one in the hands colour.
-    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
-                 "Color 1", "Color -2",
-                 "Move 49 51", "Line 50 77", "Line 51 51",       // hour hand, index 0
-                 "Move 49 51", "Line 50 89", "Line 51 51",       // minute hand, index 0
-                 "Move 48 48", "Box 3 52 52 0 0",                // hub
-                 "Color 1", "Move 4 95", "Box 3 9 90 0 0",       // AM mark
-                 "Color -2", "Move 90 95", "Box 3 95 90 0 0");   // PM mark
+    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()), "Color 1", "Color -2", "Move 49 51", "Line 50 77",
+                 "Line 51 51",                                  // hour hand, index 0
+                 "Move 49 51", "Line 50 89", "Line 51 51",      // minute hand, index 0
+                 "Move 48 48", "Box 3 52 52 0 0",               // hub
+                 "Color 1", "Move 4 95", "Box 3 9 90 0 0",      // AM mark
+                 "Color -2", "Move 90 95", "Box 3 95 90 0 0");  // PM mark
     EXPECT_EQ(ClockState[0].FaceRepainted, 0);
     EXPECT_EQ(recording::Count("BeginPaint"), 1);
     EXPECT_EQ(recording::Count("EndPaint"), 1);
@@ -199,13 +199,9 @@ TEST(ClockFace, SingleScaleAt120By140)
     EXPECT_CALLS(Mark(paint, 0), "Move 58 130", "Box 3 61 133 0 0");  // mark at (60, 132), not 133
     EXPECT_CALLS(Mark(paint, 1), "Move 64 132", "Box 3 64 132 0 0");
     EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 57 67", "Box 3 62 72 0 0");
-    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()),
-                 "Color 12", "Color -2",
-                 "Move 58 71", "Line 60 107", "Line 61 71",
-                 "Move 58 71", "Line 60 124", "Line 61 71",
-                 "Move 57 67", "Box 3 62 72 0 0",
-                 "Color -2", "Move 4 132", "Box 3 10 125 0 0",
-                 "Color 12", "Move 108 132", "Box 3 114 125 0 0");
+    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()), "Color 12", "Color -2", "Move 58 71", "Line 60 107",
+                 "Line 61 71", "Move 58 71", "Line 60 124", "Line 61 71", "Move 57 67", "Box 3 62 72 0 0", "Color -2",
+                 "Move 4 132", "Box 3 10 125 0 0", "Color 12", "Move 108 132", "Box 3 114 125 0 0");
 }
 
 TEST(ClockFace, TruncatesTowardZero)
@@ -240,15 +236,13 @@ TEST(ClockHands, IndexFifteenAndRememberedPoints)
     recording::Log.clear();
     UpdateClockHands();
     EXPECT_CALLS(recording::Drawing(),
-                 "Color 1",                                            // erase: the points
-                 "Move 0 0", "Line 0 0", "Line 0 0",                   // are all zero at the
-                 "Move 0 0", "Line 0 0", "Line 0 0",                   // start of the run
-                 "Color -2",
-                 "Move 49 51", "Line 52 77", "Line 51 51",             // hour hand, index 1
-                 "Move 51 51", "Line 90 50", "Line 51 49",             // minute hand, index 15
-                 "Move 48 48", "Box 3 52 52 0 0",
-                 "Color -2", "Move 4 95", "Box 3 9 90 0 0",
-                 "Color 1", "Move 90 95", "Box 3 95 90 0 0");
+                 "Color 1",                                             // erase: the points
+                 "Move 0 0", "Line 0 0", "Line 0 0",                    // are all zero at the
+                 "Move 0 0", "Line 0 0", "Line 0 0",                    // start of the run
+                 "Color -2", "Move 49 51", "Line 52 77", "Line 51 51",  // hour hand, index 1
+                 "Move 51 51", "Line 90 50", "Line 51 49",              // minute hand, index 15
+                 "Move 48 48", "Box 3 52 52 0 0", "Color -2", "Move 4 95", "Box 3 9 90 0 0", "Color 1", "Move 90 95",
+                 "Box 3 95 90 0 0");
 }
 
 // Slots 0, 2 and 5 running, slot 3 free with a stale flag, slot 6 in use without a presentation
@@ -303,13 +297,11 @@ TEST(ClockHands, ErasesThePreviousHandsFromTheirPels)
     recording::Log.clear();
     UpdateClockHands();
     Calls first = recording::Drawing();
-    EXPECT_CALLS(Calls(first.begin(), first.begin() + 14),
-                 "Color 1",
-                 "Move 49 51", "Line 50 89", "Line 51 51",  // the minute hand of 12:00
+    EXPECT_CALLS(Calls(first.begin(), first.begin() + 14), "Color 1", "Move 49 51", "Line 50 89",
+                 "Line 51 51",                              // the minute hand of 12:00
                  "Move 49 51", "Line 50 77", "Line 51 51",  // the hour hand of 12:00
-                 "Color -2",
-                 "Move 49 51", "Line 50 77", "Line 51 51",
-                 "Move 49 51", "Line 54 89", "Line 51 51");  // the minute hand of 12:01
+                 "Color -2", "Move 49 51", "Line 50 77", "Line 51 51", "Move 49 51", "Line 54 89",
+                 "Line 51 51");  // the minute hand of 12:01
     // A second tick within the same second 0 erases and draws the same hands again.
     recording::Log.clear();
     UpdateClockHands();
@@ -359,9 +351,8 @@ TEST(ClockHands, CornerMarksSwapInOneRedraw)
         UpdateClockHands();
         Calls drawn = recording::Drawing();
         ASSERT_EQ(drawn.size(), 22u);
-        EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()),
-                     "Color " + std::to_string(c.leftAfter), "Move 4 95", "Box 3 9 90 0 0",
-                     "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 3 95 90 0 0");
+        EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()), "Color " + std::to_string(c.leftAfter), "Move 4 95",
+                     "Box 3 9 90 0 0", "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 3 95 90 0 0");
     }
 }
 

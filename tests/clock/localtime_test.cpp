@@ -17,20 +17,20 @@ struct LocalTimeCase {
 
 const LocalTimeCase kLocalTimeCases[] = {
     // what                          system  GMT_Off  place    GMT      local    hour min  pm
-    {"west of GMT",                  14, 50,  0,  0,  -5, -30, 14, 50,  9, 20,  46, 20, false},
-    {"GMT_Offset carries into day",  23, 45,  1,  0,   5,  30,  0, 45,  6, 15,  31, 15, false},
-    {"borrow, then hours wrap",       0, 10,  0,  0,  -3, -30,  0, 10, 20, 40,  43, 40, true},
-    {"noon is PM on index 0",        12,  0,  0,  0,   0,   0, 12,  0, 12,  0,   0,  0, true},
-    {"midnight is AM on index 0",     0,  0,  0,  0,   0,   0,  0,  0,  0,  0,   0,  0, false},
-    {"23:59 plus a minute",          23, 59,  0,  0,   0,   1, 23, 59,  0,  0,   0,  0, false},
-    {"GMT minutes then hours carry", 23, 50,  0, 20,   0,   0,  0, 10,  0, 10,   0, 10, false},
-    {"0:00 less a minute",            0,  0,  0,  0,   0,  -1,  0,  0, 23, 59,  59, 59, true},
-    {"largest AM index",             11, 59,  0,  0,   0,   0, 11, 59, 11, 59,  59, 59, false},
-    {"largest PM index",             23, 59,  0,  0,   0,   0, 23, 59, 23, 59,  59, 59, true},
-    {"minute 11 stays on the hour",   7, 11,  0,  0,   0,   0,  7, 11,  7, 11,  35, 11, false},
-    {"minute 48 is four steps on",    7, 48,  0,  0,   0,   0,  7, 48,  7, 48,  39, 48, false},
-    {"mixed-sign GMT_Offset",        10,  0, -5, 30,   0,   0,  5, 30,  5, 30,  27, 30, false},
-    {"mixed-sign place offset",      10,  0,  0,  0,   2, -45, 10,  0, 11, 15,  56, 15, false},
+    {"west of GMT", 14, 50, 0, 0, -5, -30, 14, 50, 9, 20, 46, 20, false},
+    {"GMT_Offset carries into day", 23, 45, 1, 0, 5, 30, 0, 45, 6, 15, 31, 15, false},
+    {"borrow, then hours wrap", 0, 10, 0, 0, -3, -30, 0, 10, 20, 40, 43, 40, true},
+    {"noon is PM on index 0", 12, 0, 0, 0, 0, 0, 12, 0, 12, 0, 0, 0, true},
+    {"midnight is AM on index 0", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
+    {"23:59 plus a minute", 23, 59, 0, 0, 0, 1, 23, 59, 0, 0, 0, 0, false},
+    {"GMT minutes then hours carry", 23, 50, 0, 20, 0, 0, 0, 10, 0, 10, 0, 10, false},
+    {"0:00 less a minute", 0, 0, 0, 0, 0, -1, 0, 0, 23, 59, 59, 59, true},
+    {"largest AM index", 11, 59, 0, 0, 0, 0, 11, 59, 11, 59, 59, 59, false},
+    {"largest PM index", 23, 59, 0, 0, 0, 0, 23, 59, 23, 59, 59, 59, true},
+    {"minute 11 stays on the hour", 7, 11, 0, 0, 0, 0, 7, 11, 7, 11, 35, 11, false},
+    {"minute 48 is four steps on", 7, 48, 0, 0, 0, 0, 7, 48, 7, 48, 39, 48, false},
+    {"mixed-sign GMT_Offset", 10, 0, -5, 30, 0, 0, 5, 30, 5, 30, 27, 30, false},
+    {"mixed-sign place offset", 10, 0, 0, 0, 2, -45, 10, 0, 11, 15, 56, 15, false},
 };
 
 TEST(LocalTime, WorkedExamplesAndEdges)
@@ -62,12 +62,12 @@ TEST(LocalTime, NormaliseAppliesEachCorrectionOnce)
     struct {
         SHORT h, m, wantH, wantM;
     } cases[] = {
-        {24, 60, 1, 0},     // carry, then wrap
-        {-1, -1, 22, 59},   // borrow, then wrap
-        {30, 0, 6, 0},      // one wrap suffices
-        {50, 0, 2, 0},      // a second wrap is a reduction
-        {0, 130, 1, 10},    // one carry; the rest of the minutes are reduced
-        {-30, -70, 17, 50}, // borrow to -31:-10, wrap to -7, reduce to 17; minutes reduced
+        {24, 60, 1, 0},      // carry, then wrap
+        {-1, -1, 22, 59},    // borrow, then wrap
+        {30, 0, 6, 0},       // one wrap suffices
+        {50, 0, 2, 0},       // a second wrap is a reduction
+        {0, 130, 1, 10},     // one carry; the rest of the minutes are reduced
+        {-30, -70, 17, 50},  // borrow to -31:-10, wrap to -7, reduce to 17; minutes reduced
     };
     for (auto& c : cases) {
         SHORT h = c.h, m = c.m;

@@ -36,7 +36,8 @@ int MapPaints = 0;
 PFNWP MapProcedure = nullptr;
 MRESULT EXPENTRY CountingMapProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_PAINT) MapPaints++;
+    if (msg == WM_PAINT)
+        MapPaints++;
     return MapProcedure(hwnd, msg, mp1, mp2);
 }
 
@@ -128,9 +129,10 @@ TEST(ClockTimer, TheMapTimerMovesTheHandsAtSecondZeroOnly)
     EXPECT_EQ(GmtComputationCount, gmt);
     EXPECT_EQ(ClockState[0].MinuteTip.x, tipAtStart.x);
 
-    program.desktop().advance(1000);  // the tick of 12:01:00
+    program.desktop().advance(1000);          // the tick of 12:01:00
     EXPECT_EQ(GmtComputationCount, gmt + 1);  // once for both clocks
-    EXPECT_EQ(ClockState[0].MinuteTip.x, (LONG)((double)ClockState[0].FaceScaleX * MinuteTipX[1] + ClockState[0].FaceCentreX));
+    EXPECT_EQ(ClockState[0].MinuteTip.x,
+              (LONG)((double)ClockState[0].FaceScaleX * MinuteTipX[1] + ClockState[0].FaceCentreX));
     EXPECT_NE(ClockState[0].MinuteTip.x, tipAtStart.x);
 }
 

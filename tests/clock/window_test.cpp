@@ -40,18 +40,18 @@ TEST(StartClock, CreatesPlacesAndSizesTheWindow)
     HDC dc = clock.ClockDC;
     HPS ps = clock.ClockPS;
     EXPECT_EQ(Log, (Calls{
-        "CreateStdWindow 1 0x80000000 0x101b VELTRAXClock Place1 0 0 0",
-        // WM_CREATE, while the frame is being made:
-        Text("InvalidateRegion %lu 0 0", client),
-        Text("OpenWindowDC %lu", client),
-        Text("CreatePS 7 %lu 120x140 0x4008", dc),
-        Text("Associate %lu %lu", ps, dc),
-        Text("SetMix %lu 2", ps),
-        Text("SetBackMix %lu 2", ps),
-        Text("SetWindowPos %lu 3 360 340 120 140 0x8b", frame),
-        // WM_SIZE from the placing: the geometry of the recorded client.
-        Text("QueryWindowRect %lu", client),
-    }));
+                       "CreateStdWindow 1 0x80000000 0x101b VELTRAXClock Place1 0 0 0",
+                       // WM_CREATE, while the frame is being made:
+                       Text("InvalidateRegion %lu 0 0", client),
+                       Text("OpenWindowDC %lu", client),
+                       Text("CreatePS 7 %lu 120x140 0x4008", dc),
+                       Text("Associate %lu %lu", ps, dc),
+                       Text("SetMix %lu 2", ps),
+                       Text("SetBackMix %lu 2", ps),
+                       Text("SetWindowPos %lu 3 360 340 120 140 0x8b", frame),
+                       // WM_SIZE from the placing: the geometry of the recorded client.
+                       Text("QueryWindowRect %lu", client),
+                   }));
     EXPECT_EQ(LocationTable[1].LocationStatus, 3);
     EXPECT_STREQ(ClockSlotsInUse, "   *    ");
     EXPECT_EQ(CurrentClockSlot, 3);
@@ -149,11 +149,11 @@ TEST(ClockWindow, CloseFreesTheSlotAndTheFirstPlaceShowingIt)
     MRESULT result = ClockWindowProc(client, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_EQ(result, (MRESULT)0);
     EXPECT_EQ(Log, (Calls{
-        Text("DestroyWindow %lu", frame),
-        Text("DestroyPS %lu", ps),  // WM_DESTROY of the client: its presentation space goes
-        Text("DefWindowProc %lu 0x2 0 0", client),
-        "InvalidateRegion 9 0 0",   // the map
-    }));
+                       Text("DestroyWindow %lu", frame),
+                       Text("DestroyPS %lu", ps),  // WM_DESTROY of the client: its presentation space goes
+                       Text("DefWindowProc %lu 0x2 0 0", client),
+                       "InvalidateRegion 9 0 0",  // the map
+                   }));
     EXPECT_STREQ(ClockSlotsInUse, "    *   ");
     EXPECT_EQ(LocationTable[2].LocationStatus, STATUS_BLANK);
     EXPECT_EQ(LocationTable[3].LocationStatus, 1);

@@ -66,7 +66,10 @@ bool Listed(const std::vector<std::string>& items, int place)
     return std::find(items.begin(), items.end(), PlaceText(place)) != items.end();
 }
 
-std::string Title(HWND frame) { return WindowText(frame); }
+std::string Title(HWND frame)
+{
+    return WindowText(frame);
+}
 
 void Repaint(Scene& s)
 {
@@ -82,8 +85,14 @@ RECTL MapRect()
     return r;
 }
 
-RECTL Row(LONG y) { return RECTL{0, y, MapRect().xRight, y + 1}; }
-RECTL Column(LONG x) { return RECTL{x, 0, x + 1, MapRect().yTop}; }
+RECTL Row(LONG y)
+{
+    return RECTL{0, y, MapRect().xRight, y + 1};
+}
+RECTL Column(LONG x)
+{
+    return RECTL{x, 0, x + 1, MapRect().yTop};
+}
 
 // ----- Cancel --------------------------------------------------------------------------------
 
@@ -402,8 +411,8 @@ TEST(MapCommands, ShowClocksGivesTheFocusInSlotOrder)
     for (const harness::Message& m : recorder.messages())
         if (m.msg == WM_SETFOCUS && m.mp2 != 0)
             focused.push_back(m.hwnd);
-    EXPECT_EQ(focused, (std::vector<HWND>{ClockState[1].ClientWindow, ClockState[4].ClientWindow,
-                                          ClockState[6].ClientWindow}));
+    EXPECT_EQ(focused,
+              (std::vector<HWND>{ClockState[1].ClientWindow, ClockState[4].ClientWindow, ClockState[6].ClientWindow}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), ClockState[6].ClientWindow);
 }
 

@@ -76,7 +76,7 @@ TEST(SelectDialog, ListsPlacesByModeAndCancelLeavesNothing)
         std::vector<std::string> items;
     } cases[] = {
         {SELECT_EVERY_PLACE, {"Berlin", "Bombay", "London", "New York", "Paris", "Tokyo"}},
-        {SELECT_CLOCK_PLACES, {"Bombay", "Paris"}},  // the places with a clock
+        {SELECT_CLOCK_PLACES, {"Bombay", "Paris"}},   // the places with a clock
         {SELECT_MARKED_PLACES, {"London", "Tokyo"}},  // the marked places
         {3, {}},
         {-1, {}},
@@ -146,10 +146,14 @@ TEST(SelectDialog, WaysOfClosing)
     } cases[] = {
         {"double click (LN_ENTER)", [](Scene& s) { return ClickItem(s, "Paris", 2); }, TRUE, {Paris, Tokyo, -1}},
         {"Enter key in the list",
-         [](Scene& s) { return Scene::Step([&s] { PushKey(s.host(), VK_NEWLINE); }); }, TRUE, {Tokyo, -1, -1}},
+         [](Scene& s) { return Scene::Step([&s] { PushKey(s.host(), VK_NEWLINE); }); },
+         TRUE,
+         {Tokyo, -1, -1}},
         {"Enter button", [](Scene& s) { return ClickButton(s, IDC_ENTER); }, TRUE, {Tokyo, -1, -1}},
         {"Esc (the default processing's DID_CANCEL)",
-         [](Scene& s) { return Scene::Step([&s] { PushKey(s.host(), VK_ESC); }); }, DID_CANCEL, {-1, -1, -1}},
+         [](Scene& s) { return Scene::Step([&s] { PushKey(s.host(), VK_ESC); }); },
+         DID_CANCEL,
+         {-1, -1, -1}},
         {"Cancel", [](Scene& s) { return ClickButton(s, IDC_CANCEL); }, FALSE, {-1, -1, -1}},
     };
     for (const Case& c : cases) {
@@ -185,7 +189,8 @@ TEST(SelectDialog, SameTextResolvesToTheFirstRecord)
                   ClickButton(s, IDC_ENTER)});
         RunSelect(SELECT_EVERY_PLACE);
         ExpectScriptDone(s);
-        EXPECT_EQ(shown, (std::vector<std::string>{Padded("Lima, Peru"), Padded("Oslo, Norway"), Padded("Oslo, Norway")}));
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{Padded("Lima, Peru"), Padded("Oslo, Norway"), Padded("Oslo, Norway")}));
         EXPECT_EQ(Selection(3), (std::vector<SHORT>{0, 0, -1}));
     }
     {
@@ -348,11 +353,11 @@ TEST(HelpBox, JoiningEndsAndLongTextsAreCut)
     static STRINGTPL strings[] = {
         {400, s1.c_str()}, {401, s2.c_str()}, {402, s3.c_str()}, {403, s4.c_str()},  // too long together
         {410, "one "},     {411, "^two"},     {412, "three"},                        // 412 is not reached
-        {420, "lonely "},                                                          // 421 missing
+        {420, "lonely "},                                                            // 421 missing
         {430, "before "},  {431, ""},         {432, "after"},                        // empty ends it
     };
-    static const RESOURCES resources = {nullptr, 0, nullptr, 0, nullptr, 0, strings,
-                                        sizeof strings / sizeof strings[0], nullptr, 0};
+    static const RESOURCES resources = {nullptr, 0, nullptr, 0, nullptr, 0, strings, sizeof strings / sizeof strings[0],
+                                        nullptr, 0};
     std::string joined = s1 + s2 + s3 + s4;
     std::replace(joined.begin(), joined.end(), '^', '\r');
     struct Case {

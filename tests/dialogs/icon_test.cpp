@@ -10,8 +10,14 @@
 
 namespace {
 
-unsigned U16(const BYTE* d, int at) { return d[at] | (d[at + 1] << 8); }
-unsigned long U32(const BYTE* d, int at) { return U16(d, at) | ((unsigned long)U16(d, at + 2) << 16); }
+unsigned U16(const BYTE* d, int at)
+{
+    return d[at] | (d[at + 1] << 8);
+}
+unsigned long U32(const BYTE* d, int at)
+{
+    return U16(d, at) | ((unsigned long)U16(d, at + 2) << 16);
+}
 
 const ICONTPL* MapIcon()
 {
@@ -22,9 +28,18 @@ const ICONTPL* MapIcon()
 }
 
 // The AND and XOR bits of a pel, x from the left, y from the bottom.
-bool Bit(const BYTE* d, int row, int x) { return (d[32 + row * 8 + x / 8] >> (7 - x % 8)) & 1; }
-bool AndBit(const BYTE* d, int x, int y) { return Bit(d, 64 + y, x); }
-bool XorBit(const BYTE* d, int x, int y) { return Bit(d, y, x); }
+bool Bit(const BYTE* d, int row, int x)
+{
+    return (d[32 + row * 8 + x / 8] >> (7 - x % 8)) & 1;
+}
+bool AndBit(const BYTE* d, int x, int y)
+{
+    return Bit(d, 64 + y, x);
+}
+bool XorBit(const BYTE* d, int x, int y)
+{
+    return Bit(d, y, x);
+}
 
 TEST(MapIcon, HeadersAndSize)
 {
@@ -37,8 +52,8 @@ TEST(MapIcon, HeadersAndSize)
     EXPECT_EQ(U32(d, 2), 1056u);  // total size
     EXPECT_EQ(U16(d, 6), 32u);    // hot spot
     EXPECT_EQ(U16(d, 8), 32u);
-    EXPECT_EQ(U32(d, 10), 32u);   // offset of the bits: 14 + 12 + 6
-    EXPECT_EQ(U32(d, 14), 12u);   // info header size
+    EXPECT_EQ(U32(d, 10), 32u);  // offset of the bits: 14 + 12 + 6
+    EXPECT_EQ(U32(d, 14), 12u);  // info header size
     EXPECT_EQ(U16(d, 18), 64u);
     EXPECT_EQ(U16(d, 20), 128u);  // AND and XOR masks
     EXPECT_EQ(U16(d, 22), 1u);
@@ -80,12 +95,10 @@ TEST(MapIcon, LandAndSeaWhereTheyBelong)
         double lat, lon;
         bool land;
     } places[] = {
-        {"central Africa", 5, 20, true},      {"central Asia", 50, 90, true},
-        {"Brazil", -10, -50, true},           {"central Australia", -25, 135, true},
-        {"North America", 45, -100, true},    {"Antarctica", -75, 0, true},
-        {"Pacific", 0, -140, false},          {"Indian Ocean", -20, 80, false},
-        {"North Atlantic", 30, -40, false},   {"South Atlantic", -30, -15, false},
-        {"above the pole", 95, 0, false},
+        {"central Africa", 5, 20, true},       {"central Asia", 50, 90, true},    {"Brazil", -10, -50, true},
+        {"central Australia", -25, 135, true}, {"North America", 45, -100, true}, {"Antarctica", -75, 0, true},
+        {"Pacific", 0, -140, false},           {"Indian Ocean", -20, 80, false},  {"North Atlantic", 30, -40, false},
+        {"South Atlantic", -30, -15, false},   {"above the pole", 95, 0, false},
     };
     for (const Place& p : places) {
         int x = (int)icon::PelX(p.lon), y = (int)icon::PelY(p.lat);

@@ -34,7 +34,10 @@ const char* FindString(USHORT id)
     return nullptr;
 }
 
-std::string Text(PCSZ text) { return text ? text : "(null)"; }
+std::string Text(PCSZ text)
+{
+    return text ? text : "(null)";
+}
 
 struct ItemRow {
     const char* text;  // nullptr for a separator

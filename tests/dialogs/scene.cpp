@@ -149,8 +149,7 @@ RECTL Scene::labelArea(int index)
     RECTL box = markerBox(index);
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     LONG baseline = box.yBottom - 2;
-    return RECTL{box.xRight + 3, baseline - fm.descent, box.xRight + 3 + 6 * fm.averageWidth,
-                 baseline + fm.ascent};
+    return RECTL{box.xRight + 3, baseline - fm.descent, box.xRight + 3 + 6 * fm.averageWidth, baseline + fm.ascent};
 }
 
 void PushKey(host::HeadlessHost& h, unsigned vk, unsigned ch, unsigned mods)

@@ -34,28 +34,52 @@ public:
     explicit Scene(const RESOURCES* resources);
     ~Scene();
 
-    harness::Desktop& desk() { return program_ ? program_->desktop() : *bare_; }
+    harness::Desktop& desk()
+    {
+        return program_ ? program_->desktop() : *bare_;
+    }
     // What was written to standard error since the scene began: the headless desktop writes
     // each message box there as its caption, ": " and its text with a line end for each CR.
-    std::string errorOutput() const { return program_ ? program_->errorOutput() : bareCapture_->text(); }
-    host::HeadlessHost& host() { return desk().host(); }
+    std::string errorOutput() const
+    {
+        return program_ ? program_->errorOutput() : bareCapture_->text();
+    }
+    host::HeadlessHost& host()
+    {
+        return desk().host();
+    }
 
     // Steps run one at a time whenever a loop waits for input (inside a modal box). Each step
     // looks at the box and queues input or acts on it. The scenario checks with finished()
     // that every step ran and with idleWithoutScript() that no box was left waiting.
     using Step = std::function<void()>;
     void script(std::vector<Step> steps);
-    bool finished() const { return steps_.empty(); }
+    bool finished() const
+    {
+        return steps_.empty();
+    }
     // How often a loop waited for input with no step left (a box that would otherwise stay).
-    int idleWithoutScript() const { return idleWithoutScript_; }
-    int idleCalls() const { return idleCalls_; }
+    int idleWithoutScript() const
+    {
+        return idleWithoutScript_;
+    }
+    int idleCalls() const
+    {
+        return idleCalls_;
+    }
 
     // Sends WM_COMMAND id to the map client as its menu would, and pumps.
     void command(USHORT id);
 
     // The paints and commands that reached the map client since the last reset.
-    int mapPaints() const { return paints_; }
-    const std::vector<USHORT>& mapCommands() const { return commands_; }
+    int mapPaints() const
+    {
+        return paints_;
+    }
+    const std::vector<USHORT>& mapCommands() const
+    {
+        return commands_;
+    }
     void resetCounts();
 
     // The map client's own pels (its surface), row by row, for before-and-after comparisons.

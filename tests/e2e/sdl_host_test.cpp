@@ -18,7 +18,10 @@
 
 // Under the leak checker: the message-bus library that SDL's video start-up brings in keeps an
 // allocation to the end of the process. Only that library is excused.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -27,7 +30,8 @@ using host::InputEvent;
 using host::sdl::InputTranslator;
 using host::sdl::Placement;
 
-SDL_Event KeyEvent(bool down, SDL_Keycode sym, Uint16 mod = 0) {
+SDL_Event KeyEvent(bool down, SDL_Keycode sym, Uint16 mod = 0)
+{
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -36,14 +40,16 @@ SDL_Event KeyEvent(bool down, SDL_Keycode sym, Uint16 mod = 0) {
     return e;
 }
 
-SDL_Event TextEvent(const char* utf8) {
+SDL_Event TextEvent(const char* utf8)
+{
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     return e;
 }
 
-SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
+SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1)
+{
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
@@ -54,7 +60,8 @@ SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
     return e;
 }
 
-TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels) {
+TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels)
+{
     // 640 x 480 in a 1400 x 1000 window: scale 2, bars of 60 left and right, 20 above and below.
     Placement p = host::sdl::PlaceDesktop(640, 480, 1400, 1000);
     EXPECT_EQ(p.scale, 2);
@@ -66,13 +73,14 @@ TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels) {
     EXPECT_EQ(small.offsetX, 0);
     EXPECT_EQ(small.offsetY, 0);
 
-    struct Case { int wx, wy, x, y; } cases[] = {
-        {60, 20, 0, 479},      // the top-left desktop pel
-        {61, 21, 0, 479},      // the same pel at scale 2
-        {62, 22, 1, 478},
-        {1339, 979, 639, 0},   // the bottom-right desktop pel
-        {10, 5, 0, 479},       // in the bars: clamped to the edge
-        {-30, 2000, 0, 0},     // outside the window during a drag
+    struct Case {
+        int wx, wy, x, y;
+    } cases[] = {
+        {60, 20, 0, 479},                           // the top-left desktop pel
+        {61, 21, 0, 479},                           // the same pel at scale 2
+        {62, 22, 1, 478},     {1339, 979, 639, 0},  // the bottom-right desktop pel
+        {10, 5, 0, 479},                            // in the bars: clamped to the edge
+        {-30, 2000, 0, 0},                          // outside the window during a drag
         {5000, -7, 639, 479},
     };
     for (const Case& c : cases) {
@@ -83,8 +91,14 @@ TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels) {
     }
 }
 
-TEST(SdlInput, KeysGiveVirtualKeysAndModifiers) {
-    struct Case { SDL_Keycode sym; Uint16 mod; unsigned vk; unsigned mods; } cases[] = {
+TEST(SdlInput, KeysGiveVirtualKeysAndModifiers)
+{
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        unsigned vk;
+        unsigned mods;
+    } cases[] = {
         {SDLK_F1, 0, VK_F1, 0},
         {SDLK_F10, 0, VK_F10, 0},
         {SDLK_F12, 0, VK_F12, 0},
@@ -117,7 +131,8 @@ TEST(SdlInput, KeysGiveVirtualKeysAndModifiers) {
     }
 }
 
-TEST(SdlInput, CharactersComeOnceWhetherFromTextOrFromTheKey) {
+TEST(SdlInput, CharactersComeOnceWhetherFromTextOrFromTheKey)
+{
     InputTranslator t(Placement{});
     std::vector<InputEvent> out;
     // A plain letter: the key itself gives nothing, the text event the character.
@@ -155,7 +170,8 @@ TEST(SdlInput, CharactersComeOnceWhetherFromTextOrFromTheKey) {
     EXPECT_EQ(out[2].ch, unsigned('Z'));
 }
 
-TEST(SdlInput, MouseButtonsAndDoubleClicks) {
+TEST(SdlInput, MouseButtonsAndDoubleClicks)
+{
     InputTranslator t(host::sdl::PlaceDesktop(640, 480, 1280, 960));
     std::vector<InputEvent> out;
     t.translate(ButtonEvent(true, SDL_BUTTON_LEFT, 100, 100, 1), out);
@@ -182,7 +198,8 @@ TEST(SdlInput, MouseButtonsAndDoubleClicks) {
 // A host on SDL's dummy video driver, whose window surface is plain memory.
 class SdlDummyHost : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         host::SdlOptions o;
         o.desktopWidth = 8;
@@ -191,18 +208,22 @@ protected:
         std::string error;
         host_ = host::CreateSdlHost(o, error);
         ASSERT_NE(host_, nullptr) << error;
-        for (Uint32 id = 1; id < 16 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+        for (Uint32 id = 1; id < 16 && !window_; ++id)
+            window_ = SDL_GetWindowFromID(id);
         ASSERT_NE(window_, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         host_.reset();
         unsetenv("SDL_VIDEODRIVER");
     }
-    uint32_t WindowPel(int x, int y) {
+    uint32_t WindowPel(int x, int y)
+    {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
     }
-    void Drain() {
+    void Drain()
+    {
         InputEvent ev;
         while (host_->nextEvent(ev, 0)) {
         }
@@ -212,7 +233,8 @@ protected:
     SDL_Window* window_ = nullptr;
 };
 
-TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle) {
+TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle)
+{
     host::Framebuffer& fb = host_->framebuffer();
     ASSERT_EQ(fb.width, 8);
     ASSERT_EQ(fb.height, 6);
@@ -221,7 +243,8 @@ TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle) {
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 12);
     for (int y = 0; y < fb.height; ++y)
-        for (int x = 0; x < fb.width; ++x) fb.pels[y * fb.stride + x] = 0x010000 * (y + 1) + 0x000100 * (x + 1);
+        for (int x = 0; x < fb.width; ++x)
+            fb.pels[y * fb.stride + x] = 0x010000 * (y + 1) + 0x000100 * (x + 1);
     const host::Rect damage{2, 1, 4, 3};  // columns 2-3, rows 1-2
     host_->present(&damage, 1);
     for (int wy = 0; wy < 12; ++wy) {
@@ -233,7 +256,8 @@ TEST_F(SdlDummyHost, PresentScalesOnlyTheDamagedRectangle) {
     }
 }
 
-TEST_F(SdlDummyHost, PresentAtScaleTwoCoversEachRectangleExactly) {
+TEST_F(SdlDummyHost, PresentAtScaleTwoCoversEachRectangleExactly)
+{
     // Rectangles at both edges, one column wide, the whole width, and one reaching past the
     // desktop: each round draws a new pattern and only its rectangle may change in the window.
     host::Framebuffer& fb = host_->framebuffer();
@@ -243,20 +267,24 @@ TEST_F(SdlDummyHost, PresentAtScaleTwoCoversEachRectangleExactly) {
     for (const host::Rect& r : rounds) {
         tone += 0x102030;
         for (int y = 0; y < fb.height; ++y)
-            for (int x = 0; x < fb.width; ++x) fb.pels[y * fb.stride + x] = (tone + 0x000101 * (y * 8 + x)) & 0xFFFFFF;
+            for (int x = 0; x < fb.width; ++x)
+                fb.pels[y * fb.stride + x] = (tone + 0x000101 * (y * 8 + x)) & 0xFFFFFF;
         host_->present(&r, 1);
         for (int y = std::max(0, r.y0); y < std::min(fb.height, r.y1); ++y)
             for (int x = std::max(0, r.x0); x < std::min(fb.width, r.x1); ++x)
-                for (int k = 0; k < 4; ++k) expected[(2 * y + k / 2) * 16 + 2 * x + k % 2] = fb.pels[y * fb.stride + x];
+                for (int k = 0; k < 4; ++k)
+                    expected[(2 * y + k / 2) * 16 + 2 * x + k % 2] = fb.pels[y * fb.stride + x];
         for (int wy = 0; wy < 12; ++wy)
             for (int wx = 0; wx < 16; ++wx)
                 ASSERT_EQ(WindowPel(wx, wy), expected[wy * 16 + wx]) << r.x0 << "," << r.y0 << ": " << wx << "," << wy;
     }
 }
 
-TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows) {
+TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows)
+{
     host::Framebuffer& fb = host_->framebuffer();
-    for (int i = 0; i < fb.width * fb.height; ++i) fb.pels[i] = 0xCCCCCC;
+    for (int i = 0; i < fb.width * fb.height; ++i)
+        fb.pels[i] = 0xCCCCCC;
     const host::Rect all{0, 0, fb.width, fb.height};
     host_->present(&all, 1);
     // 8 x 6 in 30 x 20: scale 3 (24 x 18), bars of 3 left and right, 1 above and below.
@@ -278,7 +306,8 @@ TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows) {
     EXPECT_EQ(ev.y, 5);
 }
 
-TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough) {
+TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough)
+{
     host_.reset();
     host::SdlOptions o;
     o.desktopWidth = 8;
@@ -303,7 +332,8 @@ TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough) {
     EXPECT_FALSE(host_->nextEvent(ev, 0));
 }
 
-TEST(SdlHost, NoDisplayGivesNullAndOneLineError) {
+TEST(SdlHost, NoDisplayGivesNullAndOneLineError)
+{
     const char* saved = std::getenv("DISPLAY");
     std::string keep = saved ? saved : "";
     unsetenv("DISPLAY");
@@ -330,8 +360,10 @@ TEST(SdlHost, NoDisplayGivesNullAndOneLineError) {
     EXPECT_NE(error2.find(name), std::string::npos) << error2;
     EXPECT_EQ(error2.find('\n'), std::string::npos);
 
-    if (saved) setenv("DISPLAY", keep.c_str(), 1);
-    else unsetenv("DISPLAY");
+    if (saved)
+        setenv("DISPLAY", keep.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -41,9 +41,11 @@ LONGLONG Seconds(const host::WallTime& t)
     // Days from 1970-01-01 by the civil calendar, for the years of the cases.
     static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     LONGLONG days = 0;
-    for (int y = 1970; y < t.year; y++) days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+    for (int y = 1970; y < t.year; y++)
+        days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
     days += before[t.month - 1] + t.day - 1;
-    if (t.month > 2 && t.year % 4 == 0) days += 1;
+    if (t.month > 2 && t.year % 4 == 0)
+        days += 1;
     return days * 86400 + t.hours * 3600 + t.minutes * 60 + t.seconds;
 }
 
@@ -54,8 +56,14 @@ double FromSun(double longitude, double subsolar)
     return d > 180.0 ? 360.0 - d : d;
 }
 
-bool IsDay(uint32_t p) { return p == kSea || p == kLand; }
-bool IsNight(uint32_t p) { return p == kNightSea || p == kNightLand; }
+bool IsDay(uint32_t p)
+{
+    return p == kSea || p == kLand;
+}
+bool IsNight(uint32_t p)
+{
+    return p == kNightSea || p == kNightLand;
+}
 
 std::string Reference(bool night)
 {
@@ -81,12 +89,16 @@ protected:
         ASSERT_EQ(client.xRight, 360);
         ASSERT_EQ(client.yTop, 180);
     }
-    uint32_t At(int x, int y) { return program->desktop().windowPel(MapClient, x, y); }
+    uint32_t At(int x, int y)
+    {
+        return program->desktop().windowPel(MapClient, x, y);
+    }
     std::vector<uint32_t> Pels()
     {
         std::vector<uint32_t> all;
         for (int y = 0; y < 180; y++)
-            for (int x = 0; x < 360; x++) all.push_back(At(x, y));
+            for (int x = 0; x < 360; x++)
+                all.push_back(At(x, y));
         return all;
     }
     void Repaint()
@@ -127,7 +139,8 @@ TEST_F(DayAndNight, AtTheEquinoxTheTerminatorIsNinetyDegreesFromTheSunOnEveryLat
         const double band = std::acos(std::sin(-6.0 * kRadians) / std::cos(latitude * kRadians)) / kRadians;
         int nightNearTerminator[2] = {0, 0};
         for (int x = 0; x < 360; x++) {
-            if (NearSun(x, y, sun)) continue;
+            if (NearSun(x, y, sun))
+                continue;
             const double longitude = x + 0.5 - 170.0;
             const double d = FromSun(longitude, sun.SubsolarLongitude);
             const uint32_t p = At(x, y);
@@ -163,15 +176,18 @@ TEST_F(DayAndNight, AtTheJuneSolsticeTheArcticIsAllDayAndTheAntarcticAllNight)
     // degrees (with the band above the pole, shaded as the pole), rows 0 to 6 south of 73.
     int day = 0, night = 0;
     for (int x = 0; x < 360; x++) {
-        for (int y = 147; y < 180; y++) day += IsDay(At(x, y));
-        for (int y = 0; y <= 6; y++) night += IsNight(At(x, y));
+        for (int y = 147; y < 180; y++)
+            day += IsDay(At(x, y));
+        for (int y = 0; y <= 6; y++)
+            night += IsNight(At(x, y));
     }
     EXPECT_EQ(day, 360 * 33);
     EXPECT_EQ(night, 360 * 7);
     // Between them both halves of the world appear on the same row: the equator's row has day
     // and night.
     int equatorDay = 0;
-    for (int x = 0; x < 360; x++) equatorDay += IsDay(At(x, 80));
+    for (int x = 0; x < 360; x++)
+        equatorDay += IsDay(At(x, 80));
     EXPECT_GT(equatorDay, 170);
     EXPECT_LT(equatorDay, 190);
 }
@@ -185,13 +201,7 @@ TEST_F(DayAndNight, TheSunStandsAtTheSubsolarPoint)
     EXPECT_EQ(sx, 130);  // 39.6 degrees west, over the Atlantic
     EXPECT_EQ(sy, 80);
     const char* symbol[7] = {
-        "...#...",
-        ".#...#.",
-        "..###..",
-        "#.###.#",
-        "..###..",
-        ".#...#.",
-        "...#...",
+        "...#...", ".#...#.", "..###..", "#.###.#", "..###..", ".#...#.", "...#...",
     };
     for (int row = 0; row < 7; row++)
         for (int col = 0; col < 7; col++) {
@@ -214,11 +224,13 @@ TEST_F(DayAndNight, GridMarkersAndLabelsAreDrawnOverTheNight)
     // and its white name from (275, 90).
     EXPECT_TRUE(IsNight(At(268, 93)));
     for (int x = 269; x <= 271; x++)
-        for (int y = 92; y <= 94; y++) EXPECT_EQ(At(x, y), kYellow) << x << "," << y;
+        for (int y = 92; y <= 94; y++)
+            EXPECT_EQ(At(x, y), kYellow) << x << "," << y;
     const auto& font = gpi::DefaultFontMetrics();
     int white = 0;
     for (int x = 275; x < 275 + gpi::TextWidth("Bangkok", 7); x++)
-        for (int y = 90 - font.descent; y < 90 + font.ascent; y++) white += At(x, y) == gpi::ColorToRgb(CLR_WHITE);
+        for (int y = 90 - font.descent; y < 90 + font.ascent; y++)
+            white += At(x, y) == gpi::ColorToRgb(CLR_WHITE);
     EXPECT_GT(white, 6);
     // The equator is dotted in brown over the night side as over the day side.
     int brown = 0, under = 0;
@@ -246,7 +258,8 @@ TEST_F(DayAndNight, TheMenuItemTogglesTheShadingAndItsCheckMark)
     EXPECT_EQ(CheckMark(), 0);
     const std::vector<uint32_t> plain = Pels();
     int nightPels = 0;
-    for (uint32_t p : plain) nightPels += IsNight(p);
+    for (uint32_t p : plain)
+        nightPels += IsNight(p);
     EXPECT_EQ(nightPels, 0);
 
     // Alt+M opens the Map pull-down, D chooses "~Day and Night".
@@ -255,7 +268,8 @@ TEST_F(DayAndNight, TheMenuItemTogglesTheShadingAndItsCheckMark)
     EXPECT_EQ(DayNightOn, 1);
     EXPECT_EQ(CheckMark(), MIA_CHECKED);
     nightPels = 0;
-    for (uint32_t p : Pels()) nightPels += IsNight(p);
+    for (uint32_t p : Pels())
+        nightPels += IsNight(p);
     EXPECT_GT(nightPels, 360 * 180 / 3);
 
     program->desktop().keyChar('m', host::ModAlt);
@@ -282,7 +296,8 @@ TEST_F(DayAndNight, TheMinuteUpdateRepaintsOnlyWhenTheTerminatorMoved)
     harness::Recorder recorder;
     auto paints = [&] {
         int n = 0;
-        for (const harness::Message& m : recorder.messages()) n += m.hwnd == MapClient && m.msg == WM_PAINT;
+        for (const harness::Message& m : recorder.messages())
+            n += m.hwnd == MapClient && m.msg == WM_PAINT;
         return n;
     };
     // Seconds 1 to 59 never repaint.

@@ -53,10 +53,8 @@ TEST(MapPaintGolden, EveryPelAsBeforeAtSeveralSizes)
         uint64_t checksum;
     };
     const Case cases[] = {
-        {400, 280, false, 0xda1d779a2b6f07fbull},
-        {400, 280, true, 0x571adc60d0cb6697ull},
-        {211, 127, true, 0xea08e419d124454full},
-        {1000, 333, true, 0x4623834ed1694eebull},
+        {400, 280, false, 0xda1d779a2b6f07fbull},  {400, 280, true, 0x571adc60d0cb6697ull},
+        {211, 127, true, 0xea08e419d124454full},   {1000, 333, true, 0x4623834ed1694eebull},
         {1920, 1080, true, 0x8d3ce249dd0d9897ull},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,10 @@ namespace {
 
 class MapPaint : public ::testing::Test {
 protected:
-    void SetUp() override { maprec::Reset(); }
+    void SetUp() override
+    {
+        maprec::Reset();
+    }
 
     // A full paint of a client of the given size; the log starts afresh after it.
     void PaintAt(LONG width, LONG height)
@@ -48,9 +51,9 @@ TEST_F(MapPaint, ProjectsTheWorkedExamplesWithTruncationTowardZero)
         {58.5, -5.0, 165, 138},
         {-80.0, -175.0, -5, 0},
         {67.0, 190.0, 360, 147},
-        {0.0, -170.5, 0, 80},    // -0.5 truncates to 0, not -1
-        {-80.9, -170.9, 0, 0},   // -0.9 gives 0
-        {-85.5, -175.5, -5, -5}, // -5.5 gives -5
+        {0.0, -170.5, 0, 80},     // -0.5 truncates to 0, not -1
+        {-80.9, -170.9, 0, 0},    // -0.9 gives 0
+        {-85.5, -175.5, -5, -5},  // -5.5 gives -5
         {12.9 - 80.0, 12.9 - 170.0, 12, 12},
     };
     for (auto& c : cases) {
@@ -81,7 +84,8 @@ TEST_F(MapPaint, ZeroWidthOrHeightProjectsEveryPointOntoTheEdgeAndCompletes)
         EXPECT_EQ(zeroWidth ? MapTransform.OffsetX : MapTransform.OffsetY, 0.0);
         ASSERT_EQ(recording::PolyLines.size(), 18u);
         for (const auto& line : recording::PolyLines)
-            for (const POINTL& p : line) ASSERT_EQ(zeroWidth ? p.x : p.y, 0);
+            for (const POINTL& p : line)
+                ASSERT_EQ(zeroWidth ? p.x : p.y, 0);
         EXPECT_EQ(Log.back(), "EndPaint 77");
     }
 }
@@ -97,8 +101,8 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
                          "BeginPaint 9 0",         // WinBeginPaint(map, NULLHANDLE, &update)
                          "Fill 77 10 20 30 40 9",  // the update rectangle in MapBackgroundColor
                          "QueryWindowRect 9",
-                         "Color 15",               // MapLandColor, once, on MapPS
-                         "Move 165 138",           // Great Britain's first point
+                         "Color 15",      // MapLandColor, once, on MapPS
+                         "Move 165 138",  // Great Britain's first point
                          "BeginArea 1",
                          "PolyLine 24",
                          "EndArea",
@@ -110,7 +114,8 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
     // One area per polygon, each given the points after its first.
     const size_t counts[] = {24, 11, 205, 9, 5, 20, 9, 5, 9, 6, 10, 75, 5, 4, 5, 27, 12, 22};
     ASSERT_EQ(recording::PolyLines.size(), std::size(counts));
-    for (size_t k = 0; k < std::size(counts); k++) EXPECT_EQ(recording::PolyLines[k].size(), counts[k]) << k;
+    for (size_t k = 0; k < std::size(counts); k++)
+        EXPECT_EQ(recording::PolyLines[k].size(), counts[k]) << k;
     EXPECT_EQ(recording::Count("BeginArea 1"), 18);
     EXPECT_EQ(recording::Count("EndArea"), 18);
 
@@ -119,7 +124,8 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
     EXPECT_EQ(recording::PolyLines[0].back().x, 165);
     EXPECT_EQ(recording::PolyLines[0].back().y, 138);
     LONG right = 0;
-    for (const POINTL& p : recording::PolyLines[2]) right = std::max(right, p.x);
+    for (const POINTL& p : recording::PolyLines[2])
+        right = std::max(right, p.x);
     EXPECT_EQ(right, 360);
 }
 
@@ -191,8 +197,7 @@ TEST_F(MapPaint, LatitudeLinesRunSouthToNorthDottedWithTheEquatorInItsColour)
         int y = latitude + 80;
         std::vector<std::string> line(Log.begin() + 4 * k, Log.begin() + 4 * k + 4);
         EXPECT_EQ(line, (std::vector<std::string>{
-                            "Color " + std::to_string(latitude == 0 ? CLR_GREEN : CLR_RED),
-                            "LineType 1",
+                            "Color " + std::to_string(latitude == 0 ? CLR_GREEN : CLR_RED), "LineType 1",
                             "Move -10 " + std::to_string(y),  // from longitude -180
                             "Line 360 " + std::to_string(y),  // to longitude 190, the right edge
                         }));
@@ -212,8 +217,7 @@ TEST_F(MapPaint, LongitudeLinesRunWestToEastDottedWithThePrimeMeridianInItsColou
         std::string x = std::to_string(longitude + 170);
         std::vector<std::string> line(Log.begin() + 4 * k, Log.begin() + 4 * k + 4);
         EXPECT_EQ(line, (std::vector<std::string>{
-                            "Color " + std::to_string(longitude == 0 ? CLR_CYAN : CLR_PINK),
-                            "LineType 1",
+                            "Color " + std::to_string(longitude == 0 ? CLR_CYAN : CLR_PINK), "LineType 1",
                             "Move " + x + " -10",  // from latitude -90
                             "Line " + x + " 170",  // to the North Pole's row
                         }));
@@ -250,11 +254,11 @@ TEST_F(MapPaint, MarkerBoxAndLabelAddTheirPelBeforeTruncating)
     } cases[] = {
         {"  0  0 E  0  0 N  5.30   Null Island, Atlantic",
          {
-             "Color 6",          // MarkerBoxColor
-             "Move 169 81",      // upper-left corner
-             "Box 3 171 79 0 0", // lower-right corner, outline and fill, square
-             "Color -2",         // MarkerLabelColor for a marked place
-             "Move 175 77",      // 4 right and 2 below the lower-right corner
+             "Color 6",           // MarkerBoxColor
+             "Move 169 81",       // upper-left corner
+             "Box 3 171 79 0 0",  // lower-right corner, outline and fill, square
+             "Color -2",          // MarkerLabelColor for a marked place
+             "Move 175 77",       // 4 right and 2 below the lower-right corner
              "Text 11 Null Island",
          }},
         // The place's x is 0.5 and its y -0.5: the corner is trunc(0.5 - 1.0) = 0 and
@@ -290,13 +294,29 @@ TEST_F(MapPaint, LabelsTakeTheMarkerColourOrTheirClockFaceColour)
     EXPECT_EQ(recording::Only({"Color", "Move", "Text"}),
               (std::vector<std::string>{
                   // London: (-0.1167, 51.5) gives the corner (168, 132).
-                  "Color 6", "Move 168 132", "Color -2", "Move 174 128", "Text 6 London",
+                  "Color 6",
+                  "Move 168 132",
+                  "Color -2",
+                  "Move 174 128",
+                  "Text 6 London",
                   // St. John's, clock slot 5: (-52.7167, 47.5667) gives (116, 128).
-                  "Color 6", "Move 116 128", "Color -1", "Move 122 124", "Text 10 St. John's",
+                  "Color 6",
+                  "Move 116 128",
+                  "Color -1",
+                  "Move 122 124",
+                  "Text 10 St. John's",
                   // Clock slot 0 and an empty name.
-                  "Color 6", "Move 169 81", "Color 1", "Move 175 77", "Text 0 ",
+                  "Color 6",
+                  "Move 169 81",
+                  "Color 1",
+                  "Move 175 77",
+                  "Text 0 ",
                   // A status outside the slots is drawn in the marker label colour.
-                  "Color 6", "Move 170 82", "Color -2", "Move 176 78", "Text 3 Odd",
+                  "Color 6",
+                  "Move 170 82",
+                  "Color -2",
+                  "Move 176 78",
+                  "Text 3 Odd",
               }));
 }
 
@@ -329,8 +349,10 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
             continue;
         }
         char kind = s[0];
-        if (std::sscanf(s.c_str(), "Line %d %d", &x, &y) == 2) kind = y == moveY ? 'P' : 'M';
-        if (layers.empty() || layers.back() != kind) layers += kind;
+        if (std::sscanf(s.c_str(), "Line %d %d", &x, &y) == 2)
+            kind = y == moveY ? 'P' : 'M';
+        if (layers.empty() || layers.back() != kind)
+            layers += kind;
     }
     EXPECT_EQ(layers, "BPMBT");
     EXPECT_EQ(recording::Count("Box"), 3);  // both places in the mark-all pass, then B's label box
@@ -338,8 +360,10 @@ TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
     // The outline comes before every overlay.
     size_t lastArea = 0, firstBox = Log.size();
     for (size_t i = 0; i < Log.size(); i++) {
-        if (Log[i] == "EndArea") lastArea = i;
-        if (Log[i].rfind("Box", 0) == 0 && firstBox == Log.size()) firstBox = i;
+        if (Log[i] == "EndArea")
+            lastArea = i;
+        if (Log[i].rfind("Box", 0) == 0 && firstBox == Log.size())
+            firstBox = i;
     }
     EXPECT_LT(lastArea, firstBox);
 }
@@ -354,9 +378,10 @@ TEST_F(MapPaint, DayAndNightLieBetweenTheOutlineAndTheOverlays)
     DayNightOn = 1;
     PaintAt(360, 180);
     std::vector<std::string> order;
-    for (const std::string& s : recording::Only({"EndArea", "DrawDayAndNight", "DrawSunSymbol", "Box", "Line ",
-                                                 "Text"}))
-        if (order.empty() || order.back() != s.substr(0, 4)) order.push_back(s.substr(0, 4));
+    for (const std::string& s :
+         recording::Only({"EndArea", "DrawDayAndNight", "DrawSunSymbol", "Box", "Line ", "Text"}))
+        if (order.empty() || order.back() != s.substr(0, 4))
+            order.push_back(s.substr(0, 4));
     EXPECT_EQ(order, (std::vector<std::string>{"EndA", "Draw", "Box ", "Draw", "Line", "Box ", "Text"}));
     EXPECT_EQ(recording::Only({"DrawDayAndNight", "DrawSunSymbol"}),
               (std::vector<std::string>{"DrawDayAndNight whole 1", "DrawSunSymbol"}));

@@ -24,8 +24,7 @@ const uint32_t kBrown = gpi::ColorToRgb(CLR_BROWN);
 
 std::string Reference()
 {
-    return Lines({"* map pixel tests"}) +
-           PlaceLine(0, 0, 'E', 0, 0, 'N', "0.00", "Origin, Gulf of Guinea") +
+    return Lines({"* map pixel tests"}) + PlaceLine(0, 0, 'E', 0, 0, 'N', "0.00", "Origin, Gulf of Guinea") +
            PlaceLine(140, 0, 'W', 30, 0, 'N', "-10.00", "Pacific, Ocean") +
            PlaceLine(20, 0, 'E', 5, 0, 'N', "1.00", "Bangui, Central Africa");
 }
@@ -50,13 +49,17 @@ protected:
         WinInvalidateRect(MapClient, nullptr, FALSE);
         program.desktop().pump();
     }
-    uint32_t At(int x, int y) { return program.desktop().windowPel(MapClient, x, y); }
+    uint32_t At(int x, int y)
+    {
+        return program.desktop().windowPel(MapClient, x, y);
+    }
     // The pels of a rectangle (right and top exclusive) that have the colour.
     int CountIn(int x0, int y0, int x1, int y1, uint32_t rgb)
     {
         int n = 0;
         for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) n += At(x, y) == rgb;
+            for (int x = x0; x < x1; x++)
+                n += At(x, y) == rgb;
         return n;
     }
 };
@@ -80,7 +83,8 @@ TEST_F(MapPixels, SeaAndLandWhereTheAnswerIsCertain)
         {"the South Atlantic", -30, -15, kSea},
         {"the Indian Ocean", -20, 80, kSea},
     };
-    for (auto& c : cases) EXPECT_EQ(At(c.lon + 170, c.lat + 80), c.rgb) << c.where;
+    for (auto& c : cases)
+        EXPECT_EQ(At(c.lon + 170, c.lat + 80), c.rgb) << c.where;
     // Above the North Pole (the top 1/18 of the client) there is only sea.
     EXPECT_EQ(CountIn(0, 170, 360, 180, kSea), 360 * 10);
 }

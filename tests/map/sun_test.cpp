@@ -27,8 +27,10 @@ LONGLONG At2026(int month, int day, int hours, int minutes)
 double AngleBetween(double a, double b)
 {
     double d = std::fmod(a - b, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d < -180.0) d += 360.0;
+    if (d > 180.0)
+        d -= 360.0;
+    if (d < -180.0)
+        d += 360.0;
     return d;
 }
 

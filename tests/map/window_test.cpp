@@ -5,8 +5,8 @@
 #include "startup/veltrax.h"
 #include "tests/map/map_recording.h"
 
-using recording::Log;
 using maprec::MapWindow;
+using recording::Log;
 
 namespace {
 
@@ -29,11 +29,11 @@ TEST_F(MapWindowTest, CreateMakesThePresentationSpaceAndSetsTheAreaOptions)
     MapPS = NULLHANDLE;
     EXPECT_EQ(Send(WM_CREATE), 0u);
     EXPECT_EQ(Log, (std::vector<std::string>{
-                       "InvalidateRegion 9 0 0",          // the whole window, children not included
+                       "InvalidateRegion 9 0 0",  // the whole window, children not included
                        "OpenWindowDC 9",
                        "CreatePS 5 1009 400x350 0x4008",  // pels, associated, normal
                        "Associate 3009 1009",
-                       "SetMix 3009 2",                   // overpaint
+                       "SetMix 3009 2",  // overpaint
                    }));
     EXPECT_EQ(MapPS, maprec::CreatedPS);
     EXPECT_EQ(MapDC, maprec::WindowDC);

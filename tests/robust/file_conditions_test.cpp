@@ -18,7 +18,10 @@ namespace {
 using testprogram::BundledFile;
 using testprogram::Program;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 const char* const kNotFound = "Veltrax - Location Reference File not found! ";
 const char* const kOpenFailed = "Failed trying to Open Location File! ";
@@ -29,7 +32,8 @@ struct Condition {
     std::function<std::unique_ptr<testprogram::LockingProcess>(const testprogram::TempDir&)> make;
 };
 
-TEST(FileConditions, TheCheckerReportsWhatStopsStartUpWithStartUpsMessage) {
+TEST(FileConditions, TheCheckerReportsWhatStopsStartUpWithStartUpsMessage)
+{
     const std::string bytes = BundledFile();
     const Condition conditions[] = {
         {"a file start-up reads", nullptr,

@@ -21,19 +21,24 @@ const std::vector<std::string> kEightClocks = {"/C:Tokyo", "/c:Mumbai",   "/C:Me
                                                "/C:Sao",   "/C:New York", "/c:Karachi", "/C:Buenos"};
 
 // Keys a person reaches for in menus, dialogs and message boxes.
-const unsigned kKeys[] = {VK_F10, VK_ALT, VK_ESC, VK_ENTER, VK_NEWLINE, VK_TAB, VK_BACKTAB, VK_LEFT, VK_RIGHT,
-                          VK_UP,  VK_DOWN, VK_F1, VK_SPACE, VK_HOME, VK_END, VK_PAGEUP, VK_PAGEDOWN, VK_F4,
-                          VK_F5,  VK_F9};
+const unsigned kKeys[] = {VK_F10,  VK_ALT,    VK_ESC,      VK_ENTER, VK_NEWLINE, VK_TAB,   VK_BACKTAB,
+                          VK_LEFT, VK_RIGHT,  VK_UP,       VK_DOWN,  VK_F1,      VK_SPACE, VK_HOME,
+                          VK_END,  VK_PAGEUP, VK_PAGEDOWN, VK_F4,    VK_F5,      VK_F9};
 
 class Generator {
 public:
-    Generator(uint64_t seed, host::HeadlessHost& h) : rng_(seed), h_(h) {}
+    Generator(uint64_t seed, host::HeadlessHost& h) : rng_(seed), h_(h)
+    {}
 
-    int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+    int below(int n)
+    {
+        return static_cast<int>(rng_() % static_cast<uint64_t>(n));
+    }
 
     // A point: mostly inside a window that is there (where the frames, menus and dialogs are),
     // sometimes anywhere on the desktop or just off it.
-    POINTL point() {
+    POINTL point()
+    {
         std::vector<RECTL> rects;
         for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); w; w = WinQueryWindow(w, QW_NEXT, FALSE)) {
             SWP swp;
@@ -42,25 +47,32 @@ public:
         }
         if (!rects.empty() && below(10) < 8) {
             // The front windows (menus, dialogs) a little more often than the ones behind.
-            const RECTL& r = rects[std::min<size_t>(below(static_cast<int>(rects.size())), below(3) == 0 ? 0 : rects.size() - 1)];
+            const RECTL& r =
+                rects[std::min<size_t>(below(static_cast<int>(rects.size())), below(3) == 0 ? 0 : rects.size() - 1)];
             return POINTL{r.xLeft + below(r.xRight - r.xLeft), r.yBottom + below(r.yTop - r.yBottom)};
         }
         return POINTL{below(660) - 10, below(500) - 10};
     }
 
-    unsigned mods() {
+    unsigned mods()
+    {
         const int m = below(12);
         return m == 0 ? host::ModAlt : m == 1 ? host::ModShift : m == 2 ? host::ModCtrl : 0u;
     }
 
-    void pushModifiers(unsigned mods, bool down) {
-        if (mods & host::ModShift) h_.pushKey(VK_SHIFT, 0, down ? mods : 0, down);
-        if (mods & host::ModCtrl) h_.pushKey(VK_CTRL, 0, down ? mods : 0, down);
-        if (mods & host::ModAlt) h_.pushKey(VK_ALT, 0, down ? mods : 0, down);
+    void pushModifiers(unsigned mods, bool down)
+    {
+        if (mods & host::ModShift)
+            h_.pushKey(VK_SHIFT, 0, down ? mods : 0, down);
+        if (mods & host::ModCtrl)
+            h_.pushKey(VK_CTRL, 0, down ? mods : 0, down);
+        if (mods & host::ModAlt)
+            h_.pushKey(VK_ALT, 0, down ? mods : 0, down);
     }
 
     // Queues one event (a click is one event of several host events) and lets time pass.
-    void next() {
+    void next()
+    {
         const int kind = below(100);
         if (kind < 30) {
             const POINTL p = point();
@@ -119,7 +131,8 @@ private:
 };
 
 // The program's invariants while it runs (before its teardown).
-void CheckInvariants(uint64_t seed, long event) {
+void CheckInvariants(uint64_t seed, long event)
+{
     SCOPED_TRACE("seed " + std::to_string(seed) + ", after event " + std::to_string(event));
     for (int k = 0; k < 8; ++k) {
         const bool inUse = ClockSlotsInUse[k] == '*';
@@ -132,9 +145,11 @@ void CheckInvariants(uint64_t seed, long event) {
     }
     for (int i = 0; i < LocationCount; ++i) {
         const char s = LocationTable[i].LocationStatus;
-        const bool ok = s == STATUS_BLANK || s == STATUS_MARKED || (s >= 0 && s < 8 && ClockSlotsInUse[static_cast<int>(s)] == '*');
+        const bool ok =
+            s == STATUS_BLANK || s == STATUS_MARKED || (s >= 0 && s < 8 && ClockSlotsInUse[static_cast<int>(s)] == '*');
         EXPECT_TRUE(ok) << "place " << i << " has status " << static_cast<int>(s);
-        if (!ok) break;
+        if (!ok)
+            break;
     }
     EXPECT_EQ(ClockSlotsInUse[8], '\0');
     if (MapFrame != NULLHANDLE) {
@@ -145,7 +160,8 @@ void CheckInvariants(uint64_t seed, long event) {
 
 }  // namespace
 
-Result Run(uint64_t seed, long events) {
+Result Run(uint64_t seed, long events)
+{
     std::printf("monkey: seed %llu, %ld events\n", static_cast<unsigned long long>(seed), events);
     std::fflush(stdout);
     const std::string file = BundledFile();
@@ -155,32 +171,34 @@ Result Run(uint64_t seed, long events) {
     while (result.events < events && !::testing::Test::HasFatalFailure()) {
         ++result.runs;
         {
-        testprogram::Program p(file);
-        Generator g(seed + static_cast<uint64_t>(result.runs) * 0x9E3779B97F4A7C15ull, p.host());
-        if (!p.start(kEightClocks)) {
-            ADD_FAILURE() << "start-up failed in run " << result.runs;
-            break;
-        }
-        // Every start-up holds the same pels: nothing of an earlier run is left behind.
-        if (result.runs == 1) surfacesAfterStart = win::SurfaceBytes();
-        EXPECT_EQ(win::SurfaceBytes(), surfacesAfterStart) << "run " << result.runs;
-        long checkedAt = result.events;
-        p.host().setIdleHook([&] {
-            if (result.events >= events) return false;
-            // The invariants between events too, every so often, while menus and dialogs are open.
-            if (result.events - checkedAt >= 500) {
-                CheckInvariants(seed, result.events);
-                checkedAt = result.events;
+            testprogram::Program p(file);
+            Generator g(seed + static_cast<uint64_t>(result.runs) * 0x9E3779B97F4A7C15ull, p.host());
+            if (!p.start(kEightClocks)) {
+                ADD_FAILURE() << "start-up failed in run " << result.runs;
+                break;
             }
-            g.next();
-            ++result.events;
-            return true;
-        });
-        p.runMessageLoop();
-        p.host().setIdleHook(nullptr);
-        CheckInvariants(seed, result.events);
-        result.virtualMs += g.virtualMs;
-        p.finish();
+            // Every start-up holds the same pels: nothing of an earlier run is left behind.
+            if (result.runs == 1)
+                surfacesAfterStart = win::SurfaceBytes();
+            EXPECT_EQ(win::SurfaceBytes(), surfacesAfterStart) << "run " << result.runs;
+            long checkedAt = result.events;
+            p.host().setIdleHook([&] {
+                if (result.events >= events)
+                    return false;
+                // The invariants between events too, every so often, while menus and dialogs are open.
+                if (result.events - checkedAt >= 500) {
+                    CheckInvariants(seed, result.events);
+                    checkedAt = result.events;
+                }
+                g.next();
+                ++result.events;
+                return true;
+            });
+            p.runMessageLoop();
+            p.host().setIdleHook(nullptr);
+            CheckInvariants(seed, result.events);
+            result.virtualMs += g.virtualMs;
+            p.finish();
         }
         // The heap once a run and its desktop are gone: level from run to run. The first run
         // makes what lives for the process (the font's glyphs), so the second is the measure.

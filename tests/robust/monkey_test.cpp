@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(Monkey, RandomInputKeepsTheProgramsInvariants) {
+TEST(Monkey, RandomInputKeepsTheProgramsInvariants)
+{
     const char* events = std::getenv("VELTRAX_MONKEY_EVENTS");
     const char* seed = std::getenv("VELTRAX_MONKEY_SEED");
     if (events != nullptr) {
@@ -17,7 +18,8 @@ TEST(Monkey, RandomInputKeepsTheProgramsInvariants) {
     }
     for (uint64_t s : {1u, 2u, 3u, 4u, 5u, 6u}) {
         monkey::Run(s, 6000);
-        if (HasFailure()) break;
+        if (HasFailure())
+            break;
     }
 }
 

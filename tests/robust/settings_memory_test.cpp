@@ -19,13 +19,15 @@ using testprogram::Line;
 using testprogram::Program;
 
 // The bundled file with setting lines added after its own (a later line wins).
-std::string WithSettings(const std::vector<std::string>& lines) {
+std::string WithSettings(const std::vector<std::string>& lines)
+{
     std::string bytes = BundledFile();
-    for (const std::string& l : lines) bytes += Line(l);
+    for (const std::string& l : lines)
+        bytes += Line(l);
     return bytes;
 }
 
-const std::vector<std::string> kEightClocks = {"/C:Tokyo", "/C:Mumbai",  "/C:Mexico", "/C:Shanghai",
+const std::vector<std::string> kEightClocks = {"/C:Tokyo", "/C:Mumbai",   "/C:Mexico",  "/C:Shanghai",
                                                "/C:Sao",   "/C:New York", "/C:Karachi", "/c:Buenos"};
 
 struct Case {
@@ -33,9 +35,11 @@ struct Case {
     std::vector<std::string> settings;
 };
 
-TEST(WindowSettings, EveryAllowedSizeAndPlaceStartsWithinABoundOfTheDesktop) {
+TEST(WindowSettings, EveryAllowedSizeAndPlaceStartsWithinABoundOfTheDesktop)
+{
     std::vector<std::string> farClocks;
-    for (int k = 1; k <= 8; ++k) farClocks.push_back("#ClockPos" + std::to_string(k) + " 32767 -32768");
+    for (int k = 1; k <= 8; ++k)
+        farClocks.push_back("#ClockPos" + std::to_string(k) + " 32767 -32768");
     const Case cases[] = {
         {"the bundled settings", {}},
         {"the largest map", {"#MapSize    32767 32767"}},
@@ -52,9 +56,11 @@ TEST(WindowSettings, EveryAllowedSizeAndPlaceStartsWithinABoundOfTheDesktop) {
         p.desktop().advance(2000);
         // Top-level windows: the map, eight clocks and the platform's menus.
         int windows = 0;
-        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); h; h = WinQueryWindow(h, QW_NEXT, FALSE)) ++windows;
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); h; h = WinQueryWindow(h, QW_NEXT, FALSE))
+            ++windows;
         EXPECT_EQ(ClockSlotsInUse, std::string("********"));
-        for (int k = 0; k < 8; ++k) EXPECT_TRUE(WinIsWindow(AnchorBlock, ClockState[k].FrameWindow)) << k;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_TRUE(WinIsWindow(AnchorBlock, ClockState[k].FrameWindow)) << k;
         // Each window is as large as asked for (unless minimised) ...
         SWP swp;
         ASSERT_TRUE(WinQueryWindowPos(MapFrame, &swp));
@@ -68,7 +74,8 @@ TEST(WindowSettings, EveryAllowedSizeAndPlaceStartsWithinABoundOfTheDesktop) {
     }
 }
 
-TEST(WindowSettings, ASurfaceThatCantBeHadIsReportedThroughTheProgramsErrorBoxes) {
+TEST(WindowSettings, ASurfaceThatCantBeHadIsReportedThroughTheProgramsErrorBoxes)
+{
     {
         // The first surface is the composed desktop's; the second is the map frame's.
         Program p(BundledFile());

@@ -25,9 +25,10 @@ struct SoakPlace {
     const char* zone;
 };
 const SoakPlace kPlaces[CLOCK_SLOTS] = {
-    {"/C:Tokyo", "Asia/Tokyo"},         {"/C:Mumbai", "Asia/Kolkata"},     {"/C:London", "Europe/London"},
-    {"/C:Shanghai", "Asia/Shanghai"},   {"/C:Sydney", "Australia/Sydney"}, {"/C:New York", "America/New_York"},
-    {"/C:Karachi", "Asia/Karachi"},     {"/C:Buenos", "America/Argentina/Buenos_Aires"},
+    {"/C:Tokyo", "Asia/Tokyo"},        {"/C:Mumbai", "Asia/Kolkata"},
+    {"/C:London", "Europe/London"},    {"/C:Shanghai", "Asia/Shanghai"},
+    {"/C:Sydney", "Australia/Sydney"}, {"/C:New York", "America/New_York"},
+    {"/C:Karachi", "Asia/Karachi"},    {"/C:Buenos", "America/Argentina/Buenos_Aires"},
 };
 
 // The soak starts on 2026-03-28 at 23:58:30 UTC: the first boundary is a change of day, London
@@ -36,7 +37,8 @@ const SoakPlace kPlaces[CLOCK_SLOTS] = {
 constexpr int64_t kStartUtc = 1774742310;
 
 // Minutes past local midnight at a place at an instant (whole minutes since 1970 UTC).
-int LocalMinutes(const SoakPlace& place, int64_t utcMinutes) {
+int LocalMinutes(const SoakPlace& place, int64_t utcMinutes)
+{
     setenv("TZ", place.zone, 1);
     tzset();
     const time_t t = static_cast<time_t>(utcMinutes * 60);
@@ -45,9 +47,13 @@ int LocalMinutes(const SoakPlace& place, int64_t utcMinutes) {
     return local.tm_hour * 60 + local.tm_min;
 }
 
-LONG FacePel(double scale, LONG centre, LONG unit) { return static_cast<LONG>(scale * unit + centre); }
+LONG FacePel(double scale, LONG centre, LONG unit)
+{
+    return static_cast<LONG>(scale * unit + centre);
+}
 
-TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
+TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays)
+{
     const char* daysText = std::getenv("VELTRAX_SOAK_DAYS");
     const int days = daysText ? std::max(1, std::atoi(daysText)) : 1;
     const char* machineZone = std::getenv("TZ");
@@ -55,7 +61,8 @@ TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
     testprogram::Program p(testprogram::BundledFile());
     p.host().setUtc(kStartUtc);
     std::vector<std::string> args;
-    for (const SoakPlace& place : kPlaces) args.push_back(place.request);
+    for (const SoakPlace& place : kPlaces)
+        args.push_back(place.request);
     ASSERT_TRUE(p.start(args));
     int64_t utcSeconds = kStartUtc;
 
@@ -64,7 +71,8 @@ TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
     for (int64_t tick = 0; tick < int64_t{days} * 86400; ++tick) {
         p.desktop().advance(1000);
         ++utcSeconds;
-        if (utcSeconds % 60 != 0) continue;
+        if (utcSeconds % 60 != 0)
+            continue;
         ++boundaries;
         const int64_t utcMinutes = utcSeconds / 60;
         for (int k = 0; k < CLOCK_SLOTS; ++k) {
@@ -78,15 +86,16 @@ TEST(Soak, EightClocksKeepTimeAndMemoryLevelForDays) {
                                   FacePel(c.FaceScaleY, c.FaceCentreY, HourTipY[hour])};
             if (c.MinuteTip.x != wantMinute.x || c.MinuteTip.y != wantMinute.y || c.HourTip.x != wantHour.x ||
                 c.HourTip.y != wantHour.y) {
-                FAIL() << kPlaces[k].request << " at " << (utcSeconds - kStartUtc) / 86400 << "d " << local / 60 << ":" << minute
-                       << " local: minute tip (" << c.MinuteTip.x << ", " << c.MinuteTip.y << ") wanted ("
+                FAIL() << kPlaces[k].request << " at " << (utcSeconds - kStartUtc) / 86400 << "d " << local / 60 << ":"
+                       << minute << " local: minute tip (" << c.MinuteTip.x << ", " << c.MinuteTip.y << ") wanted ("
                        << wantMinute.x << ", " << wantMinute.y << "), hour tip (" << c.HourTip.x << ", " << c.HourTip.y
                        << ") wanted (" << wantHour.x << ", " << wantHour.y << ")";
             }
         }
         // Memory, hourly: the first hour sets the level (with a small allowance for the
         // allocator's bookkeeping) and nothing may grow past it.
-        if (utcMinutes % 60 != 0) continue;
+        if (utcMinutes % 60 != 0)
+            continue;
         const size_t nowSurfaces = win::SurfaceBytes(), nowHeap = mallinfo2().uordblks;
         if (surfaces == 0) {
             surfaces = nowSurfaces;

@@ -15,17 +15,23 @@ struct Request {
     bool operator==(const Request&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Request& r) { return os << r.letter << ":" << r.name; }
+std::ostream& operator<<(std::ostream& os, const Request& r)
+{
+    return os << r.letter << ":" << r.name;
+}
 
-std::vector<Request> InUse(const REQUEST* requests) {
+std::vector<Request> InUse(const REQUEST* requests)
+{
     std::vector<Request> out;
     for (int k = 0; k < MAX_REQUESTS; ++k)
-        if (requests[k].Letter != ' ') out.push_back({requests[k].Name, requests[k].Letter});
+        if (requests[k].Letter != ' ')
+            out.push_back({requests[k].Name, requests[k].Letter});
     return out;
 }
 
 // Requests are taken in order, so the entries in use are always 0 to n-1.
-bool Contiguous(const REQUEST* requests) {
+bool Contiguous(const REQUEST* requests)
+{
     bool gap = false;
     for (int k = 0; k < MAX_REQUESTS; ++k) {
         if (requests[k].Letter == ' ')
@@ -36,12 +42,14 @@ bool Contiguous(const REQUEST* requests) {
     return true;
 }
 
-void Read(std::vector<std::string> args) {
+void Read(std::vector<std::string> args)
+{
     testprogram::ResetStartupState();
     std::vector<char*> argv;
     std::string self = "veltrax";
     argv.push_back(self.data());
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     ReadCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -53,7 +61,8 @@ struct Case {
     char mapLetter;
 };
 
-TEST(ReadCommandLine, TakesTheOptionsThatFitTheRules) {
+TEST(ReadCommandLine, TakesTheOptionsThatFitTheRules)
+{
     const std::string nine[] = {"/c:A", "/c:B", "/c:C", "/c:D", "/c:E", "/c:F", "/c:G", "/c:H", "/c:I"};
     const Case cases[] = {
         {"no arguments", {}, {}, {}, 'M'},
@@ -67,10 +76,16 @@ TEST(ReadCommandLine, TakesTheOptionsThatFitTheRules) {
         {"mark of length 12", {"/l:ABCDEFGHI", "/L:ABCDEFGH"}, {}, {{"ABCDEFGH", 'L'}}, 'M'},
         {"no colon", {"/cXLon", "/c Lon", "/l-Lon"}, {}, {}, 'M'},
         {"not an option", {"c:Lon", "-c:Lon", "/x:Lon", "//c:Lon", ""}, {}, {}, 'M'},
-        {"nine clocks", {nine[0], nine[1], nine[2], nine[3], nine[4], nine[5], nine[6], nine[7], nine[8]},
-         {{"A", 'c'}, {"B", 'c'}, {"C", 'c'}, {"D", 'c'}, {"E", 'c'}, {"F", 'c'}, {"G", 'c'}, {"H", 'c'}}, {}, 'M'},
+        {"nine clocks",
+         {nine[0], nine[1], nine[2], nine[3], nine[4], nine[5], nine[6], nine[7], nine[8]},
+         {{"A", 'c'}, {"B", 'c'}, {"C", 'c'}, {"D", 'c'}, {"E", 'c'}, {"F", 'c'}, {"G", 'c'}, {"H", 'c'}},
+         {},
+         'M'},
         {"clocks and marks count apart",
-         {"/c:A", "/l:1", "/C:B", "/L:2"}, {{"A", 'c'}, {"B", 'C'}}, {{"1", 'l'}, {"2", 'L'}}, 'M'},
+         {"/c:A", "/l:1", "/C:B", "/L:2"},
+         {{"A", 'c'}, {"B", 'C'}},
+         {{"1", 'l'}, {"2", 'L'}},
+         'M'},
         {"/m", {"/m"}, {}, {}, 'm'},
         {"/M", {"/M"}, {}, {}, 'M'},
         {"/m then /M", {"/m", "/M"}, {}, {}, 'M'},
@@ -88,7 +103,8 @@ TEST(ReadCommandLine, TakesTheOptionsThatFitTheRules) {
     }
 }
 
-TEST(ReadCommandLine, EightOfEachFitTogether) {
+TEST(ReadCommandLine, EightOfEachFitTogether)
+{
     std::vector<std::string> args;
     for (int k = 0; k < 9; ++k) {
         args.push_back("/C:c" + std::to_string(k));

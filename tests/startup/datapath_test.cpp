@@ -21,7 +21,8 @@ constexpr USHORT kOpenIfExistsCreateIfNew = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_AC
 constexpr USHORT kReferenceMode =
     OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_FAIL_ON_ERROR;
 
-std::string Slurp(const std::string& path) {
+std::string Slurp(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -29,7 +30,8 @@ std::string Slurp(const std::string& path) {
 // A temporary current folder with two data folders, FIRST and SECOND, inside it.
 class DataPath : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         first = dir.path() + "/FIRST";
         second = dir.path() + "/SECOND";
         mkdir(first.c_str(), 0755);
@@ -37,17 +39,21 @@ protected:
         dos::SetDataPath({first, second});
         dos::TakeMissedName();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dos::SetDataPath({});
         dos::TakeMissedName();
     }
     // Opens the name as start-up does and returns what the first read gives, or the error.
-    std::string OpenAndRead(const char* name, USHORT* rcOut = nullptr) {
+    std::string OpenAndRead(const char* name, USHORT* rcOut = nullptr)
+    {
         HFILE hf = 0;
         USHORT action = 0;
         USHORT rc = DosOpen(name, &hf, &action, 0, FILE_NORMAL, kOpenIfExistsCreateIfNew, kReferenceMode, 0);
-        if (rcOut) *rcOut = rc;
-        if (rc != NO_ERROR) return "error " + std::to_string(rc);
+        if (rcOut)
+            *rcOut = rc;
+        if (rc != NO_ERROR)
+            return "error " + std::to_string(rc);
         char buf[64] = {};
         USHORT got = 0;
         EXPECT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
@@ -59,22 +65,26 @@ protected:
     std::string first, second;
 };
 
-TEST_F(DataPath, TheCurrentFolderFirstThenEachDataFolderInTurn) {
+TEST_F(DataPath, TheCurrentFolderFirstThenEachDataFolderInTurn)
+{
     struct Case {
         bool here, inFirst, inSecond;
         const char* expected;  // the contents read, "" when the name is found nowhere
     };
     const Case cases[] = {
-        {true, true, true, "here"},      {true, false, true, "here"},      {false, true, true, "first!"},
-        {false, true, false, "first!"},  {false, false, true, "second..."}, {false, false, false, ""},
+        {true, true, true, "here"},     {true, false, true, "here"},       {false, true, true, "first!"},
+        {false, true, false, "first!"}, {false, false, true, "second..."}, {false, false, false, ""},
     };
     for (const Case& c : cases) {
         std::remove("REF.DAT");
         std::remove((first + "/REF.DAT").c_str());
         std::remove((second + "/REF.DAT").c_str());
-        if (c.here) dir.write("REF.DAT", "here");
-        if (c.inFirst) dir.write("FIRST/REF.DAT", "first!");
-        if (c.inSecond) dir.write("SECOND/REF.DAT", "second...");
+        if (c.here)
+            dir.write("REF.DAT", "here");
+        if (c.inFirst)
+            dir.write("FIRST/REF.DAT", "first!");
+        if (c.inSecond)
+            dir.write("SECOND/REF.DAT", "second...");
         const std::string what = std::string("here ") + (c.here ? "1" : "0") + " first " + (c.inFirst ? "1" : "0") +
                                  " second " + (c.inSecond ? "1" : "0");
 
@@ -100,7 +110,8 @@ TEST_F(DataPath, TheCurrentFolderFirstThenEachDataFolderInTurn) {
     }
 }
 
-TEST_F(DataPath, AFileFoundThereIsReadOnlyAndSharedWithOtherReaders) {
+TEST_F(DataPath, AFileFoundThereIsReadOnlyAndSharedWithOtherReaders)
+{
     // Read-only, as an installed file is for its users: the read-write request still opens it.
     dir.write("SECOND/REF.DAT", "installed", 0444);
     EXPECT_EQ(OpenAndRead("REF.DAT"), "installed");
@@ -118,8 +129,8 @@ TEST_F(DataPath, AFileFoundThereIsReadOnlyAndSharedWithOtherReaders) {
     // it makes a new file in the current folder and leaves the data folder's file alone.
     dir.write("FIRST/OTHER.DAT", "keep me");
     HFILE hf = 0;
-    ASSERT_EQ(DosOpen("OTHER.DAT", &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                      kReferenceMode, 0),
+    ASSERT_EQ(DosOpen("OTHER.DAT", &hf, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, kReferenceMode, 0),
               NO_ERROR);
     EXPECT_EQ(action, FILE_CREATED);
     EXPECT_EQ(DosClose(hf), NO_ERROR);
@@ -128,7 +139,8 @@ TEST_F(DataPath, AFileFoundThereIsReadOnlyAndSharedWithOtherReaders) {
     EXPECT_EQ(stat("OTHER.DAT", &st), 0) << "made in the current folder";
 }
 
-TEST_F(DataPath, TheCurrentFolderKeepsItsOwnRules) {
+TEST_F(DataPath, TheCurrentFolderKeepsItsOwnRules)
+{
     // The current folder's read-only file fails the read-write open, although a readable copy
     // lies along the path: it is found here, so the path is not looked at.
     dir.write("REF.DAT", "here", 0444);

@@ -22,7 +22,8 @@ constexpr USHORT kOpenIfExistsCreateIfNew = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_AC
 constexpr USHORT kReferenceMode =
     OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_FAIL_ON_ERROR;
 
-USHORT Find(const char* name, FILEFINDBUF& buf, USHORT cb = sizeof(FILEFINDBUF), HDIR* dirOut = nullptr) {
+USHORT Find(const char* name, FILEFINDBUF& buf, USHORT cb = sizeof(FILEFINDBUF), HDIR* dirOut = nullptr)
+{
     HDIR dir = HDIR_CREATE;
     USHORT count = 1;
     USHORT rc = DosFindFirst(name, &dir, FILE_NORMAL, &buf, cb, &count, 0);
@@ -37,10 +38,12 @@ USHORT Find(const char* name, FILEFINDBUF& buf, USHORT cb = sizeof(FILEFINDBUF),
 }
 
 USHORT Open(const char* name, HFILE& hf, USHORT flags = kOpenIfExistsCreateIfNew, USHORT mode = kReferenceMode,
-            USHORT* actionOut = nullptr) {
+            USHORT* actionOut = nullptr)
+{
     USHORT action = 0;
     USHORT rc = DosOpen(name, &hf, &action, 0, FILE_NORMAL, flags, mode, 0);
-    if (actionOut) *actionOut = action;
+    if (actionOut)
+        *actionOut = action;
     return rc;
 }
 
@@ -51,17 +54,15 @@ struct FindCase {
     USHORT expected;
 };
 
-TEST(DosFindFirst, FindsOnlyARegularFileOfThatName) {
+TEST(DosFindFirst, FindsOnlyARegularFileOfThatName)
+{
     TempDir dir;
     dir.write("VELTRAX.REF", std::string(136, 'x'));
     mkdir((dir.path() + "/ADIR").c_str(), 0755);
     const FindCase cases[] = {
-        {"present", "", "VELTRAX.REF", NO_ERROR},
-        {"absent", "", "MISSING.REF", ERROR_FILE_NOT_FOUND},
-        {"other case", "", "veltrax.ref", NO_ERROR},
-        {"a directory", "", "ADIR", ERROR_FILE_NOT_FOUND},
-        {"a wildcard", "", "*.REF", ERROR_FILE_NOT_FOUND},
-        {"a path", "", "../VELTRAX.REF", ERROR_FILE_NOT_FOUND},
+        {"present", "", "VELTRAX.REF", NO_ERROR},          {"absent", "", "MISSING.REF", ERROR_FILE_NOT_FOUND},
+        {"other case", "", "veltrax.ref", NO_ERROR},       {"a directory", "", "ADIR", ERROR_FILE_NOT_FOUND},
+        {"a wildcard", "", "*.REF", ERROR_FILE_NOT_FOUND}, {"a path", "", "../VELTRAX.REF", ERROR_FILE_NOT_FOUND},
     };
     for (const auto& c : cases) {
         FILEFINDBUF buf;
@@ -71,7 +72,8 @@ TEST(DosFindFirst, FindsOnlyARegularFileOfThatName) {
 
 // The original file system ignored case: a name finds and opens a file whose name differs only
 // in case, the file of exactly that name first; a new file gets the name as given.
-TEST(DosFindFirst, NameFindsItsFileWhateverTheCaseExactNameFirst) {
+TEST(DosFindFirst, NameFindsItsFileWhateverTheCaseExactNameFirst)
+{
     struct Case {
         const char* what;
         std::vector<std::string> onDisk;  // each file holds its own name
@@ -88,7 +90,8 @@ TEST(DosFindFirst, NameFindsItsFileWhateverTheCaseExactNameFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        for (const std::string& n : c.onDisk) dir.write(n, n);
+        for (const std::string& n : c.onDisk)
+            dir.write(n, n);
         FILEFINDBUF buf;
         if (!*c.found) {
             EXPECT_EQ(Find(c.asked, buf), ERROR_FILE_NOT_FOUND);
@@ -121,7 +124,8 @@ TEST(DosFindFirst, NameFindsItsFileWhateverTheCaseExactNameFirst) {
     EXPECT_EQ(stat((dir.path() + "/New.Ref").c_str(), &st), 0);
 }
 
-TEST(DosFindFirst, FillsSizeAndNameAndChecksTheBuffer) {
+TEST(DosFindFirst, FillsSizeAndNameAndChecksTheBuffer)
+{
     TempDir dir;
     dir.write("VELTRAX.REF", std::string(136, 'x'));
     dir.write("AVERYLONGFILENAME.TXT", "abc");
@@ -143,7 +147,8 @@ TEST(DosFindFirst, FillsSizeAndNameAndChecksTheBuffer) {
     EXPECT_EQ(Find("VELTRAX.REF", buf, sizeof buf - 1), ERROR_BUFFER_OVERFLOW);
 }
 
-TEST(DosFindFirst, SearchHandlesAreGivenAndTakenBack) {
+TEST(DosFindFirst, SearchHandlesAreGivenAndTakenBack)
+{
     TempDir dir;
     dir.write("A", "1");
     FILEFINDBUF buf;
@@ -164,10 +169,12 @@ TEST(DosFindFirst, SearchHandlesAreGivenAndTakenBack) {
     EXPECT_EQ(DosFindClose(open.back()), ERROR_INVALID_HANDLE) << "closed twice";
     EXPECT_EQ(Find("A", buf), NO_ERROR) << "a handle is free again";
     open.pop_back();
-    for (HDIR h : open) EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    for (HDIR h : open)
+        EXPECT_EQ(DosFindClose(h), NO_ERROR);
 }
 
-TEST(DosFindFirst, HonoursInjectedFailure) {
+TEST(DosFindFirst, HonoursInjectedFailure)
+{
     TempDir dir;
     dir.write("VELTRAX.REF", "x");
     FILEFINDBUF buf;
@@ -177,7 +184,8 @@ TEST(DosFindFirst, HonoursInjectedFailure) {
     base::ClearFaults();
 }
 
-TEST(DosOpen, OpensCreatesOrRefusesByTheActionFlags) {
+TEST(DosOpen, OpensCreatesOrRefusesByTheActionFlags)
+{
     TempDir dir;
     dir.write("OLD", "abc");
     HFILE hf = 0;
@@ -205,7 +213,8 @@ TEST(DosOpen, OpensCreatesOrRefusesByTheActionFlags) {
     EXPECT_EQ(st.st_size, 0) << "replaced";
 }
 
-TEST(DosOpen, ReadOnlyFileRefusesWriteAccessEvenForRoot) {
+TEST(DosOpen, ReadOnlyFileRefusesWriteAccessEvenForRoot)
+{
     TempDir dir;
     dir.write("RO", "abc", 0444);
     HFILE hf = 0;
@@ -223,7 +232,8 @@ TEST(DosOpen, ReadOnlyFileRefusesWriteAccessEvenForRoot) {
     EXPECT_EQ(Open("SUBDIR", hf), ERROR_ACCESS_DENIED);
 }
 
-TEST(DosOpen, DenyReadWriteKeepsEveryLaterOpenOutWithoutWaiting) {
+TEST(DosOpen, DenyReadWriteKeepsEveryLaterOpenOutWithoutWaiting)
+{
     TempDir dir;
     dir.write("F", "abc");
     HFILE first = 0, second = 0;
@@ -245,7 +255,8 @@ TEST(DosOpen, DenyReadWriteKeepsEveryLaterOpenOutWithoutWaiting) {
     EXPECT_EQ(DosClose(second), NO_ERROR);
 }
 
-TEST(DosOpen, FileHeldByAnotherProcessIsASharingViolation) {
+TEST(DosOpen, FileHeldByAnotherProcessIsASharingViolation)
+{
     TempDir dir;
     dir.write("F", "abc");
     HFILE hf = 0;
@@ -258,7 +269,8 @@ TEST(DosOpen, FileHeldByAnotherProcessIsASharingViolation) {
     EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
 
-TEST(DosOpen, HonoursInjectedFailureAndBadArguments) {
+TEST(DosOpen, HonoursInjectedFailureAndBadArguments)
+{
     TempDir dir;
     dir.write("F", "abc");
     HFILE hf = 0;
@@ -269,7 +281,8 @@ TEST(DosOpen, HonoursInjectedFailureAndBadArguments) {
     EXPECT_EQ(Open("", hf), ERROR_INVALID_PARAMETER);
 }
 
-TEST(DosRead, ReadsInChunksAndLeavesTheBufferPastTheEndAlone) {
+TEST(DosRead, ReadsInChunksAndLeavesTheBufferPastTheEndAlone)
+{
     TempDir dir;
     dir.write("F", "0123456789");
     HFILE hf = 0;
@@ -297,7 +310,8 @@ TEST(DosRead, ReadsInChunksAndLeavesTheBufferPastTheEndAlone) {
     EXPECT_EQ(DosRead(0, buf, 8, &got), ERROR_INVALID_HANDLE) << "a standard handle is not a file here";
 }
 
-TEST(DosOpen, TheHandleTableFillsAndEmpties) {
+TEST(DosOpen, TheHandleTableFillsAndEmpties)
+{
     TempDir dir;
     std::vector<HFILE> handles;
     for (int i = 0; i < 100; ++i) {
@@ -309,12 +323,14 @@ TEST(DosOpen, TheHandleTableFillsAndEmpties) {
             EXPECT_EQ(rc, ERROR_TOO_MANY_OPEN_FILES);
             break;
         }
-        for (HFILE other : handles) ASSERT_NE(other, hf) << "a handle given twice";
+        for (HFILE other : handles)
+            ASSERT_NE(other, hf) << "a handle given twice";
         handles.push_back(hf);
     }
     EXPECT_GE(handles.size(), 16u);
     EXPECT_LT(handles.size(), 100u) << "the table never fills";
-    for (HFILE h : handles) EXPECT_EQ(DosClose(h), NO_ERROR);
+    for (HFILE h : handles)
+        EXPECT_EQ(DosClose(h), NO_ERROR);
     HFILE hf = 0;
     EXPECT_EQ(Open("F0", hf), NO_ERROR);
     EXPECT_EQ(DosClose(hf), NO_ERROR);
@@ -325,18 +341,36 @@ class ClockHost : public host::Host {
 public:
     host::WallTime time;
     host::Framebuffer fb;
-    host::Framebuffer& framebuffer() override { return fb; }
-    void present(const host::Rect*, int) override {}
-    bool nextEvent(host::InputEvent&, int64_t) override { return false; }
-    int64_t nowMs() override { return 0; }
-    host::WallTime wallClock() override { return time; }
-    void beep(int, int) override {}
-    void setTitle(const std::string&) override {}
-    void setIcon(const uint32_t*, int, int) override {}
-    void setPointer(host::PointerShape) override {}
+    host::Framebuffer& framebuffer() override
+    {
+        return fb;
+    }
+    void present(const host::Rect*, int) override
+    {}
+    bool nextEvent(host::InputEvent&, int64_t) override
+    {
+        return false;
+    }
+    int64_t nowMs() override
+    {
+        return 0;
+    }
+    host::WallTime wallClock() override
+    {
+        return time;
+    }
+    void beep(int, int) override
+    {}
+    void setTitle(const std::string&) override
+    {}
+    void setIcon(const uint32_t*, int, int) override
+    {}
+    void setPointer(host::PointerShape) override
+    {}
 };
 
-TEST(DosGetDateTime, GivesTheHostsWallClock) {
+TEST(DosGetDateTime, GivesTheHostsWallClock)
+{
     ClockHost clock;
     clock.time = {2026, 12, 18, 5, 23, 59, 58, 75, -60};
     host::install(&clock);

@@ -12,7 +12,8 @@
 namespace {
 
 // Fills the table as loading would: columns 0 to 59 of each line, blank-padded.
-void SetRecords(const std::vector<std::string>& texts) {
+void SetRecords(const std::vector<std::string>& texts)
+{
     testprogram::ResetStartupState();
     for (size_t i = 0; i < texts.size(); ++i) {
         LOCATIONRECORD& r = LocationTable[i];
@@ -24,7 +25,8 @@ void SetRecords(const std::vector<std::string>& texts) {
     LocationCount = static_cast<SHORT>(texts.size());
 }
 
-std::string Padded(std::string s, size_t n) {
+std::string Padded(std::string s, size_t n)
+{
     s.resize(n, ' ');
     return s;
 }
@@ -36,7 +38,8 @@ struct ParseCase {
     std::string name;
 };
 
-TEST(ParseLocation, ReadsCoordinatesOffsetAndName) {
+TEST(ParseLocation, ReadsCoordinatesOffsetAndName)
+{
     const ParseCase cases[] = {
         {"  0  7 W 51 30 N  0.00   London, England", -0.11667, 51.5, 0, 0, "London"},
         {" 72 50 E 19  0 N  5.30   Bombay, India", 72.83333, 19.0, 5, 30, "Bombay"},
@@ -69,7 +72,8 @@ TEST(ParseLocation, ReadsCoordinatesOffsetAndName) {
     }
 }
 
-TEST(ParseLocation, NameEndsAtTheFirstCommaOrAfterThirtyFiveColumns) {
+TEST(ParseLocation, NameEndsAtTheFirstCommaOrAfterThirtyFiveColumns)
+{
     const std::string fields = "  1  0 E  1  0 N  1.00   ";
     struct {
         const char* what;
@@ -91,7 +95,8 @@ TEST(ParseLocation, NameEndsAtTheFirstCommaOrAfterThirtyFiveColumns) {
     }
 }
 
-TEST(ParseLocation, FieldsThatCannotBeReadGiveZero) {
+TEST(ParseLocation, FieldsThatCannotBeReadGiveZero)
+{
     struct {
         const char* text;
         double longitude, latitude;
@@ -118,7 +123,8 @@ TEST(ParseLocation, FieldsThatCannotBeReadGiveZero) {
     }
 }
 
-TEST(ParseLocation, ValuesBeyondSixteenBitsAreHeldAtTheLimits) {
+TEST(ParseLocation, ValuesBeyondSixteenBitsAreHeldAtTheLimits)
+{
     SetRecords({"99999 70000 W -40000 0 S 40000.99 Big,"});
     ParseLocation(0);
     EXPECT_NEAR(PlaceLongitude, -(32767 + 32767 / 60.0), 1e-2);
@@ -127,7 +133,8 @@ TEST(ParseLocation, ValuesBeyondSixteenBitsAreHeldAtTheLimits) {
     EXPECT_EQ(OffsetMinutes, 99);
 }
 
-TEST(ParseLocationCoordinates, LeavesTheOffsetAlone) {
+TEST(ParseLocationCoordinates, LeavesTheOffsetAlone)
+{
     SetRecords({" 72 50 E 19  0 N  5.30   Bombay, India"});
     OffsetHours = 7;
     OffsetMinutes = 8;
@@ -141,7 +148,8 @@ TEST(ParseLocationCoordinates, LeavesTheOffsetAlone) {
 
 // The coordinates are kept between calls; a record rewritten in place (a new table loaded, or
 // the checker's stand-in record) must be read again, never answered from the old text.
-TEST(ParseLocationCoordinates, ReadsARewrittenRecordAgain) {
+TEST(ParseLocationCoordinates, ReadsARewrittenRecordAgain)
+{
     SetRecords({" 72 50 E 19  0 N  5.30   Bombay, India", "  2 20 E 48 52 N  1.00   Paris, France"});
     ParseLocationCoordinates(0);
     ParseLocationCoordinates(1);
@@ -159,25 +167,37 @@ TEST(ParseLocationCoordinates, ReadsARewrittenRecordAgain) {
     EXPECT_NEAR(PlaceLongitude, -10.11667, 1e-4);
 }
 
-TEST(FindPlace, FirstRecordWhosePlaceTextBeginsWithTheName) {
+TEST(FindPlace, FirstRecordWhosePlaceTextBeginsWithTheName)
+{
     const std::string f = "  0  0 E  0  0 N  0.00   ";
-    SetRecords({f + "London, England", f + "Lonely, Island", f + "Paris, France", f + "london, lower", f + "Paris, Texas"});
+    SetRecords(
+        {f + "London, England", f + "Lonely, Island", f + "Paris, France", f + "london, lower", f + "Paris, Texas"});
     struct {
         const char* name;
         SHORT index;
     } cases[] = {
-        {"Lon", 0}, {"Lone", 1}, {"lon", 3}, {"LON", PLACE_NONE}, {"Par", 2}, {"Paris, T", 4},
-        {"L", 0},   {"X", PLACE_NONE},       {"London, England", 0}, {"Londons", PLACE_NONE},
+        {"Lon", 0},
+        {"Lone", 1},
+        {"lon", 3},
+        {"LON", PLACE_NONE},
+        {"Par", 2},
+        {"Paris, T", 4},
+        {"L", 0},
+        {"X", PLACE_NONE},
+        {"London, England", 0},
+        {"Londons", PLACE_NONE},
         {"", PLACE_NONE},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOP", PLACE_NONE},
     };
-    for (const auto& c : cases) EXPECT_EQ(FindPlace(c.name), c.index) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(FindPlace(c.name), c.index) << c.name;
 
     SetRecords({});
     EXPECT_EQ(FindPlace("Lon"), PLACE_NONE) << "empty table";
 }
 
-TEST(FindPlace, EveryRecordOfAFullTableIsReachable) {
+TEST(FindPlace, EveryRecordOfAFullTableIsReachable)
+{
     std::vector<std::string> texts;
     for (int i = 0; i < MAX_LOCATIONS; ++i) {
         char name[32];

@@ -31,22 +31,28 @@ using testprogram::PlaceLine;
 // A desktop with the window manager initialised as start-up has it when the file is read.
 class ReferenceFile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         testprogram::ResetStartupState();
         AnchorBlock = WinInitialize(0);
         MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
         ASSERT_NE(MessageQueue, NULLHANDLE);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WinDestroyMsgQueue(MessageQueue);
         WinTerminate(AnchorBlock);
         testprogram::ResetStartupState();
     }
-    BOOL Load(const std::string& bytes) {
+    BOOL Load(const std::string& bytes)
+    {
         dir_.write(REFERENCE_FILE_NAME, bytes);
         return LoadReferenceFile();
     }
-    std::string errorOutput() const { return capture_.text(); }
+    std::string errorOutput() const
+    {
+        return capture_.text();
+    }
 
     testprogram::StderrCapture capture_;
     testprogram::TempDir dir_;
@@ -54,12 +60,15 @@ protected:
 };
 
 // The fields of two Settings that differ, named, for a readable failure.
-std::string Differences(const SETTINGS& a, const SETTINGS& b) {
+std::string Differences(const SETTINGS& a, const SETTINGS& b)
+{
     std::ostringstream out;
     auto field = [&](const char* name, long x, long y, int slot = -1) {
-        if (x == y) return;
+        if (x == y)
+            return;
         out << name;
-        if (slot >= 0) out << '[' << slot << ']';
+        if (slot >= 0)
+            out << '[' << slot << ']';
         out << ": " << x << " != " << y << "; ";
     };
     field("MapPositionX", a.MapPositionX, b.MapPositionX);
@@ -91,7 +100,8 @@ std::string Differences(const SETTINGS& a, const SETTINGS& b) {
     return out.str();
 }
 
-TEST(DefaultSettings, HoldTheBuiltInValues) {
+TEST(DefaultSettings, HoldTheBuiltInValues)
+{
     const SETTINGS& d = DefaultSettings;
     EXPECT_EQ(d.MapPositionX, 2);
     EXPECT_EQ(d.MapPositionY, 60);
@@ -125,18 +135,32 @@ TEST(DefaultSettings, HoldTheBuiltInValues) {
     EXPECT_EQ(Differences(Settings, DefaultSettings), "") << "Settings start as the defaults";
 }
 
-TEST(ColorFromName, ComparesNineCharactersInTableOrder) {
+TEST(ColorFromName, ComparesNineCharactersInTableOrder)
+{
     const struct {
         const char* name;
         LONG color;
     } cases[] = {
-        {"BLACK    ", CLR_BLACK},    {"BLUE     ", CLR_BLUE},       {"RED      ", CLR_RED},
-        {"GREEN    ", CLR_GREEN},    {"PINK     ", CLR_PINK},       {"CYAN     ", CLR_CYAN},
-        {"BROWN    ", CLR_BROWN},    {"PALEGRAY ", CLR_PALEGRAY},   {"WHITE    ", CLR_WHITE},
-        {"DARKBLUE ", CLR_DARKBLUE}, {"DARKRED  ", CLR_DARKRED},    {"DARKGREEN", CLR_DARKGREEN},
-        {"DARKPINK ", CLR_DARKPINK}, {"DARKCYAN ", CLR_DARKCYAN},   {"YELLOW   ", CLR_YELLOW},
-        {"DARKGRAY ", CLR_DARKGRAY}, {"blue     ", CLR_WHITE},      {"BLUE    x", CLR_WHITE},
-        {"BLUE", CLR_WHITE} /* a terminator where a blank belongs */, {"         ", CLR_WHITE},
+        {"BLACK    ", CLR_BLACK},
+        {"BLUE     ", CLR_BLUE},
+        {"RED      ", CLR_RED},
+        {"GREEN    ", CLR_GREEN},
+        {"PINK     ", CLR_PINK},
+        {"CYAN     ", CLR_CYAN},
+        {"BROWN    ", CLR_BROWN},
+        {"PALEGRAY ", CLR_PALEGRAY},
+        {"WHITE    ", CLR_WHITE},
+        {"DARKBLUE ", CLR_DARKBLUE},
+        {"DARKRED  ", CLR_DARKRED},
+        {"DARKGREEN", CLR_DARKGREEN},
+        {"DARKPINK ", CLR_DARKPINK},
+        {"DARKCYAN ", CLR_DARKCYAN},
+        {"YELLOW   ", CLR_YELLOW},
+        {"DARKGRAY ", CLR_DARKGRAY},
+        {"blue     ", CLR_WHITE},
+        {"BLUE    x", CLR_WHITE},
+        {"BLUE", CLR_WHITE} /* a terminator where a blank belongs */,
+        {"         ", CLR_WHITE},
         {"DARKGREENX", CLR_DARKGREEN} /* only nine are compared */,
     };
     for (const auto& c : cases) {
@@ -147,7 +171,8 @@ TEST(ColorFromName, ComparesNineCharactersInTableOrder) {
     }
 }
 
-TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot) {
+TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot)
+{
     struct Case {
         const char* line;
         void (*expect)(SETTINGS&);
@@ -203,7 +228,8 @@ TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot) {
     }
 }
 
-TEST_F(ReferenceFile, ALaterLineOverridesOnlyWhatItSupplies) {
+TEST_F(ReferenceFile, ALaterLineOverridesOnlyWhatItSupplies)
+{
     ASSERT_TRUE(Load(Lines({"#GMT_Offset -1 30", "#GMT_Offset 5", "#MapSize    300 200", "#MapSize    310"})));
     EXPECT_EQ(Settings.GmtOffsetHours, 5);
     EXPECT_EQ(Settings.GmtOffsetMinutes, 30);
@@ -211,7 +237,8 @@ TEST_F(ReferenceFile, ALaterLineOverridesOnlyWhatItSupplies) {
     EXPECT_EQ(Settings.MapSizeCy, 200);
 }
 
-TEST_F(ReferenceFile, NoValueIsReadFromBytesPastTheLine) {
+TEST_F(ReferenceFile, NoValueIsReadFromBytesPastTheLine)
+{
     // A 63-byte line without a line end whose last characters are a value; the buffer behind
     // it still holds digits from an earlier, longer text.
     std::string line = "#MapPosition";
@@ -224,7 +251,8 @@ TEST_F(ReferenceFile, NoValueIsReadFromBytesPastTheLine) {
     EXPECT_EQ(Settings.MapPositionY, 2);
 }
 
-TEST_F(ReferenceFile, LinesAreCountedInBytes) {
+TEST_F(ReferenceFile, LinesAreCountedInBytes)
+{
     const std::string london = PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England");
     const std::string paris = PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France");
     struct {
@@ -250,10 +278,11 @@ TEST_F(ReferenceFile, LinesAreCountedInBytes) {
     EXPECT_EQ(LocationTable[1].LocationStatus, STATUS_BLANK);
 }
 
-TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt) {
+TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt)
+{
     const std::string short60 = PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France").substr(0, 60);
-    const std::string bytes = Line("  0  8 W 51 30 N  0.00   London, England") + short60 +
-                              Line("#MapSize    300 200") + Line("  1  0 E  1  0 N  1.00   After,");
+    const std::string bytes = Line("  0  8 W 51 30 N  0.00   London, England") + short60 + Line("#MapSize    300 200") +
+                              Line("  1  0 E  1  0 N  1.00   After,");
     ASSERT_EQ(bytes.size(), 249u);
     ASSERT_TRUE(Load(bytes));
     EXPECT_EQ(Settings.MapSizeCx, DefaultSettings.MapSizeCx) << "the setting no longer starts in column 0";
@@ -264,13 +293,15 @@ TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt) {
     EXPECT_EQ(std::string(LocationTable[2].Text, 5), "pSize");
 }
 
-TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillApply) {
+TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillApply)
+{
     std::string bytes;
     for (int i = 0; i < 401; ++i) {
         char text[40];
         std::snprintf(text, sizeof text, "P%03d,", i);
         bytes += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", text);
-        if (i == 200) bytes += Line("* a comment in between");
+        if (i == 200)
+            bytes += Line("* a comment in between");
     }
     bytes += Line("#MapSize    300 200");
     ASSERT_TRUE(Load(bytes));
@@ -281,10 +312,12 @@ TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillAp
     EXPECT_EQ(Settings.MapSizeCy, 200);
 }
 
-TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole) {
+TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole)
+{
     std::string bytes;
     const std::string comment = Line("*");
-    for (int i = 0; i < 40000; ++i) bytes += comment;
+    for (int i = 0; i < 40000; ++i)
+        bytes += comment;
     bytes += Line("#ClockSize  120 140");
     bytes += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", "Last,");
     ASSERT_TRUE(Load(bytes));
@@ -294,7 +327,8 @@ TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole) {
 }
 
 // The text of the error box: the message, " - ", and the platform's text for the last error.
-std::string BoxText(const std::string& message) {
+std::string BoxText(const std::string& message)
+{
     PERRINFO info = WinGetErrorInfo(AnchorBlock);
     std::string platform = "Error Info Block is Empty";
     if (info) {
@@ -307,7 +341,8 @@ std::string BoxText(const std::string& message) {
     return message + " - " + platform;
 }
 
-TEST_F(ReferenceFile, AMissingFileIsReportedAndFails) {
+TEST_F(ReferenceFile, AMissingFileIsReportedAndFails)
+{
     base::ClearLastError();
     const std::string expected = BoxText("Veltrax - Location Reference File not found! ");
     const int beeps = desktop_.host().beeps();
@@ -319,7 +354,8 @@ TEST_F(ReferenceFile, AMissingFileIsReportedAndFails) {
     EXPECT_NE(stat(REFERENCE_FILE_NAME, &st), 0) << "the search does not create the file";
 }
 
-TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails) {
+TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails)
+{
     const std::string expectedOpen = "Failed trying to Open Location File!  - ";
     {
         dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"), 0444);
@@ -346,20 +382,24 @@ TEST_F(ReferenceFile, AFileThatCannotBeOpenedIsReportedAndFails) {
 
 // The open position of the file in another process, when it has the file open: the
 // position of the first of its descriptors that refers to the path, else -1.
-long long OpenPosition(pid_t pid, const std::string& path) {
+long long OpenPosition(pid_t pid, const std::string& path)
+{
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     DIR* dir = opendir(fds.c_str());
-    if (!dir) return -1;
+    if (!dir)
+        return -1;
     long long position = -1;
     while (dirent* entry = readdir(dir)) {
         char target[4096];
         const std::string link = fds + "/" + entry->d_name;
         const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path) continue;
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path)
+            continue;
         std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
         std::string key;
         while (info >> key)
-            if (key == "pos:" && info >> position) break;
+            if (key == "pos:" && info >> position)
+                break;
         break;
     }
     closedir(dir);
@@ -368,10 +408,12 @@ long long OpenPosition(pid_t pid, const std::string& path) {
 
 // While the program reads the file it holds it for itself: a second open fails, even one that
 // only reads and shares. A child process loads a long file and is stopped in the middle of it.
-TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
+TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails)
+{
     std::string bytes;
     const std::string comment = Line("*");
-    for (int i = 0; i < 200000; ++i) bytes += comment;
+    for (int i = 0; i < 200000; ++i)
+        bytes += comment;
     dir_.write(REFERENCE_FILE_NAME, bytes);
     const std::string path = dir_.path() + "/" + REFERENCE_FILE_NAME;
 
@@ -379,7 +421,8 @@ TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
     for (int attempt = 0; attempt < 5 && !observed; ++attempt) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) _exit(LoadReferenceFile() ? 0 : 1);
+        if (child == 0)
+            _exit(LoadReferenceFile() ? 0 : 1);
         // Caught once it has read from the file: it has then opened and locked it.
         int status = 0;
         while (OpenPosition(child, path) <= 0 && waitpid(child, &status, WNOHANG) == 0) {
@@ -391,10 +434,11 @@ TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
             for (USHORT share : {OPEN_SHARE_DENYNONE, OPEN_SHARE_DENYWRITE, OPEN_SHARE_DENYREADWRITE}) {
                 HFILE file = 0;
                 USHORT action = 0;
-                const USHORT rc = DosOpen(REFERENCE_FILE_NAME, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                                          OPEN_ACCESS_READONLY | share, 0);
+                const USHORT rc = DosOpen(REFERENCE_FILE_NAME, &file, &action, 0, FILE_NORMAL,
+                                          OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | share, 0);
                 EXPECT_EQ(rc, ERROR_SHARING_VIOLATION) << "share mode " << share;
-                if (rc == NO_ERROR) DosClose(file);
+                if (rc == NO_ERROR)
+                    DosClose(file);
             }
         }
         kill(child, SIGKILL);
@@ -403,7 +447,8 @@ TEST_F(ReferenceFile, WhileTheFileIsReadASecondOpenFails) {
     ASSERT_TRUE(observed) << "the load always ended before it could be stopped";
 }
 
-TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts) {
+TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts)
+{
     dir_.write(REFERENCE_FILE_NAME, Line("  0  8 W 51 30 N  0.00   London,"));
     base::InjectFault("DosFindFirst", base::FaultMode::Once);
     EXPECT_FALSE(LoadReferenceFile());
@@ -415,7 +460,8 @@ TEST_F(ReferenceFile, InjectedFindAndOpenFailuresGiveTheirTexts) {
     EXPECT_EQ(LocationCount, 1);
 }
 
-TEST_F(ReferenceFile, ErrorReportComposesAndCutsItsText) {
+TEST_F(ReferenceFile, ErrorReportComposesAndCutsItsText)
+{
     base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
     const std::string platformText = BoxText("").substr(3);
     ASSERT_NE(platformText, "Error Info Block is Empty") << "an error is set, so there is a block";
@@ -448,22 +494,26 @@ struct ShownBox {
 
 // Runs show() (which opens a message box) and answers the box with Enter from the idle hook,
 // after taking down what it shows.
-ShownBox WhileShown(harness::Desktop& desktop, const std::function<void()>& show) {
+ShownBox WhileShown(harness::Desktop& desktop, const std::function<void()>& show)
+{
     ShownBox box;
     int waits = 0;
     desktop.onIdle([&] {
-        if (waits++ > 0) return false;
+        if (waits++ > 0)
+            return false;
         box.frame = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
         box.owner = WinQueryWindow(box.frame, QW_OWNER, FALSE);
         box.caption = testprogram::WindowText(box.frame);
         for (HWND c = WinQueryWindow(box.frame, QW_TOP, FALSE); c; c = WinQueryWindow(c, QW_NEXT, FALSE)) {
             const std::string text = testprogram::WindowText(c);
-            if (!text.empty()) box.buttons.push_back(text + " " + std::to_string(WinQueryWindowUShort(c, QWS_ID)));
+            if (!text.empty())
+                box.buttons.push_back(text + " " + std::to_string(WinQueryWindowUShort(c, QWS_ID)));
         }
         RECTL r;
         WinQueryWindowRect(box.frame, &r);
         for (LONG y = 0; y < r.yTop; ++y)
-            for (LONG x = 0; x < r.xRight; ++x) box.pels.push_back(desktop.windowPel(box.frame, x, y));
+            for (LONG x = 0; x < r.xRight; ++x)
+                box.pels.push_back(desktop.windowPel(box.frame, x, y));
         desktop.host().pushKey(VK_NEWLINE, 0, 0, true);
         desktop.host().pushKey(VK_NEWLINE, 0, 0, false);
         return true;
@@ -477,7 +527,8 @@ ShownBox WhileShown(harness::Desktop& desktop, const std::function<void()>& show
 // The error box is modal (the report returns once it is answered), owned by the given window,
 // captioned "E R R O R", with the hand icon and one OK button: pel for pel the box of that
 // style and text, after an error beep.
-TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner) {
+TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner)
+{
     ULONG flags = FCF_TITLEBAR;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, nullptr, "Owner", 0, 0, 0, nullptr);
     ASSERT_NE(frame, NULLHANDLE);
@@ -501,9 +552,8 @@ TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner) {
         EXPECT_EQ(shown.caption, "E R R O R");
         EXPECT_EQ(shown.buttons, (std::vector<std::string>{"OK " + std::to_string(MBID_OK)}));
 
-        ShownBox reference = WhileShown(desktop_, [&] {
-            WinMessageBox(HWND_DESKTOP, owner, expectedText, "E R R O R", 0, MB_OK | MB_ICONHAND);
-        });
+        ShownBox reference = WhileShown(
+            desktop_, [&] { WinMessageBox(HWND_DESKTOP, owner, expectedText, "E R R O R", 0, MB_OK | MB_ICONHAND); });
         ASSERT_FALSE(reference.pels.empty());
         EXPECT_TRUE(shown.pels == reference.pels) << "the box differs from a hand box with one OK button";
     }
@@ -513,12 +563,18 @@ TEST_F(ReferenceFile, TheErrorBoxIsAModalHandBoxWithOneOKButtonOverItsOwner) {
 // A small deterministic generator, so that every run tries the same bytes.
 struct Lcg {
     uint32_t state;
-    uint32_t next() { return state = state * 1664525u + 1013904223u; }
+    uint32_t next()
+    {
+        return state = state * 1664525u + 1013904223u;
+    }
 };
 
-TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
+TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser)
+{
     Lcg rng{12345};
-    const char alphabet[] = " \t\r\n#*,.-+0123456789EWNSewns\0\xff\x80" "abcXYZ";
+    const char alphabet[] =
+        " \t\r\n#*,.-+0123456789EWNSewns\0\xff\x80"
+        "abcXYZ";
     for (int round = 0; round < 150; ++round) {
         const size_t length = rng.next() % 3000;
         std::string bytes(length, ' ');
@@ -530,7 +586,8 @@ TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
         size_t places = 0;
         for (size_t line = 0; line < length / 63; ++line) {
             const char first = bytes[line * 63];
-            if (first != '*' && first != '#') ++places;
+            if (first != '*' && first != '#')
+                ++places;
         }
         ASSERT_EQ(LocationCount, static_cast<SHORT>(std::min<size_t>(places, MAX_LOCATIONS)));
         for (SHORT i = 0; i < LocationCount; ++i) {
@@ -543,14 +600,16 @@ TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser) {
             ParseLocationCoordinates(i);
         }
         char name[9];
-        for (auto& c : name) c = alphabet[(rng.next() >> 16) % 20];
+        for (auto& c : name)
+            c = alphabet[(rng.next() >> 16) % 20];
         name[1 + rng.next() % 8] = '\0';
         const SHORT found = FindPlace(name);
         ASSERT_TRUE(found == PLACE_NONE || (found >= 0 && found < LocationCount));
     }
 }
 
-TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives) {
+TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives)
+{
     const std::string all = testprogram::BundledFile();
     ASSERT_EQ(all.size() % 63, 0u);
     for (size_t line = 0; line < all.size() / 63; ++line)

@@ -19,18 +19,26 @@ using testprogram::PlaceLine;
 using testprogram::Program;
 using testprogram::WindowText;
 
-std::string Places() {
+std::string Places()
+{
     return Line("* places") + PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
            PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France") +
            PlaceLine(139, 42, 'E', 35, 41, 'N', "9.00", "Tokyo, Japan") +
            PlaceLine(0, 0, 'E', 0, 0, 'N', "0.00", "Lonely, Nowhere");
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-ULONG Style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+ULONG Style(HWND hwnd)
+{
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
 
-TEST(StartUp, AMissingReferenceFileEndsTheProgramWithItsErrorAndNoWindow) {
+TEST(StartUp, AMissingReferenceFileEndsTheProgramWithItsErrorAndNoWindow)
+{
     Program p(std::nullopt);
     EXPECT_EQ(p.runMain(), 1);
     EXPECT_TRUE(Contains(p.errorOutput(), "Veltrax - Location Reference File not found!  - ")) << p.errorOutput();
@@ -39,7 +47,8 @@ TEST(StartUp, AMissingReferenceFileEndsTheProgramWithItsErrorAndNoWindow) {
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), NULLHANDLE) << "no window was opened";
 }
 
-TEST(StartUp, ANormalStartShowsTheMapWithItsAboutItemAndSwitchEntry) {
+TEST(StartUp, ANormalStartShowsTheMapWithItsAboutItemAndSwitchEntry)
+{
     Program p(Places());
     ASSERT_TRUE(p.start());
     ASSERT_NE(MapFrame, NULLHANDLE);
@@ -70,7 +79,8 @@ TEST(StartUp, ANormalStartShowsTheMapWithItsAboutItemAndSwitchEntry) {
     ASSERT_NE(item.hwndSubMenu, NULLHANDLE);
     const SHORT count = SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
     ASSERT_GE(count, 2);
-    const USHORT last = SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(count - 1), MPVOID));
+    const USHORT last =
+        SHORT1FROMMR(WinSendMsg(item.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(count - 1), MPVOID));
     EXPECT_EQ(last, IDM_ABOUT);
     char text[32] = "";
     WinSendMsg(item.hwndSubMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(IDM_ABOUT, sizeof text), MPFROMP(text));
@@ -87,7 +97,8 @@ TEST(StartUp, ANormalStartShowsTheMapWithItsAboutItemAndSwitchEntry) {
     EXPECT_FALSE(WinIsWindow(AnchorBlock, frame)) << "the teardown destroys the map frame";
 }
 
-TEST(StartUp, SlashMStartsTheMapMinimisedAndTheLastMapOptionWins) {
+TEST(StartUp, SlashMStartsTheMapMinimisedAndTheLastMapOptionWins)
+{
     struct {
         std::vector<std::string> args;
         bool minimised;
@@ -101,7 +112,8 @@ TEST(StartUp, SlashMStartsTheMapMinimisedAndTheLastMapOptionWins) {
     }
 }
 
-TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
+TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots)
+{
     Program p(Places());
     ASSERT_TRUE(p.start({"/l:Lon", "/C:Par", "/c:Tok", "/c:Nowhere", "/C:Lon", "/l:Par", "/l:Lonely", "/l:lon"}));
     // Clock requests 0 Paris, 1 Tokyo, 2 no place (slot 2 stays free), 3 London.
@@ -119,14 +131,16 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots) {
     EXPECT_TRUE(Style(ClockState[1].FrameWindow) & WS_MINIMIZED) << "/c: minimised";
 }
 
-TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks) {
+TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks)
+{
     Program p(Places());
     ASSERT_TRUE(p.start({"/C:Par", "/C:Par"}));
     EXPECT_EQ(std::string(ClockSlotsInUse, CLOCK_SLOTS), "**      ");
     EXPECT_EQ(LocationTable[1].LocationStatus, 1) << "the later slot";
 }
 
-TEST(StartUp, FailuresThatEndStartUp) {
+TEST(StartUp, FailuresThatEndStartUp)
+{
     struct {
         const char* call;
         const char* text;  // nullptr: ends without a message
@@ -137,8 +151,8 @@ TEST(StartUp, FailuresThatEndStartUp) {
     };
     for (const auto& c : cases) {
         Program p(Places());
-        base::InjectFault(c.call, std::string(c.call) == "WinRegisterClass" ? base::FaultMode::Always
-                                                                            : base::FaultMode::Once);
+        base::InjectFault(c.call,
+                          std::string(c.call) == "WinRegisterClass" ? base::FaultMode::Always : base::FaultMode::Once);
         EXPECT_EQ(p.runMain(), 1) << c.call;
         base::ClearFaults();
         if (c.text)
@@ -150,7 +164,8 @@ TEST(StartUp, FailuresThatEndStartUp) {
     }
 }
 
-TEST(StartUp, FailuresThatAreOnlyReported) {
+TEST(StartUp, FailuresThatAreOnlyReported)
+{
     struct {
         const char* call;
         const char* text;
@@ -170,7 +185,8 @@ TEST(StartUp, FailuresThatAreOnlyReported) {
     }
 }
 
-TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero) {
+TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero)
+{
     Program p(Places());
     // F3 is the Exit accelerator of the map frame (active after start-up); the mouse move
     // after it must still be queued when the loop ends, which shows that WM_QUIT ended it and
@@ -184,7 +200,8 @@ TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero) {
     EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
 }
 
-TEST(StartUp, TheMapTimerTicksOnceASecond) {
+TEST(StartUp, TheMapTimerTicksOnceASecond)
+{
     Program p(Places());
     ASSERT_TRUE(p.start());
     harness::Recorder recorder;
@@ -214,7 +231,8 @@ AtDestroy g_atDestroy;
 PFNWP g_mapProc = nullptr;
 constexpr USHORT kQueueProbe = WM_USER + 7;
 
-MRESULT EXPENTRY ProbingMapProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY ProbingMapProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_DESTROY) {
         QMSG q;
         g_atDestroy.destroyed = true;
@@ -225,7 +243,8 @@ MRESULT EXPENTRY ProbingMapProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return g_mapProc(hwnd, msg, mp1, mp2);
 }
 
-TEST(StartUp, AQuitMessageEndsTheLoopAndTheTeardownRunsInOrder) {
+TEST(StartUp, AQuitMessageEndsTheLoopAndTheTeardownRunsInOrder)
+{
     Program p(Places());
     ASSERT_TRUE(p.start());
     const HWND frame = MapFrame;

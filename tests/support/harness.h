@@ -43,7 +43,7 @@ public:
     void doubleClick(int x, int y);
     void wheel(int x, int y, int notches);
     void key(unsigned vk, unsigned mods = 0);  // a virtual key pressed and released
-    void type(const char* text);              // characters, one key each
+    void type(const char* text);               // characters, one key each
     // A character key with modifiers (for example Alt and a mnemonic letter), pressed and
     // released; the modifier keys go down before it and up after it.
     void keyChar(unsigned ch, unsigned mods = 0);

@@ -28,7 +28,8 @@ public:
     {
         const char* old = std::getenv("TZ");
         hadOld_ = old != nullptr;
-        if (old) old_ = old;
+        if (old)
+            old_ = old;
         setenv("TZ", tz, 1);
         tzset();
     }
@@ -58,7 +59,8 @@ std::vector<uint32_t> Desktop(const std::string& file, const std::vector<std::st
     EXPECT_TRUE(program.start(args));
     std::vector<uint32_t> pels;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) pels.push_back(program.desktop().pel(x, y));
+        for (int x = 0; x < 640; ++x)
+            pels.push_back(program.desktop().pel(x, y));
     return pels;
 }
 
@@ -81,12 +83,16 @@ std::function<void(host::HeadlessHost&)> AtLocal(int hours, int minutes)
 }
 
 const std::string kSettings = Line("#ClockSize  120 140");
-std::string London(const char* offset) { return PlaceLine(0, 7, 'W', 51, 30, 'N', offset, "London, UK"); }
+std::string London(const char* offset)
+{
+    return PlaceLine(0, 7, 'W', 51, 30, 'N', offset, "London, UK");
+}
 
 TEST(GmtOffsetAuto, APlaceShowsTheSameTimeWhateverTheMachinesZone)
 {
     const LONGLONG july = Utc(2026, 7, 15, 10, 9);
-    const std::string zoned = kSettings + Line("#GMT_Offset auto") + London(" 0.00") + Line("#Zone       Europe/London");
+    const std::string zoned =
+        kSettings + Line("#GMT_Offset auto") + London(" 0.00") + Line("#Zone       Europe/London");
     const std::string plain = kSettings + Line("#GMT_Offset auto") + London(" 0.00");
     std::vector<uint32_t> summer, winter, standard;
     {
@@ -220,8 +226,10 @@ TEST(BundledFile, ClocksDrawTheCivilTimeOnAMachineInAnyZone)
     const std::string file = testprogram::BundledFile();
     for (size_t at = 0; at + 63 <= file.size(); at += 63) {
         std::string line = file.substr(at, 63);
-        if (line.compare(0, 6, "#Zone ") == 0) continue;
-        if (line.compare(0, 16, "#GMT_Offset auto") == 0) line = Line("#GMT_Offset 0 0");
+        if (line.compare(0, 6, "#Zone ") == 0)
+            continue;
+        if (line.compare(0, 16, "#GMT_Offset auto") == 0)
+            line = Line("#GMT_Offset 0 0");
         fixed += line;
     }
     SetOffset(fixed, "Sydney, Australia", " 11.00");

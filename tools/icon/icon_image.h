@@ -29,8 +29,14 @@ struct Image {
 };
 
 // Pel column and row of a point, as fractional pel coordinates (pel centres at .5).
-inline double PelX(double lon) { return (lon - kWest) * kSize / (kEast - kWest); }
-inline double PelY(double lat) { return kBandBottom + (lat - kSouth) * kBandRows / (kNorth - kSouth); }
+inline double PelX(double lon)
+{
+    return (lon - kWest) * kSize / (kEast - kWest);
+}
+inline double PelY(double lat)
+{
+    return kBandBottom + (lat - kSouth) * kBandRows / (kNorth - kSouth);
+}
 
 struct Point {
     double x, y;

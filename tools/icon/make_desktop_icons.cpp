@@ -32,8 +32,8 @@ bool WritePng(const std::string& path, int size, const std::vector<Pel>& pels)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < size; y++)
         png_write_row(png, reinterpret_cast<png_const_bytep>(&pels[(size_t)y * size]));
@@ -82,13 +82,14 @@ bool WriteSvg(const std::string& path)
         return false;
     }
     const int bandTop = icon::kSize - 1 - icon::kBandTop;  // the band's top edge, from the top
-    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
-                    "  <title>Veltrax</title>\n"
-                    "  <defs><clipPath id=\"band\"><rect x=\"0\" y=\"%d\" width=\"64\" height=\"%d\"/></clipPath></defs>\n"
-                    "  <rect x=\"0\" y=\"%d\" width=\"64\" height=\"%d\" fill=\"#000000\"/>\n"
-                    "  <g clip-path=\"url(#band)\" fill=\"#ffffff\" fill-rule=\"evenodd\" stroke=\"#ffffff\""
-                    " stroke-width=\"0.6\" stroke-linejoin=\"round\">\n",
+    std::fprintf(f,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
+                 "  <title>Veltrax</title>\n"
+                 "  <defs><clipPath id=\"band\"><rect x=\"0\" y=\"%d\" width=\"64\" height=\"%d\"/></clipPath></defs>\n"
+                 "  <rect x=\"0\" y=\"%d\" width=\"64\" height=\"%d\" fill=\"#000000\"/>\n"
+                 "  <g clip-path=\"url(#band)\" fill=\"#ffffff\" fill-rule=\"evenodd\" stroke=\"#ffffff\""
+                 " stroke-width=\"0.6\" stroke-linejoin=\"round\">\n",
                  bandTop, icon::kBandRows, bandTop, icon::kBandRows);
     for (const auto& poly : icon::Polygons(WorldOutline, WORLD_OUTLINE_VALUES)) {
         if (poly.size() < 2)

@@ -33,7 +33,10 @@ public:
     void beep(int frequencyHz, int durationMs) override;
     void setTitle(const std::string& title) override { title_ = title; }
     void setIcon(const uint32_t* argb, int width, int height) override;
-    void setPointer(PointerShape shape) override { pointer_ = shape; ++pointerChanges_; }
+    void setPointer(PointerShape shape) override {
+        pointer_ = shape;
+        ++pointerChanges_;
+    }
     // Nobody sees this screen: a message box's text goes to standard error as well.
     bool echoMessageBox(const char* caption, const char* text) override {
         PrintMessageBox(caption, text);
@@ -45,8 +48,8 @@ public:
     // the C library last read it), with the machine's offset at that instant.
     void setNow(int64_t ms) { nowMs_ = ms; }
     void advance(int64_t ms) { nowMs_ += ms; }
-    void setWallClock(const WallTime& t);                 // the local date and time at the current moment
-    void setUtc(int64_t utcSeconds);                      // the instant, seconds since 1970 UTC
+    void setWallClock(const WallTime& t);                    // the local date and time at the current moment
+    void setUtc(int64_t utcSeconds);                         // the instant, seconds since 1970 UTC
     void setTimeOfDay(int hours, int minutes, int seconds);  // keeps the date
 
     // Scripted input, in desktop pels with y upwards.

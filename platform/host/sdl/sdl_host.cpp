@@ -389,13 +389,10 @@ void SdlHost::redrawAll() {
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-        redrawAll();
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED: redrawAll(); break;
+        default: break;
     }
 }
 
@@ -529,7 +526,8 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         double v = phase < 0.5 ? 0.25 : -0.25;
         const int edge = std::min(i, frames - 1 - i);
         if (edge < fade) v *= static_cast<double>(edge) / fade;
-        for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
     }
     SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
     // Keep the device for the tone plus its buffer, then let it go (it holds a thread).
@@ -542,8 +540,8 @@ void SdlHost::setTitle(const std::string& title) {
 
 void SdlHost::setIcon(const uint32_t* argb, int width, int height) {
     if (!window_ || !argb || width <= 0 || height <= 0) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     SDL_SetWindowIcon(window_, s);  // SDL copies the pels
     SDL_FreeSurface(s);
@@ -556,14 +554,14 @@ void SdlHost::setPointer(PointerShape shape) {
     if (!cursors_[index]) {
         SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
         switch (shape) {
-        case PointerShape::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
-        case PointerShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
-        case PointerShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-        case PointerShape::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
-        case PointerShape::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
-        case PointerShape::SizeNWSE: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-        case PointerShape::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
-        case PointerShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+            case PointerShape::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
+            case PointerShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
+            case PointerShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+            case PointerShape::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
+            case PointerShape::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
+            case PointerShape::SizeNWSE: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+            case PointerShape::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
+            case PointerShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
         }
         cursors_[index] = SDL_CreateSystemCursor(id);
         if (!cursors_[index]) return;

@@ -12,9 +12,9 @@ namespace host {
 struct SdlOptions {
     int desktopWidth = 640;
     int desktopHeight = 480;
-    int scale = 0;             // 0: the largest whole factor that fits the display
-    bool atGiven = false;      // --at was given: the wall clock starts at atSeconds past midnight
-    int atSeconds = 0;         // and runs on from there (an offset from the machine's clock)
+    int scale = 0;                           // 0: the largest whole factor that fits the display
+    bool atGiven = false;                    // --at was given: the wall clock starts at atSeconds past midnight
+    int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
     int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
 };
 

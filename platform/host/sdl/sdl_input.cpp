@@ -69,36 +69,36 @@ unsigned ModsFromSdl(Uint16 mod) {
 unsigned VirtualKeyFromSdl(SDL_Keycode sym, Uint16 mod) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + static_cast<unsigned>(sym - SDLK_F1);
     switch (sym) {
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return VK_ENTER;
-    case SDLK_ESCAPE: return VK_ESC;
-    case SDLK_TAB: return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_BACKSPACE: return VK_BACKSPACE;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PAGEUP;
-    case SDLK_PAGEDOWN: return VK_PAGEDOWN;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CTRL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_ALT;
-    case SDLK_MODE: return VK_ALTGRAF;
-    case SDLK_CAPSLOCK: return VK_CAPSLOCK;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCRLLOCK;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_PRINTSCREEN: return VK_PRINTSCRN;
-    default: return 0;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return VK_ENTER;
+        case SDLK_ESCAPE: return VK_ESC;
+        case SDLK_TAB: return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_BACKSPACE: return VK_BACKSPACE;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        case SDLK_PAGEUP: return VK_PAGEUP;
+        case SDLK_PAGEDOWN: return VK_PAGEDOWN;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CTRL;
+        case SDLK_LALT:
+        case SDLK_RALT: return VK_ALT;
+        case SDLK_MODE: return VK_ALTGRAF;
+        case SDLK_CAPSLOCK: return VK_CAPSLOCK;
+        case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+        case SDLK_SCROLLLOCK: return VK_SCRLLOCK;
+        case SDLK_PAUSE: return VK_PAUSE;
+        case SDLK_PRINTSCREEN: return VK_PRINTSCRN;
+        default: return 0;
     }
 }
 
@@ -116,15 +116,29 @@ std::vector<unsigned> Cp437FromUtf8(const char* text) {
     while (*s) {
         uint32_t cp;
         int more;
-        if (*s < 0x80) { cp = *s; more = 0; }
-        else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1F; more = 1; }
-        else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0F; more = 2; }
-        else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07; more = 3; }
-        else { ++s; continue; }  // a stray continuation byte
+        if (*s < 0x80) {
+            cp = *s;
+            more = 0;
+        } else if ((*s & 0xE0) == 0xC0) {
+            cp = *s & 0x1F;
+            more = 1;
+        } else if ((*s & 0xF0) == 0xE0) {
+            cp = *s & 0x0F;
+            more = 2;
+        } else if ((*s & 0xF8) == 0xF0) {
+            cp = *s & 0x07;
+            more = 3;
+        } else {
+            ++s;
+            continue;
+        }  // a stray continuation byte
         ++s;
         bool ok = true;
         for (int i = 0; i < more; ++i) {
-            if ((*s & 0xC0) != 0x80) { ok = false; break; }
+            if ((*s & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (*s & 0x3F);
             ++s;
         }
@@ -191,41 +205,38 @@ void InputTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out
     if (e.type != SDL_TEXTEDITING) charFromKey_ = 0;
     InputEvent ev;
     switch (e.type) {
-    case SDL_QUIT:
-        ev.kind = EventKind::Quit;
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-        ev.kind = EventKind::MouseMove;
-        WindowToDesktop(placement_, e.motion.x, e.motion.y, ev.x, ev.y);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) return;
-        switch (e.button.button) {
-        case SDL_BUTTON_LEFT: ev.button = 1; break;
-        case SDL_BUTTON_RIGHT: ev.button = 2; break;
-        case SDL_BUTTON_MIDDLE: ev.button = 3; break;
-        default: return;
+        case SDL_QUIT: ev.kind = EventKind::Quit; break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            ev.kind = EventKind::MouseMove;
+            WindowToDesktop(placement_, e.motion.x, e.motion.y, ev.x, ev.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: ev.button = 1; break;
+                case SDL_BUTTON_RIGHT: ev.button = 2; break;
+                case SDL_BUTTON_MIDDLE: ev.button = 3; break;
+                default: return;
+            }
+            ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+            ev.down = e.type == SDL_MOUSEBUTTONDOWN;
+            // Every second press of a run of quick clicks is a double click.
+            ev.clicks = (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? 2 : 1;
+            WindowToDesktop(placement_, e.button.x, e.button.y, ev.x, ev.y);
+            break;
         }
-        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-        ev.down = e.type == SDL_MOUSEBUTTONDOWN;
-        // Every second press of a run of quick clicks is a double click.
-        ev.clicks = (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? 2 : 1;
-        WindowToDesktop(placement_, e.button.x, e.button.y, ev.x, ev.y);
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        int notches = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        if (notches == 0) return;
-        ev.kind = EventKind::Wheel;
-        ev.wheel = notches;
-        WindowToDesktop(placement_, e.wheel.mouseX, e.wheel.mouseY, ev.x, ev.y);
-        break;
-    }
-    default:
-        return;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return;
+            ev.kind = EventKind::Wheel;
+            ev.wheel = notches;
+            WindowToDesktop(placement_, e.wheel.mouseX, e.wheel.mouseY, ev.x, ev.y);
+            break;
+        }
+        default: return;
     }
     ev.mods = ModsFromSdl(SDL_GetModState());
     out.push_back(ev);

@@ -35,7 +35,8 @@ bool ShowsAsDefault(HWND hwnd, const Button& b) {
     if (b.focus) return true;
     if (!(WindowStyle(hwnd) & BS_DEFAULT)) return false;
     HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
-    return !(f && f != hwnd && IsPushButton(f) && WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(hwnd, QW_PARENT, FALSE));
+    return !(f && f != hwnd && IsPushButton(f) &&
+             WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(hwnd, QW_PARENT, FALSE));
 }
 
 // Repaints the default push buttons beside hwnd, whose border follows the focus.
@@ -53,7 +54,8 @@ void Paint(HWND hwnd, const Button& b) {
     PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
         p.fillRect(r, kFaceColor);
         int border = ShowsAsDefault(hwnd, b) ? 2 : 1;
-        for (int i = 0; i < border; ++i) p.frameRect({r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i}, kBorderColor);
+        for (int i = 0; i < border; ++i)
+            p.frameRect({r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i}, kBorderColor);
         RECTL in{r.xLeft + border, r.yBottom + border, r.xRight - border, r.yTop - border};
         if (b.pressed) {
             DrawEdges(p, in, kDarkEdge, kFaceColor);
@@ -92,81 +94,74 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (!bp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Button& b = *bp;
     switch (msg) {
-    case WM_DESTROY:
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        g_buttons.erase(hwnd);
-        return MRFROMSHORT(0);
-    case WM_PAINT:
-        Paint(hwnd, b);
-        return MRFROMSHORT(0);
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-        if (WindowStyle(hwnd) & WS_DISABLED) return MRFROMSHORT(TRUE);
-        if (!(WindowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
-        WinSetCapture(HWND_DESKTOP, hwnd);
-        b.tracking = true;
-        SetPressed(hwnd, b, true);
-        return MRFROMSHORT(TRUE);
-    case WM_MOUSEMOVE:
-        if (b.tracking) SetPressed(hwnd, b, Inside(WindowRect(hwnd), PointFromMp(mp1)));
-        return MRFROMSHORT(TRUE);
-    case WM_BUTTON1UP: {
-        if (!b.tracking) return MRFROMSHORT(TRUE);
-        b.tracking = false;
-        bool inside = Inside(WindowRect(hwnd), PointFromMp(mp1));
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        SetPressed(hwnd, b, false);
-        if (inside) Click(hwnd, true);
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_CHAR: {
-        USHORT flags = SHORT1FROMMP(mp1);
-        USHORT vk = SHORT2FROMMP(mp2);
-        bool space = ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) || (!(flags & KC_VIRTUALKEY) && SHORT1FROMMP(mp2) == ' ');
-        if (space && !(flags & (KC_ALT | KC_CTRL))) {
-            if (!(flags & KC_KEYUP)) {
-                b.spaceDown = true;
-                SetPressed(hwnd, b, true);
-            } else if (b.spaceDown) {
-                b.spaceDown = false;
-                SetPressed(hwnd, b, false);
-                Click(hwnd, false);
-            }
+        case WM_DESTROY:
+            if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+            g_buttons.erase(hwnd);
+            return MRFROMSHORT(0);
+        case WM_PAINT: Paint(hwnd, b); return MRFROMSHORT(0);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK:
+            if (WindowStyle(hwnd) & WS_DISABLED) return MRFROMSHORT(TRUE);
+            if (!(WindowStyle(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+            WinSetCapture(HWND_DESKTOP, hwnd);
+            b.tracking = true;
+            SetPressed(hwnd, b, true);
+            return MRFROMSHORT(TRUE);
+        case WM_MOUSEMOVE:
+            if (b.tracking) SetPressed(hwnd, b, Inside(WindowRect(hwnd), PointFromMp(mp1)));
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1UP: {
+            if (!b.tracking) return MRFROMSHORT(TRUE);
+            b.tracking = false;
+            bool inside = Inside(WindowRect(hwnd), PointFromMp(mp1));
+            if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+            SetPressed(hwnd, b, false);
+            if (inside) Click(hwnd, true);
             return MRFROMSHORT(TRUE);
         }
-        return ForwardChar(hwnd, mp1, mp2);
-    }
-    case WM_SETFOCUS:
-        b.focus = SHORT1FROMMP(mp2) != 0;
-        if (!b.focus && b.spaceDown) {
-            b.spaceDown = false;
-            SetPressed(hwnd, b, false);
+        case WM_CHAR: {
+            USHORT flags = SHORT1FROMMP(mp1);
+            USHORT vk = SHORT2FROMMP(mp2);
+            bool space =
+                ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) || (!(flags & KC_VIRTUALKEY) && SHORT1FROMMP(mp2) == ' ');
+            if (space && !(flags & (KC_ALT | KC_CTRL))) {
+                if (!(flags & KC_KEYUP)) {
+                    b.spaceDown = true;
+                    SetPressed(hwnd, b, true);
+                } else if (b.spaceDown) {
+                    b.spaceDown = false;
+                    SetPressed(hwnd, b, false);
+                    Click(hwnd, false);
+                }
+                return MRFROMSHORT(TRUE);
+            }
+            return ForwardChar(hwnd, mp1, mp2);
         }
-        Invalidate(hwnd);
-        InvalidateDefaultSiblings(hwnd);
-        return MRFROMSHORT(0);
-    case WM_ENABLE:
-        Invalidate(hwnd);
-        return MRFROMSHORT(0);
-    case BM_CLICK:
-        Click(hwnd, false);
-        return MRFROMSHORT(TRUE);
-    case BM_QUERYHILITE:
-        return MRFROMSHORT(b.pressed ? TRUE : FALSE);
-    case BM_SETHILITE: {
-        bool old = b.pressed;
-        SetPressed(hwnd, b, SHORT1FROMMP(mp1) != 0);
-        return MRFROMSHORT(old ? TRUE : FALSE);
-    }
-    case BM_SETDEFAULT: {
-        ULONG style = WindowStyle(hwnd);
-        style = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~BS_DEFAULT);
-        WinSetWindowULong(hwnd, QWL_STYLE, style);
-        Invalidate(hwnd);
-        return MRFROMSHORT(TRUE);
-    }
-    default:
-        break;
+        case WM_SETFOCUS:
+            b.focus = SHORT1FROMMP(mp2) != 0;
+            if (!b.focus && b.spaceDown) {
+                b.spaceDown = false;
+                SetPressed(hwnd, b, false);
+            }
+            Invalidate(hwnd);
+            InvalidateDefaultSiblings(hwnd);
+            return MRFROMSHORT(0);
+        case WM_ENABLE: Invalidate(hwnd); return MRFROMSHORT(0);
+        case BM_CLICK: Click(hwnd, false); return MRFROMSHORT(TRUE);
+        case BM_QUERYHILITE: return MRFROMSHORT(b.pressed ? TRUE : FALSE);
+        case BM_SETHILITE: {
+            bool old = b.pressed;
+            SetPressed(hwnd, b, SHORT1FROMMP(mp1) != 0);
+            return MRFROMSHORT(old ? TRUE : FALSE);
+        }
+        case BM_SETDEFAULT: {
+            ULONG style = WindowStyle(hwnd);
+            style = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~BS_DEFAULT);
+            WinSetWindowULong(hwnd, QWL_STYLE, style);
+            Invalidate(hwnd);
+            return MRFROMSHORT(TRUE);
+        }
+        default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -83,8 +83,8 @@ bool IsPushButton(HWND hwnd);
 
 // Dialog internals shared with the message box.
 // Creates a dialog frame (hidden) with the dialog procedure installed; x, y, cx, cy in pels.
-HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP proc, PCSZ title, ULONG style, ULONG createFlags, LONG x,
-                       LONG y, LONG cx, LONG cy, HMODULE hmod, USHORT id);
+HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP proc, PCSZ title, ULONG style, ULONG createFlags, LONG x, LONG y,
+                       LONG cx, LONG cy, HMODULE hmod, USHORT id);
 // Adds a control to the dialog's tab order (the order of creation).
 void AddDialogControl(HWND dialog, HWND control);
 // Shows the dialog, gives focus (the first tab stop when focus is NULLHANDLE) and runs the

@@ -17,8 +17,8 @@ struct Dialog {
     HMODULE hmod = 0;
     bool done = false;
     USHORT result = 0;
-    bool focusSet = false;      // WM_INITDLG returned TRUE: the dialog set the focus itself
-    std::vector<HWND> controls; // in template order: the tab order
+    bool focusSet = false;       // WM_INITDLG returned TRUE: the dialog set the focus itself
+    std::vector<HWND> controls;  // in template order: the tab order
 };
 
 StateMap<Dialog> g_dialogs;
@@ -91,32 +91,26 @@ HWND DefaultButton(const Dialog& d) {
 bool DialogChar(HWND dlg, Dialog& d, USHORT flags, unsigned vk) {
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return false;
     switch (vk) {
-    case VK_ESC:
-        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return true;
-    case VK_ENTER:
-    case VK_NEWLINE: {
-        // Enter pushes the push button that has the focus, else the default one.
-        int f = FocusIndex(d);
-        HWND def = f >= 0 && IsPushButton(d.controls[f]) && Usable(d.controls[f]) ? d.controls[f] : DefaultButton(d);
-        if (!def) return false;
-        WinSendMsg(def, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
-        return true;
-    }
-    case VK_TAB:
-        MoveFocus(d, (flags & KC_SHIFT) ? -1 : +1);
-        return true;
-    case VK_BACKTAB:
-        MoveFocus(d, -1);
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-        return MoveInGroup(d, -1);
-    case VK_RIGHT:
-    case VK_DOWN:
-        return MoveInGroup(d, +1);
-    default:
-        return false;
+        case VK_ESC:
+            WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return true;
+        case VK_ENTER:
+        case VK_NEWLINE: {
+            // Enter pushes the push button that has the focus, else the default one.
+            int f = FocusIndex(d);
+            HWND def =
+                f >= 0 && IsPushButton(d.controls[f]) && Usable(d.controls[f]) ? d.controls[f] : DefaultButton(d);
+            if (!def) return false;
+            WinSendMsg(def, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+            return true;
+        }
+        case VK_TAB: MoveFocus(d, (flags & KC_SHIFT) ? -1 : +1); return true;
+        case VK_BACKTAB: MoveFocus(d, -1); return true;
+        case VK_LEFT:
+        case VK_UP: return MoveInGroup(d, -1);
+        case VK_RIGHT:
+        case VK_DOWN: return MoveInGroup(d, +1);
+        default: return false;
     }
 }
 
@@ -137,8 +131,8 @@ HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP proc, PCSZ title, ULONG st
                        LONG cx, LONG cy, HMODULE hmod, USHORT id) {
     FRAMECDATA fcd{sizeof(FRAMECDATA), createFlags, hmod, id};
     HWND dlg = WinCreateWindow(parent, WC_FRAME, title ? title : "", style & ~WS_VISIBLE, static_cast<SHORT>(x),
-                               static_cast<SHORT>(y), static_cast<SHORT>(cx), static_cast<SHORT>(cy), owner, HWND_TOP, id,
-                               &fcd, nullptr);
+                               static_cast<SHORT>(y), static_cast<SHORT>(cx), static_cast<SHORT>(cy), owner, HWND_TOP,
+                               id, &fcd, nullptr);
     if (!dlg) return NULLHANDLE;
     Dialog& d = g_dialogs.create(dlg);
     d.hmod = hmod;
@@ -185,8 +179,7 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
     // Activation goes back to the owner's frame, even a minimised one whose client is hidden
     // and so cannot take the focus back; then the focus to where it was, if it was there.
     HWND ownerFrame = WinQueryWindow(dlg, QW_OWNER, FALSE);
-    for (HWND p; ownerFrame && (p = WinQueryWindow(ownerFrame, QW_PARENT, FALSE)) != HWND_DESKTOP && p;)
-        ownerFrame = p;
+    for (HWND p; ownerFrame && (p = WinQueryWindow(ownerFrame, QW_PARENT, FALSE)) != HWND_DESKTOP && p;) ownerFrame = p;
     if ((!active || active == dlg) && ownerFrame && ownerFrame != HWND_DESKTOP && WinIsWindowVisible(ownerFrame) &&
         WinIsWindowEnabled(ownerFrame))
         WinSetActiveWindow(HWND_DESKTOP, ownerFrame);
@@ -242,8 +235,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
             ix = mx - icx / 2;
             iy = my - icy / 2;
         }
-        HWND c = WinCreateWindow(dlg, it.pszClass, it.pszText, it.flStyle, static_cast<SHORT>(ix), static_cast<SHORT>(iy),
-                                 static_cast<SHORT>(icx), static_cast<SHORT>(icy), dlg, HWND_TOP, it.id, nullptr, nullptr);
+        HWND c =
+            WinCreateWindow(dlg, it.pszClass, it.pszText, it.flStyle, static_cast<SHORT>(ix), static_cast<SHORT>(iy),
+                            static_cast<SHORT>(icx), static_cast<SHORT>(icy), dlg, HWND_TOP, it.id, nullptr, nullptr);
         if (c) AddDialogControl(dlg, c);
     }
     Dialog* d = g_dialogs.get(dlg);
@@ -280,23 +274,20 @@ MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2) {
     Dialog* d = g_dialogs.get(hwndDlg);
     if (!d) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     switch (msg) {
-    case WM_COMMAND:
-        WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
-        return MRFROMSHORT(0);
-    case WM_CHAR:
-        if (DialogChar(hwndDlg, *d, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
-        break;
-    case WM_CLOSE:
-        WinSendMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return MRFROMSHORT(0);
-    case WM_DESTROY: {
-        PFNWP frame = d->frameProc;
-        MRESULT r = frame(hwndDlg, msg, mp1, mp2);
-        g_dialogs.erase(hwndDlg);
-        return r;
-    }
-    default:
-        break;
+        case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return MRFROMSHORT(0);
+        case WM_CHAR:
+            if (DialogChar(hwndDlg, *d, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
+            break;
+        case WM_CLOSE:
+            WinSendMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return MRFROMSHORT(0);
+        case WM_DESTROY: {
+            PFNWP frame = d->frameProc;
+            MRESULT r = frame(hwndDlg, msg, mp1, mp2);
+            g_dialogs.erase(hwndDlg);
+            return r;
+        }
+        default: break;
     }
     return d->frameProc(hwndDlg, msg, mp1, mp2);
 }

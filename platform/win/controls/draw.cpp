@@ -124,7 +124,8 @@ void FillCircle(gpi::Painter& p, int cx, int cy, int radius, uint32_t rgb) {
 namespace {
 
 // Glyphs for the icons, 5 columns by 9 rows, top row first, drawn at twice their size.
-constexpr const char* kGlyphQuestion[9] = {".###.", "#...#", "....#", "...#.", "..#..", "..#..", ".....", "..#..", "..#.."};
+constexpr const char* kGlyphQuestion[9] = {".###.", "#...#", "....#", "...#.", "..#..",
+                                           "..#..", ".....", "..#..", "..#.."};
 constexpr const char* kGlyphBang[9] = {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#..", "..#.."};
 constexpr const char* kGlyphInfo[9] = {"..#..", "..#..", ".....", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."};
 
@@ -144,49 +145,48 @@ void DrawMessageIcon(gpi::Painter& p, int x, int y, unsigned iconStyle) {
     const int s = kIconSize;
     const int cx = x + s / 2, cy = y + s / 2;
     switch (iconStyle & 0x00F0) {
-    case MB_ICONHAND: {
-        // A red stop sign: an octagon with a white rim and a white raised hand.
-        auto octagon = [&](int inset) {
-            int a = x + inset, b = y + inset, e = s - 2 * inset, k = e * 29 / 100;
-            return std::vector<POINTL>{{a + k, b}, {a + e - k, b}, {a + e, b + k}, {a + e, b + e - k},
-                                       {a + e - k, b + e}, {a + k, b + e}, {a, b + e - k}, {a, b + k}};
-        };
-        FillPolygon(p, octagon(0), 0x000000);
-        FillPolygon(p, octagon(1), 0xFFFFFF);
-        FillPolygon(p, octagon(3), 0xE00000);
-        const uint32_t w = 0xFFFFFF;
-        p.fillRect({cx - 6, y + 7, cx + 5, y + 17}, w);            // palm
-        for (int f = 0; f < 4; ++f) {                                 // four fingers
-            int fx = cx - 6 + f * 3;
-            int top = y + 25 - (f == 0 || f == 3 ? 2 : 0);
-            p.fillRect({fx, y + 16, fx + 2, top}, w);
+        case MB_ICONHAND: {
+            // A red stop sign: an octagon with a white rim and a white raised hand.
+            auto octagon = [&](int inset) {
+                int a = x + inset, b = y + inset, e = s - 2 * inset, k = e * 29 / 100;
+                return std::vector<POINTL>{{a + k, b},         {a + e - k, b}, {a + e, b + k}, {a + e, b + e - k},
+                                           {a + e - k, b + e}, {a + k, b + e}, {a, b + e - k}, {a, b + k}};
+            };
+            FillPolygon(p, octagon(0), 0x000000);
+            FillPolygon(p, octagon(1), 0xFFFFFF);
+            FillPolygon(p, octagon(3), 0xE00000);
+            const uint32_t w = 0xFFFFFF;
+            p.fillRect({cx - 6, y + 7, cx + 5, y + 17}, w);  // palm
+            for (int f = 0; f < 4; ++f) {                    // four fingers
+                int fx = cx - 6 + f * 3;
+                int top = y + 25 - (f == 0 || f == 3 ? 2 : 0);
+                p.fillRect({fx, y + 16, fx + 2, top}, w);
+            }
+            p.fillRect({cx + 5, y + 11, cx + 7, y + 16}, w);  // thumb
+            p.fillRect({cx + 7, y + 14, cx + 9, y + 19}, w);
+            break;
         }
-        p.fillRect({cx + 5, y + 11, cx + 7, y + 16}, w);            // thumb
-        p.fillRect({cx + 7, y + 14, cx + 9, y + 19}, w);
-        break;
-    }
-    case MB_ICONEXCLAMATION: {
-        std::vector<POINTL> tri = {{x, y + 2}, {x + s, y + 2}, {cx, y + s}};
-        std::vector<POINTL> inner = {{x + 3, y + 4}, {x + s - 3, y + 4}, {cx, y + s - 5}};
-        FillPolygon(p, tri, 0x000000);
-        FillPolygon(p, inner, 0xFFE000);
-        DrawGlyph(p, cx - 5, y + 26, kGlyphBang, 0x000000);
-        break;
-    }
-    case MB_ICONQUESTION:
-        FillCircle(p, cx, cy, s / 2, 0x000000);
-        FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
-        FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
-        DrawGlyph(p, cx - 5, cy + 9, kGlyphQuestion, 0xFFFFFF);
-        break;
-    case MB_ICONASTERISK:
-        FillCircle(p, cx, cy, s / 2, 0x000000);
-        FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
-        FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
-        DrawGlyph(p, cx - 5, cy + 9, kGlyphInfo, 0xFFFFFF);
-        break;
-    default:
-        break;
+        case MB_ICONEXCLAMATION: {
+            std::vector<POINTL> tri = {{x, y + 2}, {x + s, y + 2}, {cx, y + s}};
+            std::vector<POINTL> inner = {{x + 3, y + 4}, {x + s - 3, y + 4}, {cx, y + s - 5}};
+            FillPolygon(p, tri, 0x000000);
+            FillPolygon(p, inner, 0xFFE000);
+            DrawGlyph(p, cx - 5, y + 26, kGlyphBang, 0x000000);
+            break;
+        }
+        case MB_ICONQUESTION:
+            FillCircle(p, cx, cy, s / 2, 0x000000);
+            FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
+            FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
+            DrawGlyph(p, cx - 5, cy + 9, kGlyphQuestion, 0xFFFFFF);
+            break;
+        case MB_ICONASTERISK:
+            FillCircle(p, cx, cy, s / 2, 0x000000);
+            FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
+            FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
+            DrawGlyph(p, cx - 5, cy + 9, kGlyphInfo, 0xFFFFFF);
+            break;
+        default: break;
     }
 }
 

@@ -149,31 +149,30 @@ bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk) {
     }
     if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT)) {
         switch (vk) {
-        case VK_UP: MoveCursor(hwnd, l, c - 1); return true;
-        case VK_DOWN: MoveCursor(hwnd, l, c + 1); return true;
-        case VK_PAGEUP: MoveCursor(hwnd, l, c - std::max(1, rows - 1)); return true;
-        case VK_PAGEDOWN: MoveCursor(hwnd, l, c + std::max(1, rows - 1)); return true;
-        case VK_HOME: MoveCursor(hwnd, l, 0); return true;
-        case VK_END: MoveCursor(hwnd, l, l.model.count() - 1); return true;
-        case VK_LEFT:
-        case VK_RIGHT: return true;  // the list stays where it is and keeps the focus
-        case VK_SPACE:
-            if (l.model.cursor() >= 0) {
-                if (l.model.multiple()) {
-                    l.model.toggle(l.model.cursor());
-                } else {
-                    l.model.select(l.model.cursor(), true);
+            case VK_UP: MoveCursor(hwnd, l, c - 1); return true;
+            case VK_DOWN: MoveCursor(hwnd, l, c + 1); return true;
+            case VK_PAGEUP: MoveCursor(hwnd, l, c - std::max(1, rows - 1)); return true;
+            case VK_PAGEDOWN: MoveCursor(hwnd, l, c + std::max(1, rows - 1)); return true;
+            case VK_HOME: MoveCursor(hwnd, l, 0); return true;
+            case VK_END: MoveCursor(hwnd, l, l.model.count() - 1); return true;
+            case VK_LEFT:
+            case VK_RIGHT: return true;  // the list stays where it is and keeps the focus
+            case VK_SPACE:
+                if (l.model.cursor() >= 0) {
+                    if (l.model.multiple()) {
+                        l.model.toggle(l.model.cursor());
+                    } else {
+                        l.model.select(l.model.cursor(), true);
+                    }
+                    Invalidate(hwnd);
+                    Notify(hwnd, LN_SELECT);
                 }
-                Invalidate(hwnd);
-                Notify(hwnd, LN_SELECT);
-            }
-            return true;
-        case VK_ENTER:
-        case VK_NEWLINE:
-            Notify(hwnd, LN_ENTER);  // consumed: the dialog's default button is not pressed too
-            return true;
-        default:
-            break;
+                return true;
+            case VK_ENTER:
+            case VK_NEWLINE:
+                Notify(hwnd, LN_ENTER);  // consumed: the dialog's default button is not pressed too
+                return true;
+            default: break;
         }
     }
     if ((flags & KC_CHAR) && !(flags & (KC_ALT | KC_CTRL)) && ch > ' ' && ch != 0x7F) {
@@ -214,120 +213,112 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (!lp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     ListBox& l = *lp;
     switch (msg) {
-    case WM_DESTROY:
-        g_lists.erase(hwnd);
-        return MRFROMSHORT(0);
-    case WM_SIZE:
-        PlaceScroll(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
-        return MRFROMSHORT(0);
-    case WM_PAINT:
-        Paint(hwnd, l);
-        return MRFROMSHORT(0);
-    case WM_SETFOCUS:
-        l.focus = SHORT1FROMMP(mp2) != 0;
-        Invalidate(hwnd);
-        Notify(hwnd, l.focus ? LN_SETFOCUS : LN_KILLFOCUS);
-        return MRFROMSHORT(0);
-    case WM_BUTTON1DOWN: {
-        WinSetFocus(HWND_DESKTOP, hwnd);
-        int index = RowAt(hwnd, l, PointFromMp(mp1));
-        if (index < 0) return MRFROMSHORT(TRUE);
-        l.model.setCursor(index);
-        bool changed = true;
-        if (l.model.multiple()) {
-            l.model.toggle(index);
-        } else {
-            l.model.select(index, true, &changed);
-        }
-        Invalidate(hwnd);
-        if (changed) Notify(hwnd, LN_SELECT);
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_BUTTON1DBLCLK: {
-        // The first press of the double click has already toggled the item.
-        int index = RowAt(hwnd, l, PointFromMp(mp1));
-        if (index >= 0) {
-            l.model.setCursor(index);
-            if (!l.model.multiple()) l.model.select(index, true);
+        case WM_DESTROY: g_lists.erase(hwnd); return MRFROMSHORT(0);
+        case WM_SIZE:
+            PlaceScroll(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+            return MRFROMSHORT(0);
+        case WM_PAINT: Paint(hwnd, l); return MRFROMSHORT(0);
+        case WM_SETFOCUS:
+            l.focus = SHORT1FROMMP(mp2) != 0;
             Invalidate(hwnd);
-            Notify(hwnd, LN_ENTER);
+            Notify(hwnd, l.focus ? LN_SETFOCUS : LN_KILLFOCUS);
+            return MRFROMSHORT(0);
+        case WM_BUTTON1DOWN: {
+            WinSetFocus(HWND_DESKTOP, hwnd);
+            int index = RowAt(hwnd, l, PointFromMp(mp1));
+            if (index < 0) return MRFROMSHORT(TRUE);
+            l.model.setCursor(index);
+            bool changed = true;
+            if (l.model.multiple()) {
+                l.model.toggle(index);
+            } else {
+                l.model.select(index, true, &changed);
+            }
+            Invalidate(hwnd);
+            if (changed) Notify(hwnd, LN_SELECT);
+            return MRFROMSHORT(TRUE);
         }
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_MOUSEWHEEL: {
-        SHORT notches = static_cast<SHORT>(SHORT2FROMMP(mp2));
-        SetTop(hwnd, l, l.model.top() - notches * kWheelRows);
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_VSCROLL: {
-        int rows = VisibleRows(hwnd, l);
-        SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp2));
-        switch (SHORT2FROMMP(mp2)) {
-        case SB_LINEUP: SetTop(hwnd, l, l.model.top() - 1); break;
-        case SB_LINEDOWN: SetTop(hwnd, l, l.model.top() + 1); break;
-        case SB_PAGEUP: SetTop(hwnd, l, l.model.top() - std::max(1, rows - 1)); break;
-        case SB_PAGEDOWN: SetTop(hwnd, l, l.model.top() + std::max(1, rows - 1)); break;
-        case SB_SLIDERTRACK:
-        case SB_SLIDERPOSITION: SetTop(hwnd, l, pos); break;
-        default: break;
+        case WM_BUTTON1DBLCLK: {
+            // The first press of the double click has already toggled the item.
+            int index = RowAt(hwnd, l, PointFromMp(mp1));
+            if (index >= 0) {
+                l.model.setCursor(index);
+                if (!l.model.multiple()) l.model.select(index, true);
+                Invalidate(hwnd);
+                Notify(hwnd, LN_ENTER);
+            }
+            return MRFROMSHORT(TRUE);
         }
-        return MRFROMSHORT(0);
-    }
-    case WM_CHAR:
-        if (Key(hwnd, l, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
-        return ForwardChar(hwnd, mp1, mp2);
-    case LM_QUERYITEMCOUNT:
-        return MRFROMSHORT(l.model.count());
-    case LM_INSERTITEM: {
-        int index = l.model.insert(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)));
-        if (index >= 0) {
+        case WM_MOUSEWHEEL: {
+            SHORT notches = static_cast<SHORT>(SHORT2FROMMP(mp2));
+            SetTop(hwnd, l, l.model.top() - notches * kWheelRows);
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_VSCROLL: {
+            int rows = VisibleRows(hwnd, l);
+            SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp2));
+            switch (SHORT2FROMMP(mp2)) {
+                case SB_LINEUP: SetTop(hwnd, l, l.model.top() - 1); break;
+                case SB_LINEDOWN: SetTop(hwnd, l, l.model.top() + 1); break;
+                case SB_PAGEUP: SetTop(hwnd, l, l.model.top() - std::max(1, rows - 1)); break;
+                case SB_PAGEDOWN: SetTop(hwnd, l, l.model.top() + std::max(1, rows - 1)); break;
+                case SB_SLIDERTRACK:
+                case SB_SLIDERPOSITION: SetTop(hwnd, l, pos); break;
+                default: break;
+            }
+            return MRFROMSHORT(0);
+        }
+        case WM_CHAR:
+            if (Key(hwnd, l, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
+            return ForwardChar(hwnd, mp1, mp2);
+        case LM_QUERYITEMCOUNT: return MRFROMSHORT(l.model.count());
+        case LM_INSERTITEM: {
+            int index =
+                l.model.insert(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)));
+            if (index >= 0) {
+                UpdateScroll(hwnd, l);
+                Invalidate(hwnd);
+            }
+            return MRFROMSHORT(static_cast<USHORT>(index));
+        }
+        case LM_DELETEITEM:
+            if (!l.model.remove(static_cast<SHORT>(SHORT1FROMMP(mp1)))) return MRFROMSHORT(l.model.count());
             UpdateScroll(hwnd, l);
             Invalidate(hwnd);
-        }
-        return MRFROMSHORT(static_cast<USHORT>(index));
-    }
-    case LM_DELETEITEM:
-        if (!l.model.remove(static_cast<SHORT>(SHORT1FROMMP(mp1)))) return MRFROMSHORT(l.model.count());
-        UpdateScroll(hwnd, l);
-        Invalidate(hwnd);
-        return MRFROMSHORT(l.model.count());
-    case LM_DELETEALL:
-        l.model.clear();
-        UpdateScroll(hwnd, l);
-        Invalidate(hwnd);
-        return MRFROMSHORT(TRUE);
-    case LM_SELECTITEM: {
-        SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
-        bool changed = false;
-        if (!l.model.select(index, SHORT1FROMMP(mp2) != 0, &changed)) return MRFROMSHORT(FALSE);
-        if (changed) {
+            return MRFROMSHORT(l.model.count());
+        case LM_DELETEALL:
+            l.model.clear();
+            UpdateScroll(hwnd, l);
             Invalidate(hwnd);
-            Notify(hwnd, LN_SELECT);
+            return MRFROMSHORT(TRUE);
+        case LM_SELECTITEM: {
+            SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            bool changed = false;
+            if (!l.model.select(index, SHORT1FROMMP(mp2) != 0, &changed)) return MRFROMSHORT(FALSE);
+            if (changed) {
+                Invalidate(hwnd);
+                Notify(hwnd, LN_SELECT);
+            }
+            return MRFROMSHORT(TRUE);
         }
-        return MRFROMSHORT(TRUE);
-    }
-    case LM_QUERYSELECTION:
-        return MRFROMSHORT(static_cast<USHORT>(l.model.nextSelected(static_cast<SHORT>(SHORT1FROMMP(mp1)))));
-    case LM_QUERYITEMTEXT:
-        return CopyText(l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1))), SHORT2FROMMP(mp1),
-                        static_cast<char*>(PVOIDFROMMP(mp2)));
-    case LM_QUERYITEMTEXTLENGTH: {
-        const std::string* t = l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1)));
-        return MRFROMSHORT(static_cast<USHORT>(t ? static_cast<int>(t->size()) : LIT_ERROR));
-    }
-    case LM_SETITEMTEXT:
-        if (!l.model.setText(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)))) {
-            return MRFROMSHORT(FALSE);
+        case LM_QUERYSELECTION:
+            return MRFROMSHORT(static_cast<USHORT>(l.model.nextSelected(static_cast<SHORT>(SHORT1FROMMP(mp1)))));
+        case LM_QUERYITEMTEXT:
+            return CopyText(l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1))), SHORT2FROMMP(mp1),
+                            static_cast<char*>(PVOIDFROMMP(mp2)));
+        case LM_QUERYITEMTEXTLENGTH: {
+            const std::string* t = l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+            return MRFROMSHORT(static_cast<USHORT>(t ? static_cast<int>(t->size()) : LIT_ERROR));
         }
-        Invalidate(hwnd);
-        return MRFROMSHORT(TRUE);
-    case LM_SETTOPINDEX:
-        SetTop(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1)));
-        return MRFROMSHORT(TRUE);
-    case LM_QUERYTOPINDEX:
-        return MRFROMSHORT(static_cast<USHORT>(l.model.count() ? l.model.top() : LIT_NONE));
-    default:
-        break;
+        case LM_SETITEMTEXT:
+            if (!l.model.setText(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)))) {
+                return MRFROMSHORT(FALSE);
+            }
+            Invalidate(hwnd);
+            return MRFROMSHORT(TRUE);
+        case LM_SETTOPINDEX: SetTop(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1))); return MRFROMSHORT(TRUE);
+        case LM_QUERYTOPINDEX: return MRFROMSHORT(static_cast<USHORT>(l.model.count() ? l.model.top() : LIT_NONE));
+        default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -142,40 +142,41 @@ void PaintMenu(Menu& m) {
         std::vector<RECTL> rects = ItemRects(m);
         const int pad = PadX();
         switch (m.kind) {
-        case Kind::SysButton: {
-            bool open = m.selected >= 0;  // drawn pushed in while its pull-down is open
-            p.fillRect(win, kFaceColor);
-            DrawEdges(p, win, open ? kDarkEdge : kLightEdge, open ? kLightEdge : kDarkEdge);
-            // The system-menu glyph: a short bar with a shadow.
-            LONG w = win.xRight - win.xLeft, h = win.yTop - win.yBottom;
-            LONG bw = std::max<LONG>(4, w / 2), bh = std::max<LONG>(2, h / 6);
-            LONG x0 = win.xLeft + (w - bw) / 2, y0 = win.yBottom + (h - bh) / 2;
-            p.fillRect({x0 + 1, y0 - 1, x0 + bw + 1, y0 + bh - 1}, kDarkEdge);
-            p.fillRect({x0, y0, x0 + bw, y0 + bh}, kLightEdge);
-            p.frameRect({x0, y0, x0 + bw, y0 + bh}, kTextColor);
-            break;
-        }
-        case Kind::Bar:
-            p.fillRect(win, kFaceColor);
-            for (size_t i = 0; i < rects.size(); ++i) {
-                DrawItemText(p, m.model.at(static_cast<int>(i)), rects[i], static_cast<int>(i) == m.selected, pad, false);
+            case Kind::SysButton: {
+                bool open = m.selected >= 0;  // drawn pushed in while its pull-down is open
+                p.fillRect(win, kFaceColor);
+                DrawEdges(p, win, open ? kDarkEdge : kLightEdge, open ? kLightEdge : kDarkEdge);
+                // The system-menu glyph: a short bar with a shadow.
+                LONG w = win.xRight - win.xLeft, h = win.yTop - win.yBottom;
+                LONG bw = std::max<LONG>(4, w / 2), bh = std::max<LONG>(2, h / 6);
+                LONG x0 = win.xLeft + (w - bw) / 2, y0 = win.yBottom + (h - bh) / 2;
+                p.fillRect({x0 + 1, y0 - 1, x0 + bw + 1, y0 + bh - 1}, kDarkEdge);
+                p.fillRect({x0, y0, x0 + bw, y0 + bh}, kLightEdge);
+                p.frameRect({x0, y0, x0 + bw, y0 + bh}, kTextColor);
+                break;
             }
-            break;
-        case Kind::Popup:
-            p.fillRect(win, kFaceColor);
-            p.frameRect(win, kBorderColor);
-            DrawEdges(p, {win.xLeft + 1, win.yBottom + 1, win.xRight - 1, win.yTop - 1}, kLightEdge, kDarkEdge);
-            for (size_t i = 0; i < rects.size(); ++i) {
-                const MenuEntry& e = m.model.at(static_cast<int>(i));
-                if (e.afStyle & MIS_SEPARATOR) {
-                    LONG y = (rects[i].yBottom + rects[i].yTop) / 2;
-                    p.fillRect({rects[i].xLeft + 2, y, rects[i].xRight - 2, y + 1}, kDarkEdge);
-                    p.fillRect({rects[i].xLeft + 2, y - 1, rects[i].xRight - 2, y}, kLightEdge);
-                    continue;
+            case Kind::Bar:
+                p.fillRect(win, kFaceColor);
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    DrawItemText(p, m.model.at(static_cast<int>(i)), rects[i], static_cast<int>(i) == m.selected, pad,
+                                 false);
                 }
-                DrawItemText(p, e, rects[i], static_cast<int>(i) == m.selected, pad, true);
-            }
-            break;
+                break;
+            case Kind::Popup:
+                p.fillRect(win, kFaceColor);
+                p.frameRect(win, kBorderColor);
+                DrawEdges(p, {win.xLeft + 1, win.yBottom + 1, win.xRight - 1, win.yTop - 1}, kLightEdge, kDarkEdge);
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const MenuEntry& e = m.model.at(static_cast<int>(i));
+                    if (e.afStyle & MIS_SEPARATOR) {
+                        LONG y = (rects[i].yBottom + rects[i].yTop) / 2;
+                        p.fillRect({rects[i].xLeft + 2, y, rects[i].xRight - 2, y + 1}, kDarkEdge);
+                        p.fillRect({rects[i].xLeft + 2, y - 1, rects[i].xRight - 2, y}, kLightEdge);
+                        continue;
+                    }
+                    DrawItemText(p, e, rects[i], static_cast<int>(i) == m.selected, pad, true);
+                }
+                break;
         }
     });
 }
@@ -203,69 +204,67 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (!mp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Menu& m = *mp;
     switch (msg) {
-    case WM_DESTROY: {
-        Menu* root = RootOf(&m);
-        if (root && root->session) {
-            if (root == &m) {
-                Session* s = m.session.get();
-                s->ending = true;
-                if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-            } else {
-                EndMode(*root);
+        case WM_DESTROY: {
+            Menu* root = RootOf(&m);
+            if (root && root->session) {
+                if (root == &m) {
+                    Session* s = m.session.get();
+                    s->ending = true;
+                    if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+                } else {
+                    EndMode(*root);
+                }
             }
+            std::vector<HWND> subs;
+            for (int i = 0; i < m.model.count(); ++i) {
+                if (g_menus.get(m.model.at(i).hwndSubMenu)) subs.push_back(m.model.at(i).hwndSubMenu);
+            }
+            g_menus.erase(hwnd);
+            for (HWND s : subs) WinDestroyWindow(s);
+            return MRFROMSHORT(0);
         }
-        std::vector<HWND> subs;
-        for (int i = 0; i < m.model.count(); ++i) {
-            if (g_menus.get(m.model.at(i).hwndSubMenu)) subs.push_back(m.model.at(i).hwndSubMenu);
+        case WM_PAINT: PaintMenu(m); return MRFROMSHORT(0);
+        case WM_PRIV_QUERYMENUHEIGHT: {
+            LONG h = ItemHeight();
+            if (m.kind == Kind::Bar) BarRects(m, std::max<LONG>(1, LONGFROMMP(mp1)), &h);
+            return MRFROMLONG(h);
         }
-        g_menus.erase(hwnd);
-        for (HWND s : subs) WinDestroyWindow(s);
-        return MRFROMSHORT(0);
-    }
-    case WM_PAINT:
-        PaintMenu(m);
-        return MRFROMSHORT(0);
-    case WM_PRIV_QUERYMENUHEIGHT: {
-        LONG h = ItemHeight();
-        if (m.kind == Kind::Bar) BarRects(m, std::max<LONG>(1, LONGFROMMP(mp1)), &h);
-        return MRFROMLONG(h);
-    }
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP:
-    case WM_BUTTON1DBLCLK:
-    case WM_MOUSEMOVE: {
-        Menu* root = RootOf(&m);
-        if (!root) return MRFROMSHORT(TRUE);
-        if (root != &m && !root->session) return MRFROMSHORT(TRUE);  // a stray pull-down event
-        POINTL p = PointFromMp(mp1);
-        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-        Mouse(*root, msg, p);
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_CHAR: {
-        Menu* root = RootOf(&m);
-        if (!root) return MRFROMSHORT(FALSE);
-        bool used = Key(*root, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
-        return MRFROMSHORT(used ? TRUE : FALSE);
-    }
-    case WM_SETFOCUS:
-        // Losing the focus to another window ends menu mode.
-        if (!SHORT1FROMMP(mp2) && m.session && !m.session->ending) EndMode(m);
-        return MRFROMSHORT(0);
-    case MM_STARTMENUMODE: {
-        Menu* root = RootOf(&m);
-        if (!root) return MRFROMSHORT(FALSE);
-        StartMode(*root);
-        int first = root->selected >= 0 ? root->selected : root->model.nextSelectable(-1, +1);
-        SetSelected(*root, first);
-        if (SHORT1FROMMP(mp1) && first >= 0 && HasSubmenu(root->model.at(first))) OpenSubmenu(*root, 0, first, true);
-        return MRFROMSHORT(TRUE);
-    }
-    case MM_ENDMENUMODE:
-        if (Menu* root = RootOf(&m)) EndMode(*root);
-        return MRFROMSHORT(TRUE);
-    default:
-        break;
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1UP:
+        case WM_BUTTON1DBLCLK:
+        case WM_MOUSEMOVE: {
+            Menu* root = RootOf(&m);
+            if (!root) return MRFROMSHORT(TRUE);
+            if (root != &m && !root->session) return MRFROMSHORT(TRUE);  // a stray pull-down event
+            POINTL p = PointFromMp(mp1);
+            WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+            Mouse(*root, msg, p);
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_CHAR: {
+            Menu* root = RootOf(&m);
+            if (!root) return MRFROMSHORT(FALSE);
+            bool used = Key(*root, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+            return MRFROMSHORT(used ? TRUE : FALSE);
+        }
+        case WM_SETFOCUS:
+            // Losing the focus to another window ends menu mode.
+            if (!SHORT1FROMMP(mp2) && m.session && !m.session->ending) EndMode(m);
+            return MRFROMSHORT(0);
+        case MM_STARTMENUMODE: {
+            Menu* root = RootOf(&m);
+            if (!root) return MRFROMSHORT(FALSE);
+            StartMode(*root);
+            int first = root->selected >= 0 ? root->selected : root->model.nextSelectable(-1, +1);
+            SetSelected(*root, first);
+            if (SHORT1FROMMP(mp1) && first >= 0 && HasSubmenu(root->model.at(first)))
+                OpenSubmenu(*root, 0, first, true);
+            return MRFROMSHORT(TRUE);
+        }
+        case MM_ENDMENUMODE:
+            if (Menu* root = RootOf(&m)) EndMode(*root);
+            return MRFROMSHORT(TRUE);
+        default: break;
     }
     // Everything else is an item message, or not the menu's own.
     return ItemMessage(m, hwnd, msg, mp1, mp2);

@@ -39,7 +39,7 @@ extern StateMap<Menu> g_menus;
 bool HasSubmenu(const MenuEntry& e);
 // The menu at the root of hwnd's tree: pull-downs are owned by the menu above them.
 Menu* RootOf(Menu* m);
-SIZEL PopupSize(const Menu& m);  // the size a pull-down needs for its items
+SIZEL PopupSize(const Menu& m);               // the size a pull-down needs for its items
 std::vector<RECTL> ItemRects(const Menu& m);  // each item's rectangle in window coordinates
 void SetSelected(Menu& m, int pos);
 

@@ -42,7 +42,8 @@ void EndMode(Menu& root) {
     if (WinQueryCapture(HWND_DESKTOP, FALSE) == root.hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     HWND prev = s->prevFocus;
     if (WinQueryFocus(HWND_DESKTOP, FALSE) == root.hwnd) {
-        HWND to = (prev && prev != root.hwnd && WinIsWindow(0, prev)) ? prev : WinQueryWindow(root.hwnd, QW_OWNER, FALSE);
+        HWND to =
+            (prev && prev != root.hwnd && WinIsWindow(0, prev)) ? prev : WinQueryWindow(root.hwnd, QW_OWNER, FALSE);
         if (to) WinSetFocus(HWND_DESKTOP, to);
     }
     root.session.reset();
@@ -241,12 +242,14 @@ bool SwitchMenus(Menu& root, int dir, bool wasOpen) {
     HWND frame = WinQueryWindow(root.hwnd, QW_PARENT, FALSE);
     Menu* other = g_menus.get(WinWindowFromID(frame, root.kind == Kind::Bar ? FID_SYSMENU : FID_MENU));
     if (!other || other == &root || !WinIsWindowVisible(other->hwnd)) return false;
-    int pick = other->kind == Kind::SysButton ? other->model.nextSelectable(-1, +1) : other->model.nextSelectable(-1, dir);
+    int pick =
+        other->kind == Kind::SysButton ? other->model.nextSelectable(-1, +1) : other->model.nextSelectable(-1, dir);
     if (pick < 0) return false;
     EndMode(root);
     StartMode(*other);
     SetSelected(*other, pick);
-    if ((wasOpen || other->kind == Kind::SysButton) && HasSubmenu(other->model.at(pick))) OpenSubmenu(*other, 0, pick, true);
+    if ((wasOpen || other->kind == Kind::SysButton) && HasSubmenu(other->model.at(pick)))
+        OpenSubmenu(*other, 0, pick, true);
     return true;
 }
 
@@ -275,66 +278,63 @@ bool Key(Menu& root, USHORT flags, unsigned ch, unsigned vk) {
     if (!top) return true;
     if (flags & KC_VIRTUALKEY) {
         switch (vk) {
-        case VK_ESC:
-            // Esc closes the open pull-down and leaves the bar item selected; the system menu
-            // has nothing to stay selected on, so Esc ends menu mode there at once.
-            if (level >= 1 && root.kind != Kind::SysButton) {
-                CloseFrom(root, level);
-            } else {
-                EndMode(root);
-            }
-            return true;
-        case VK_F10:
-            EndMode(root);
-            return true;
-        case VK_LEFT:
-        case VK_RIGHT: {
-            int dir = vk == VK_RIGHT ? +1 : -1;
-            if (level >= 2 && dir < 0) {
-                CloseFrom(root, level);
-                return true;
-            }
-            if (level >= 1 && dir > 0 && top->model.selectable(top->selected) &&
-                HasSubmenu(top->model.at(top->selected))) {
-                OpenSubmenu(root, level, top->selected, true);
-                return true;
-            }
-            bool wasOpen = s.levels.size() > 1;
-            int next = root.model.nextSelectable(root.selected, dir);
-            if (next < 0) return true;
-            bool wraps = root.selected >= 0 && (dir > 0 ? next <= root.selected : next >= root.selected);
-            if (wraps && SwitchMenus(root, dir, wasOpen)) return true;
-            CloseFrom(root, 1);
-            SetSelected(root, next);
-            if (wasOpen && HasSubmenu(root.model.at(next))) OpenSubmenu(root, 0, next, true);
-            return true;
-        }
-        case VK_UP:
-        case VK_DOWN: {
-            int dir = vk == VK_DOWN ? +1 : -1;
-            if (level == 0) {
-                if (root.model.selectable(root.selected) && HasSubmenu(root.model.at(root.selected))) {
-                    OpenSubmenu(root, 0, root.selected, true);
-                    if (dir < 0) {
-                        if (Menu* pull = LevelMenu(root, 1)) SetSelected(*pull, pull->model.nextSelectable(-1, -1));
-                    }
+            case VK_ESC:
+                // Esc closes the open pull-down and leaves the bar item selected; the system menu
+                // has nothing to stay selected on, so Esc ends menu mode there at once.
+                if (level >= 1 && root.kind != Kind::SysButton) {
+                    CloseFrom(root, level);
+                } else {
+                    EndMode(root);
                 }
                 return true;
+            case VK_F10: EndMode(root); return true;
+            case VK_LEFT:
+            case VK_RIGHT: {
+                int dir = vk == VK_RIGHT ? +1 : -1;
+                if (level >= 2 && dir < 0) {
+                    CloseFrom(root, level);
+                    return true;
+                }
+                if (level >= 1 && dir > 0 && top->model.selectable(top->selected) &&
+                    HasSubmenu(top->model.at(top->selected))) {
+                    OpenSubmenu(root, level, top->selected, true);
+                    return true;
+                }
+                bool wasOpen = s.levels.size() > 1;
+                int next = root.model.nextSelectable(root.selected, dir);
+                if (next < 0) return true;
+                bool wraps = root.selected >= 0 && (dir > 0 ? next <= root.selected : next >= root.selected);
+                if (wraps && SwitchMenus(root, dir, wasOpen)) return true;
+                CloseFrom(root, 1);
+                SetSelected(root, next);
+                if (wasOpen && HasSubmenu(root.model.at(next))) OpenSubmenu(root, 0, next, true);
+                return true;
             }
-            int next = top->model.nextSelectable(top->selected, dir);
-            if (next >= 0) SetSelected(*top, next);
-            return true;
-        }
-        case VK_HOME:
-        case VK_END:
-            if (level >= 1) SetSelected(*top, top->model.nextSelectable(-1, vk == VK_HOME ? +1 : -1));
-            return true;
-        case VK_ENTER:
-        case VK_NEWLINE:
-            if (top->selected >= 0) Choose(root, level, top->selected, false);
-            return true;
-        default:
-            break;
+            case VK_UP:
+            case VK_DOWN: {
+                int dir = vk == VK_DOWN ? +1 : -1;
+                if (level == 0) {
+                    if (root.model.selectable(root.selected) && HasSubmenu(root.model.at(root.selected))) {
+                        OpenSubmenu(root, 0, root.selected, true);
+                        if (dir < 0) {
+                            if (Menu* pull = LevelMenu(root, 1)) SetSelected(*pull, pull->model.nextSelectable(-1, -1));
+                        }
+                    }
+                    return true;
+                }
+                int next = top->model.nextSelectable(top->selected, dir);
+                if (next >= 0) SetSelected(*top, next);
+                return true;
+            }
+            case VK_HOME:
+            case VK_END:
+                if (level >= 1) SetSelected(*top, top->model.nextSelectable(-1, vk == VK_HOME ? +1 : -1));
+                return true;
+            case VK_ENTER:
+            case VK_NEWLINE:
+                if (top->selected >= 0) Choose(root, level, top->selected, false);
+                return true;
+            default: break;
         }
     }
     if ((flags & KC_CHAR) && ch) {

@@ -18,14 +18,12 @@ int ListModel::insert(int pos, const char* text) {
     item.text = text ? text : "";
     int index;
     if (pos == LIT_SORTASCENDING) {
-        auto it = std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item& b) {
-            return CompareBytes(a.text, b.text) < 0;
-        });
+        auto it = std::upper_bound(items_.begin(), items_.end(), item,
+                                   [](const Item& a, const Item& b) { return CompareBytes(a.text, b.text) < 0; });
         index = static_cast<int>(it - items_.begin());
     } else if (pos == LIT_SORTDESCENDING) {
-        auto it = std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item& b) {
-            return CompareBytes(a.text, b.text) > 0;
-        });
+        auto it = std::upper_bound(items_.begin(), items_.end(), item,
+                                   [](const Item& a, const Item& b) { return CompareBytes(a.text, b.text) > 0; });
         index = static_cast<int>(it - items_.begin());
     } else if (pos == LIT_END || pos >= count()) {
         index = count();

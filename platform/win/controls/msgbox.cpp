@@ -21,15 +21,15 @@ struct ButtonDef {
 
 std::vector<ButtonDef> ButtonsOf(USHORT style) {
     switch (style & 0x000F) {
-    case MB_OKCANCEL: return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
-    case MB_RETRYCANCEL: return {{"Retry", MBID_RETRY}, {"Cancel", MBID_CANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"Abort", MBID_ABORT}, {"Retry", MBID_RETRY}, {"Ignore", MBID_IGNORE}};
-    case MB_YESNO: return {{"Yes", MBID_YES}, {"No", MBID_NO}};
-    case MB_YESNOCANCEL: return {{"Yes", MBID_YES}, {"No", MBID_NO}, {"Cancel", MBID_CANCEL}};
-    case MB_CANCEL: return {{"Cancel", MBID_CANCEL}};
-    case MB_ENTER: return {{"Enter", MBID_ENTER}};
-    case MB_ENTERCANCEL: return {{"Enter", MBID_ENTER}, {"Cancel", MBID_CANCEL}};
-    default: return {{"OK", MBID_OK}};
+        case MB_OKCANCEL: return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
+        case MB_RETRYCANCEL: return {{"Retry", MBID_RETRY}, {"Cancel", MBID_CANCEL}};
+        case MB_ABORTRETRYIGNORE: return {{"Abort", MBID_ABORT}, {"Retry", MBID_RETRY}, {"Ignore", MBID_IGNORE}};
+        case MB_YESNO: return {{"Yes", MBID_YES}, {"No", MBID_NO}};
+        case MB_YESNOCANCEL: return {{"Yes", MBID_YES}, {"No", MBID_NO}, {"Cancel", MBID_CANCEL}};
+        case MB_CANCEL: return {{"Cancel", MBID_CANCEL}};
+        case MB_ENTER: return {{"Enter", MBID_ENTER}};
+        case MB_ENTERCANCEL: return {{"Enter", MBID_ENTER}, {"Cancel", MBID_CANCEL}};
+        default: return {{"OK", MBID_OK}};
     }
 }
 
@@ -51,32 +51,30 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     Box* b = g_boxes.get(hwnd);
     if (b) {
         switch (msg) {
-        case WM_COMMAND: {
-            USHORT id = SHORT1FROMMP(mp1);
-            bool known = std::any_of(b->buttons.begin(), b->buttons.end(), [&](const ButtonDef& d) { return d.id == id; });
-            if (known) WinDismissDlg(hwnd, id);  // Esc and closing arrive as MBID_CANCEL: only with a Cancel button
-            return MRFROMSHORT(0);
-        }
-        case WM_CHAR: {
-            USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-            if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_LEFT || vk == VK_RIGHT) &&
-                !b->buttonWindows.empty()) {
-                HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
-                auto& w = b->buttonWindows;
-                auto it = std::find(w.begin(), w.end(), f);
-                int i = it == w.end() ? 0 : static_cast<int>(it - w.begin());
-                int n = static_cast<int>(w.size());
-                i = (i + (vk == VK_RIGHT ? 1 : n - 1)) % n;
-                WinSetFocus(HWND_DESKTOP, w[i]);
-                return MRFROMSHORT(TRUE);
+            case WM_COMMAND: {
+                USHORT id = SHORT1FROMMP(mp1);
+                bool known =
+                    std::any_of(b->buttons.begin(), b->buttons.end(), [&](const ButtonDef& d) { return d.id == id; });
+                if (known) WinDismissDlg(hwnd, id);  // Esc and closing arrive as MBID_CANCEL: only with a Cancel button
+                return MRFROMSHORT(0);
             }
-            break;
-        }
-        case WM_DESTROY:
-            g_boxes.erase(hwnd);
-            break;
-        default:
-            break;
+            case WM_CHAR: {
+                USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+                if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_LEFT || vk == VK_RIGHT) &&
+                    !b->buttonWindows.empty()) {
+                    HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
+                    auto& w = b->buttonWindows;
+                    auto it = std::find(w.begin(), w.end(), f);
+                    int i = it == w.end() ? 0 : static_cast<int>(it - w.begin());
+                    int n = static_cast<int>(w.size());
+                    i = (i + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+                    WinSetFocus(HWND_DESKTOP, w[i]);
+                    return MRFROMSHORT(TRUE);
+                }
+                break;
+            }
+            case WM_DESTROY: g_boxes.erase(hwnd); break;
+            default: break;
         }
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -104,34 +102,29 @@ Chrome ChromeOf(HWND frame, LONG frameHeight) {
 
 MRESULT EXPENTRY MessageTextWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_CREATE:
-        g_texts.create(hwnd);
-        return MRFROMSHORT(FALSE);
-    case WM_DESTROY:
-        g_texts.erase(hwnd);
-        return MRFROMSHORT(0);
-    case WM_PAINT: {
-        MessageText* t = g_texts.get(hwnd);
-        const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
-        PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
-            p.fillRect(r, kFaceColor);
-            if (!t) return;
-            int x = static_cast<int>(r.xLeft) + t->margin;
-            int top = static_cast<int>(r.yTop) - t->margin;
-            if (t->icon) {
-                DrawMessageIcon(p, x, top - kIconSize, t->icon);
-                x += kIconSize + t->margin;
-            }
-            for (size_t i = 0; i < t->lines.size(); ++i) {
-                const std::string& line = t->lines[i];
-                p.text(x, top - static_cast<int>(i + 1) * fm.height + fm.descent, line.data(),
-                       static_cast<int>(line.size()), kTextColor);
-            }
-        });
-        return MRFROMSHORT(0);
-    }
-    default:
-        break;
+        case WM_CREATE: g_texts.create(hwnd); return MRFROMSHORT(FALSE);
+        case WM_DESTROY: g_texts.erase(hwnd); return MRFROMSHORT(0);
+        case WM_PAINT: {
+            MessageText* t = g_texts.get(hwnd);
+            const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+            PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
+                p.fillRect(r, kFaceColor);
+                if (!t) return;
+                int x = static_cast<int>(r.xLeft) + t->margin;
+                int top = static_cast<int>(r.yTop) - t->margin;
+                if (t->icon) {
+                    DrawMessageIcon(p, x, top - kIconSize, t->icon);
+                    x += kIconSize + t->margin;
+                }
+                for (size_t i = 0; i < t->lines.size(); ++i) {
+                    const std::string& line = t->lines[i];
+                    p.text(x, top - static_cast<int>(i + 1) * fm.height + fm.descent, line.data(),
+                           static_cast<int>(line.size()), kTextColor);
+                }
+            });
+            return MRFROMSHORT(0);
+        }
+        default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -169,8 +162,9 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
     int bh = fm.height + 10, gap = margin, rowW = 0;
     std::vector<int> bw;
     for (const ButtonDef& b : buttons) {
-        bw.push_back(std::max(width(b.label, static_cast<int>(std::char_traits<char>::length(b.label))) + 4 * fm.averageWidth,
-                              10 * fm.averageWidth));
+        bw.push_back(
+            std::max(width(b.label, static_cast<int>(std::char_traits<char>::length(b.label))) + 4 * fm.averageWidth,
+                     10 * fm.averageWidth));
         rowW += bw.back();
     }
     rowW += gap * static_cast<int>(buttons.size() - 1);
@@ -181,9 +175,9 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
     LONG clientH = bodyH + bh + margin;
 
     // A first guess of the frame, then its real border and title bar sizes.
-    HWND box = CreateDialogFrame(hwndParent, hwndOwner, MessageBoxProc, caption,
-                                 WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 0, 0,
-                                 clientW + 8, clientH + 8 + fm.height + 4, 0, idWindow);
+    HWND box =
+        CreateDialogFrame(hwndParent, hwndOwner, MessageBoxProc, caption, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
+                          FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, clientW + 8, clientH + 8 + fm.height + 4, 0, idWindow);
     if (!box) {
         if (!echoed) host::PrintMessageBox(caption, text);  // the text is never lost
         return defaultResult;

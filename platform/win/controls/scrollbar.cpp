@@ -124,93 +124,88 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     if (!sp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     ScrollBar& s = *sp;
     switch (msg) {
-    case WM_DESTROY:
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        g_bars.erase(hwnd);
-        return MRFROMSHORT(0);
-    case WM_PAINT:
-        Paint(hwnd, s);
-        return MRFROMSHORT(0);
-    case SBM_SETSCROLLBAR:
-        s.first = static_cast<SHORT>(SHORT1FROMMP(mp2));
-        s.last = std::max(s.first, static_cast<SHORT>(SHORT2FROMMP(mp2)));
-        s.pos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), s.first, s.last);
-        Invalidate(hwnd);
-        return MRFROMSHORT(TRUE);
-    case SBM_SETPOS:
-        s.pos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), s.first, s.last);
-        Invalidate(hwnd);
-        return MRFROMSHORT(TRUE);
-    case SBM_QUERYPOS:
-        return MRFROMSHORT(static_cast<USHORT>(s.pos));
-    case SBM_QUERYRANGE:
-        return MRFROM2SHORT(static_cast<USHORT>(s.first), static_cast<USHORT>(s.last));
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK: {
-        if (s.last <= s.first) return MRFROMSHORT(TRUE);
-        Axis a = AxisOf(hwnd);
-        s.pointer = PointFromMp(mp1);
-        int t = AlongAxis(a, hwnd, s.pointer);
-        WinSetCapture(HWND_DESKTOP, hwnd);
-        s.pressed = true;
-        s.repeatCmd = CommandAt(a, s, t);
-        if (s.repeatCmd) {
-            Notify(hwnd, s.repeatCmd, s.pos);
-            s.repeating = false;
-            WinStartTimer(0, hwnd, kRepeatTimer, kRepeatDelayMs);
-        } else {
-            s.dragging = true;
-            s.grab = t - SliderStart(a, s, s.pos);
-            s.trackPos = s.pos;
+        case WM_DESTROY:
+            if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+            g_bars.erase(hwnd);
+            return MRFROMSHORT(0);
+        case WM_PAINT: Paint(hwnd, s); return MRFROMSHORT(0);
+        case SBM_SETSCROLLBAR:
+            s.first = static_cast<SHORT>(SHORT1FROMMP(mp2));
+            s.last = std::max(s.first, static_cast<SHORT>(SHORT2FROMMP(mp2)));
+            s.pos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), s.first, s.last);
+            Invalidate(hwnd);
+            return MRFROMSHORT(TRUE);
+        case SBM_SETPOS:
+            s.pos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), s.first, s.last);
+            Invalidate(hwnd);
+            return MRFROMSHORT(TRUE);
+        case SBM_QUERYPOS: return MRFROMSHORT(static_cast<USHORT>(s.pos));
+        case SBM_QUERYRANGE: return MRFROM2SHORT(static_cast<USHORT>(s.first), static_cast<USHORT>(s.last));
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK: {
+            if (s.last <= s.first) return MRFROMSHORT(TRUE);
+            Axis a = AxisOf(hwnd);
+            s.pointer = PointFromMp(mp1);
+            int t = AlongAxis(a, hwnd, s.pointer);
+            WinSetCapture(HWND_DESKTOP, hwnd);
+            s.pressed = true;
+            s.repeatCmd = CommandAt(a, s, t);
+            if (s.repeatCmd) {
+                Notify(hwnd, s.repeatCmd, s.pos);
+                s.repeating = false;
+                WinStartTimer(0, hwnd, kRepeatTimer, kRepeatDelayMs);
+            } else {
+                s.dragging = true;
+                s.grab = t - SliderStart(a, s, s.pos);
+                s.trackPos = s.pos;
+            }
+            return MRFROMSHORT(TRUE);
         }
-        return MRFROMSHORT(TRUE);
-    }
-    case WM_TIMER: {
-        if (SHORT1FROMMP(mp1) != kRepeatTimer) break;
-        if (!s.pressed || !s.repeatCmd) {
-            WinStopTimer(0, hwnd, kRepeatTimer);
+        case WM_TIMER: {
+            if (SHORT1FROMMP(mp1) != kRepeatTimer) break;
+            if (!s.pressed || !s.repeatCmd) {
+                WinStopTimer(0, hwnd, kRepeatTimer);
+                return MRFROMSHORT(0);
+            }
+            if (!s.repeating) {
+                s.repeating = true;
+                WinStartTimer(0, hwnd, kRepeatTimer, kRepeatRateMs);
+            }
+            Axis a = AxisOf(hwnd);
+            if (Inside(WindowRect(hwnd), s.pointer) && CommandAt(a, s, AlongAxis(a, hwnd, s.pointer)) == s.repeatCmd) {
+                Notify(hwnd, s.repeatCmd, s.pos);
+            }
             return MRFROMSHORT(0);
         }
-        if (!s.repeating) {
-            s.repeating = true;
-            WinStartTimer(0, hwnd, kRepeatTimer, kRepeatRateMs);
-        }
-        Axis a = AxisOf(hwnd);
-        if (Inside(WindowRect(hwnd), s.pointer) && CommandAt(a, s, AlongAxis(a, hwnd, s.pointer)) == s.repeatCmd) {
-            Notify(hwnd, s.repeatCmd, s.pos);
-        }
-        return MRFROMSHORT(0);
-    }
-    case WM_MOUSEMOVE:
-        s.pointer = PointFromMp(mp1);
-        if (s.dragging) {
-            Axis a = AxisOf(hwnd);
-            int t = AlongAxis(a, hwnd, PointFromMp(mp1)) - s.grab - a.arrow();
-            int range = s.last - s.first;
-            int track = std::max(1, a.track());
-            SHORT pos = static_cast<SHORT>(s.first + std::clamp(t, 0, track) * range / track);
-            if (pos != s.trackPos) {
-                s.trackPos = pos;
-                Invalidate(hwnd);
-                Notify(hwnd, SB_SLIDERTRACK, pos);
+        case WM_MOUSEMOVE:
+            s.pointer = PointFromMp(mp1);
+            if (s.dragging) {
+                Axis a = AxisOf(hwnd);
+                int t = AlongAxis(a, hwnd, PointFromMp(mp1)) - s.grab - a.arrow();
+                int range = s.last - s.first;
+                int track = std::max(1, a.track());
+                SHORT pos = static_cast<SHORT>(s.first + std::clamp(t, 0, track) * range / track);
+                if (pos != s.trackPos) {
+                    s.trackPos = pos;
+                    Invalidate(hwnd);
+                    Notify(hwnd, SB_SLIDERTRACK, pos);
+                }
             }
-        }
-        return MRFROMSHORT(TRUE);
-    case WM_BUTTON1UP:
-        if (!s.pressed) return MRFROMSHORT(TRUE);
-        s.pressed = false;
-        if (s.repeatCmd) WinStopTimer(0, hwnd, kRepeatTimer);
-        s.repeatCmd = 0;
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        if (s.dragging) {
-            s.dragging = false;
-            Notify(hwnd, SB_SLIDERPOSITION, s.trackPos);
-            Invalidate(hwnd);
-        }
-        Notify(hwnd, SB_ENDSCROLL, s.pos);
-        return MRFROMSHORT(TRUE);
-    default:
-        break;
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1UP:
+            if (!s.pressed) return MRFROMSHORT(TRUE);
+            s.pressed = false;
+            if (s.repeatCmd) WinStopTimer(0, hwnd, kRepeatTimer);
+            s.repeatCmd = 0;
+            if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+            if (s.dragging) {
+                s.dragging = false;
+                Notify(hwnd, SB_SLIDERPOSITION, s.trackPos);
+                Invalidate(hwnd);
+            }
+            Notify(hwnd, SB_ENDSCROLL, s.pos);
+            return MRFROMSHORT(TRUE);
+        default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

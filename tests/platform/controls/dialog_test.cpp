@@ -11,22 +11,27 @@ namespace {
 
 HWND g_dialog = NULLHANDLE;
 
-MRESULT EXPENTRY TestDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) g_dialog = hwnd;
+MRESULT EXPENTRY TestDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG)
+        g_dialog = hwnd;
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 class DialogTest : public ControlsTest {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         ControlsTest::SetUp();
         g_dialog = NULLHANDLE;
     }
     // Runs dialog 50; step runs once, the first time the dialog waits for input.
-    USHORT Run(std::function<void()> step) {
+    USHORT Run(std::function<void()> step)
+    {
         bool ran = false;
         desk.onIdle([&] {
-            if (ran) return false;
+            if (ran)
+                return false;
             ran = true;
             step();
             return true;
@@ -36,26 +41,31 @@ public:
         EXPECT_TRUE(ran);
         return r;
     }
-    void PushKey(unsigned vk, unsigned ch = 0, unsigned mods = 0) {
+    void PushKey(unsigned vk, unsigned ch = 0, unsigned mods = 0)
+    {
         desk.host().pushKey(vk, ch, mods, true);
         desk.host().pushKey(vk, ch, mods, false);
     }
-    void PushClick(POINTL p) {
+    void PushClick(POINTL p)
+    {
         desk.host().pushMouseDown(p.x, p.y);
         desk.host().pushMouseUp(p.x, p.y);
     }
-    void PushPressAndLeave(POINTL p) {
+    void PushPressAndLeave(POINTL p)
+    {
         desk.host().pushMouseDown(p.x, p.y);
         desk.host().pushMouseMove(p.x, p.y + 40);
         desk.host().pushMouseUp(p.x, p.y + 40);
     }
-    POINTL Centre(HWND hwnd) {
+    POINTL Centre(HWND hwnd)
+    {
         RECTL r = desk.desktopRect(hwnd);
         return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
     }
 };
 
-TEST_F(DialogTest, NestedLoopStillDeliversTimers) {
+TEST_F(DialogTest, NestedLoopStillDeliversTimers)
+{
     HWND client;
     MakeFrame(FCF_TITLEBAR, &client);
     WinStartTimer(hab, client, 7, 100);
@@ -80,7 +90,8 @@ TEST_F(DialogTest, NestedLoopStillDeliversTimers) {
     EXPECT_FALSE(WinIsWindow(hab, g_dialog));
 }
 
-TEST_F(DialogTest, DefDlgProcDismissesWithTheCommandId) {
+TEST_F(DialogTest, DefDlgProcDismissesWithTheCommandId)
+{
     HWND focus = NULLHANDLE, other = NULLHANDLE;
     USHORT r = Run([&] {
         focus = WinQueryFocus(HWND_DESKTOP, FALSE);
@@ -97,7 +108,8 @@ TEST_F(DialogTest, DefDlgProcDismissesWithTheCommandId) {
     }
 }
 
-TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
+TEST_F(DialogTest, KeysAndClicksEndTheDialog)
+{
     struct Case {
         const char* what;
         std::function<void(DialogTest&)> input;
@@ -105,7 +117,12 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
     } cases[] = {
         // The focus is on the push button "Other": Enter presses it, not the default "OK".
         {"Enter", [](DialogTest& t) { t.PushKey(VK_NEWLINE, '\r'); }, kOther},
-        {"Tab then Enter", [](DialogTest& t) { t.PushKey(VK_TAB); t.PushKey(VK_NEWLINE, '\r'); }, DID_OK},
+        {"Tab then Enter",
+         [](DialogTest& t) {
+             t.PushKey(VK_TAB);
+             t.PushKey(VK_NEWLINE, '\r');
+         },
+         DID_OK},
         // With the focus on a control that is no push button, Enter presses the default one.
         {"Enter on a static",
          [](DialogTest& t) {
@@ -114,12 +131,38 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
          },
          DID_OK},
         {"Space presses the focused button", [](DialogTest& t) { t.PushKey(VK_SPACE, ' '); }, kOther},
-        {"Tab then Space", [](DialogTest& t) { t.PushKey(VK_TAB); t.PushKey(VK_SPACE, ' '); }, DID_OK},
-        {"Backtab wraps round", [](DialogTest& t) { t.PushKey(VK_BACKTAB, 0, host::ModShift); t.PushKey(VK_SPACE, ' '); }, DID_OK},
+        {"Tab then Space",
+         [](DialogTest& t) {
+             t.PushKey(VK_TAB);
+             t.PushKey(VK_SPACE, ' ');
+         },
+         DID_OK},
+        {"Backtab wraps round",
+         [](DialogTest& t) {
+             t.PushKey(VK_BACKTAB, 0, host::ModShift);
+             t.PushKey(VK_SPACE, ' ');
+         },
+         DID_OK},
         // The arrows go round the push buttons of the group, passing over the statics.
-        {"Right then Space", [](DialogTest& t) { t.PushKey(VK_RIGHT); t.PushKey(VK_SPACE, ' '); }, DID_OK},
-        {"Right twice goes round", [](DialogTest& t) { t.PushKey(VK_RIGHT); t.PushKey(VK_DOWN); t.PushKey(VK_NEWLINE, '\r'); }, kOther},
-        {"Left goes round backwards", [](DialogTest& t) { t.PushKey(VK_LEFT); t.PushKey(VK_NEWLINE, '\r'); }, DID_OK},
+        {"Right then Space",
+         [](DialogTest& t) {
+             t.PushKey(VK_RIGHT);
+             t.PushKey(VK_SPACE, ' ');
+         },
+         DID_OK},
+        {"Right twice goes round",
+         [](DialogTest& t) {
+             t.PushKey(VK_RIGHT);
+             t.PushKey(VK_DOWN);
+             t.PushKey(VK_NEWLINE, '\r');
+         },
+         kOther},
+        {"Left goes round backwards",
+         [](DialogTest& t) {
+             t.PushKey(VK_LEFT);
+             t.PushKey(VK_NEWLINE, '\r');
+         },
+         DID_OK},
         {"Esc", [](DialogTest& t) { t.PushKey(VK_ESC); }, DID_CANCEL},
         {"click on Other", [](DialogTest& t) { t.PushClick(t.Centre(WinWindowFromID(g_dialog, kOther))); }, kOther},
         {"close", [](DialogTest&) { WinPostMsg(g_dialog, WM_CLOSE, MPVOID, MPVOID); }, DID_CANCEL},
@@ -138,7 +181,8 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialog) {
 
 // The thicker border marks the button Enter would push: the default one, or the push button
 // that has the focus instead.
-TEST_F(DialogTest, DefaultBorderFollowsTheFocusedPushButton) {
+TEST_F(DialogTest, DefaultBorderFollowsTheFocusedPushButton)
+{
     uint32_t otherEdge = 0, okEdge = 0, otherEdgeLater = 0, okEdgeLater = 0;
     // The second ring of pels inside each button, at the middle of its bottom edge.
     auto ring = [&](USHORT id) {
@@ -161,13 +205,15 @@ TEST_F(DialogTest, DefaultBorderFollowsTheFocusedPushButton) {
     EXPECT_EQ(okEdgeLater, win::kBorderColor);
 }
 
-TEST_F(DialogTest, NoMoreInputEndsWithCancel) {
+TEST_F(DialogTest, NoMoreInputEndsWithCancel)
+{
     desk.onIdle(nullptr);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, 0, 50, nullptr), DID_CANCEL);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, 0, 99, nullptr), DID_ERROR);  // no such template
 }
 
-TEST_F(DialogTest, MouseAlignedDialogStartsAtThePointerAndStaysOnTheDesktop) {
+TEST_F(DialogTest, MouseAlignedDialogStartsAtThePointerAndStaysOnTheDesktop)
+{
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     LONG dx = win::controls::DialogUnitsX(-16, fm.averageWidth);
     LONG cx = win::controls::DialogUnitsX(90, fm.averageWidth), cy = win::controls::DialogUnitsY(87, fm.height);
@@ -188,7 +234,8 @@ TEST_F(DialogTest, MouseAlignedDialogStartsAtThePointerAndStaysOnTheDesktop) {
     WinDestroyWindow(dlg);
 }
 
-TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
+TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle)
+{
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     auto ux = [&](LONG v) { return win::controls::DialogUnitsX(v, fm.averageWidth); };
     auto uy = [&](LONG v) { return win::controls::DialogUnitsY(v, fm.height); };
@@ -200,9 +247,9 @@ TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
         WinQueryWindowPos(WinWindowFromID(g_dialog, FID_TITLEBAR), &title);
         ctl = {dlg.xLeft + ux(10), dlg.yBottom + uy(30), dlg.xLeft + ux(10) + ux(40), dlg.yBottom + uy(30) + uy(20)};
         // Corners of the one-pel frame, and the pels just outside and inside it.
-        pels = {desk.pel(ctl.xLeft, ctl.yBottom),      desk.pel(ctl.xRight - 1, ctl.yTop - 1),
-                desk.pel(ctl.xLeft - 1, ctl.yBottom),  desk.pel(ctl.xLeft, ctl.yBottom - 1),
-                desk.pel(ctl.xRight, ctl.yTop - 1),    desk.pel(ctl.xRight - 1, ctl.yTop),
+        pels = {desk.pel(ctl.xLeft, ctl.yBottom),        desk.pel(ctl.xRight - 1, ctl.yTop - 1),
+                desk.pel(ctl.xLeft - 1, ctl.yBottom),    desk.pel(ctl.xLeft, ctl.yBottom - 1),
+                desk.pel(ctl.xRight, ctl.yTop - 1),      desk.pel(ctl.xRight - 1, ctl.yTop),
                 desk.pel(ctl.xLeft + 1, ctl.yBottom + 1)};
         WinPostMsg(g_dialog, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
     });
@@ -215,7 +262,8 @@ TEST_F(DialogTest, TemplateControlLandsAtItsConvertedRectangle) {
     ASSERT_EQ(pels.size(), 7u);
     EXPECT_EQ(pels[0], win::kTextColor);
     EXPECT_EQ(pels[1], win::kTextColor);
-    for (int i = 2; i < 7; ++i) EXPECT_EQ(pels[i], win::kFaceColor) << i;
+    for (int i = 2; i < 7; ++i)
+        EXPECT_EQ(pels[i], win::kFaceColor) << i;
 }
 
 }  // namespace

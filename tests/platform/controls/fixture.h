@@ -52,7 +52,8 @@ inline const DLGTEMPLATE kDialogs[] = {
 inline const RESOURCES kResources = {kMenus, 1, nullptr, 0, kDialogs, 2, nullptr, 0, nullptr, 0};
 
 // The client class; the fixture's recorder sees every message that reaches it.
-inline MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+inline MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -63,38 +64,48 @@ protected:
     HAB hab = 0;
     HMQ hmq = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "TestClient", ClientProc, CS_SIZEREDRAW, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     }
 
     // A shown, active frame with the client class, at (50, 50) sized 400 by 300.
-    HWND MakeFrame(ULONG flags, HWND* client, USHORT resources = 1) {
-        HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "Test", 0, 0, resources, client);
+    HWND MakeFrame(ULONG flags, HWND* client, USHORT resources = 1)
+    {
+        HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "Test", 0, 0, resources, client);
         WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
         desk.pump();
         return frame;
     }
 
     // The centre of a menu item on the desktop.
-    POINTL ItemCentre(HWND menu, USHORT id) {
+    POINTL ItemCentre(HWND menu, USHORT id)
+    {
         RECTL r{};
         EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), &r)));
         RECTL m = desk.desktopRect(menu);
         return {m.xLeft + (r.xLeft + r.xRight) / 2, m.yBottom + (r.yBottom + r.yTop) / 2};
     }
-    void ClickAt(POINTL p) { desk.click(p.x, p.y); }
+    void ClickAt(POINTL p)
+    {
+        desk.click(p.x, p.y);
+    }
 
     // The WM_COMMAND (or other message msg) ids that reached hwnd, in order.
-    std::vector<USHORT> Commands(HWND hwnd, USHORT msg = WM_COMMAND) {
+    std::vector<USHORT> Commands(HWND hwnd, USHORT msg = WM_COMMAND)
+    {
         std::vector<USHORT> ids;
         for (const harness::Message& m : rec.messages()) {
-            if (m.hwnd == hwnd && m.msg == msg) ids.push_back(static_cast<USHORT>(m.mp1 & 0xFFFF));
+            if (m.hwnd == hwnd && m.msg == msg)
+                ids.push_back(static_cast<USHORT>(m.mp1 & 0xFFFF));
         }
         return ids;
     }

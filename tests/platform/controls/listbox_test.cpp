@@ -15,44 +15,59 @@ protected:
     HWND list = NULLHANDLE;
     static constexpr int kRows = 8;
 
-    int RowHeight() { return gpi::DefaultFontMetrics().height + 2; }
-    void SetUp() override {
+    int RowHeight()
+    {
+        return gpi::DefaultFontMetrics().height + 2;
+    }
+    void SetUp() override
+    {
         ControlsTest::SetUp();
         MakeFrame(FCF_TITLEBAR, &client);
-        list = WinCreateWindow(client, WC_LISTBOX, nullptr, WS_VISIBLE | LS_MULTIPLESEL, 10, 10, 200,
-                               static_cast<SHORT>(kRows * RowHeight() + 2), client, HWND_TOP, kListId, nullptr, nullptr);
+        list =
+            WinCreateWindow(client, WC_LISTBOX, nullptr, WS_VISIBLE | LS_MULTIPLESEL, 10, 10, 200,
+                            static_cast<SHORT>(kRows * RowHeight() + 2), client, HWND_TOP, kListId, nullptr, nullptr);
         ASSERT_TRUE(list);
         desk.pump();
     }
-    SHORT Insert(const char* text, SHORT where = LIT_SORTASCENDING) {
+    SHORT Insert(const char* text, SHORT where = LIT_SORTASCENDING)
+    {
         return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(where), MPFROMP(text))));
     }
-    std::vector<int> Selection() {
+    std::vector<int> Selection()
+    {
         std::vector<int> out;
         SHORT p = LIT_FIRST;
         while ((p = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(p), MPVOID)))) !=
                LIT_NONE) {
             out.push_back(p);
-            if (out.size() > 100) break;
+            if (out.size() > 100)
+                break;
         }
         return out;
     }
     // The centre of visible row r on the desktop.
-    POINTL Row(int r) {
+    POINTL Row(int r)
+    {
         RECTL d = desk.desktopRect(list);
         return {d.xLeft + 20, d.yTop - 1 - r * RowHeight() - RowHeight() / 2};
     }
-    int Notifications(USHORT code) {
+    int Notifications(USHORT code)
+    {
         int n = 0;
         for (const harness::Message& m : rec.messages()) {
-            if (m.hwnd == client && m.msg == WM_CONTROL && m.mp1 == MAKEULONG(kListId, code)) ++n;
+            if (m.hwnd == client && m.msg == WM_CONTROL && m.mp1 == MAKEULONG(kListId, code))
+                ++n;
         }
         return n;
     }
-    SHORT Top() { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, MPVOID, MPVOID))); }
+    SHORT Top()
+    {
+        return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, MPVOID, MPVOID)));
+    }
 };
 
-TEST_F(ListBoxTest, InsertionAndTextQueries) {
+TEST_F(ListBoxTest, InsertionAndTextQueries)
+{
     EXPECT_EQ(Insert("Paris"), 0);
     EXPECT_EQ(Insert("Oslo"), 0);
     EXPECT_EQ(Insert("Paris "), 2);  // the trailing blank sorts it after "Paris"
@@ -69,15 +84,19 @@ TEST_F(ListBoxTest, InsertionAndTextQueries) {
     EXPECT_EQ(buf[4], 'x');
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(3, sizeof buf), MPFROMP(buf))), 6);
     EXPECT_STREQ(buf, "Paris ");
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(9), MPVOID))), LIT_ERROR);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(9), MPVOID))),
+              LIT_ERROR);
 
     WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID)), 0);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))), LIT_NONE);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))),
+              LIT_NONE);
 }
 
-TEST_F(ListBoxTest, MultipleSelectionByMouseAndKeys) {
-    for (const char* t : {"e", "d", "c", "b", "a"}) Insert(t);
+TEST_F(ListBoxTest, MultipleSelectionByMouseAndKeys)
+{
+    for (const char* t : {"e", "d", "c", "b", "a"})
+        Insert(t);
     // Clicked in the order 3, 0: the walk gives list order.
     ClickAt(Row(3));
     ClickAt(Row(0));
@@ -103,8 +122,10 @@ TEST_F(ListBoxTest, MultipleSelectionByMouseAndKeys) {
     EXPECT_EQ(desk.pel(right, Row(0).y), win::kWindowColor);
 }
 
-TEST_F(ListBoxTest, DoubleClickAndEnterSendLnEnter) {
-    for (const char* t : {"a", "b", "c"}) Insert(t);
+TEST_F(ListBoxTest, DoubleClickAndEnterSendLnEnter)
+{
+    for (const char* t : {"a", "b", "c"})
+        Insert(t);
     POINTL r = Row(2);
     desk.doubleClick(r.x, r.y);
     EXPECT_EQ(Notifications(LN_ENTER), 1);
@@ -123,8 +144,10 @@ TEST_F(ListBoxTest, DoubleClickAndEnterSendLnEnter) {
 
 // Left and Right are the list's own too: in a dialog they would otherwise move the focus
 // away to the buttons of its group.
-TEST_F(ListBoxTest, SideArrowsStayInTheList) {
-    for (const char* t : {"a", "b", "c"}) Insert(t);
+TEST_F(ListBoxTest, SideArrowsStayInTheList)
+{
+    for (const char* t : {"a", "b", "c"})
+        Insert(t);
     WinSetFocus(HWND_DESKTOP, list);
     rec.clear();
     desk.key(VK_LEFT);
@@ -139,13 +162,16 @@ TEST_F(ListBoxTest, SideArrowsStayInTheList) {
     }
 }
 
-TEST_F(ListBoxTest, LongListScrollsByWheelKeysAndScrollBar) {
+TEST_F(ListBoxTest, LongListScrollsByWheelKeysAndScrollBar)
+{
     HWND bar = WinWindowFromID(list, FID_VERTSCROLL);
     ASSERT_TRUE(bar);
-    for (int i = 0; i < 5; ++i) Insert(std::to_string(10 + i).c_str());
+    for (int i = 0; i < 5; ++i)
+        Insert(std::to_string(10 + i).c_str());
     desk.pump();
     EXPECT_FALSE(WinIsWindowVisible(bar));  // everything fits
-    for (int i = 5; i < 30; ++i) Insert(std::to_string(10 + i).c_str());
+    for (int i = 5; i < 30; ++i)
+        Insert(std::to_string(10 + i).c_str());
     desk.pump();
     EXPECT_TRUE(WinIsWindowVisible(bar));
     ClickAt(Row(0));

@@ -7,9 +7,11 @@ namespace {
 
 constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
 
-HWND SubmenuOf(HWND menu, USHORT id, BOOL deep = FALSE) {
+HWND SubmenuOf(HWND menu, USHORT id, BOOL deep = FALSE)
+{
     MENUITEM mi{};
-    if (!SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, deep), &mi))) return NULLHANDLE;
+    if (!SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, deep), &mi)))
+        return NULLHANDLE;
     return mi.hwndSubMenu;
 }
 
@@ -19,7 +21,8 @@ protected:
     HWND frame = NULLHANDLE;
     HWND bar = NULLHANDLE;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ControlsTest::SetUp();
         frame = MakeFrame(kFrameFlags, &client);
         bar = WinWindowFromID(frame, FID_MENU);
@@ -27,7 +30,8 @@ protected:
     }
 };
 
-TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem) {
+TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem)
+{
     HWND beta = SubmenuOf(bar, kBeta);
     ASSERT_TRUE(beta);
     EXPECT_FALSE(WinIsWindowVisible(beta));
@@ -81,7 +85,8 @@ TEST_F(MenuTest, MouseOpensPullDownAndChoosesItem) {
     EXPECT_FALSE(WinIsWindowVisible(alpha));
 }
 
-TEST_F(MenuTest, ClickOnTheBarOfAnInactiveFrameOpensThePullDown) {
+TEST_F(MenuTest, ClickOnTheBarOfAnInactiveFrameOpensThePullDown)
+{
     HWND other;
     ULONG flags = FCF_TITLEBAR;
     HWND front = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "Front", 0, 0, 0, &other);
@@ -96,7 +101,8 @@ TEST_F(MenuTest, ClickOnTheBarOfAnInactiveFrameOpensThePullDown) {
     EXPECT_EQ(Commands(client), std::vector<USHORT>{kTwo});
 }
 
-TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
+TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc)
+{
     HWND alpha = SubmenuOf(bar, kAlpha), beta = SubmenuOf(bar, kBeta);
     WinSetFocus(HWND_DESKTOP, client);
 
@@ -147,12 +153,16 @@ TEST_F(MenuTest, KeyboardArrowsEnterMnemonicsAndEsc) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
 }
 
-TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
+TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen)
+{
     HWND alpha = SubmenuOf(bar, kAlpha);
     // Disabled through the bar, searching its pull-downs: Down then opens on "Two".
-    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROMSHORT(0xFFFF))), MIA_DISABLED);
-    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
+    EXPECT_TRUE(SHORT1FROMMR(
+        WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kOne, TRUE), MPFROMSHORT(0xFFFF))),
+              MIA_DISABLED);
+    EXPECT_FALSE(
+        SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOne, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
     desk.key(VK_F10);
     desk.key(VK_DOWN);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYSELITEMID, 0, 0)), kTwo);
@@ -172,10 +182,12 @@ TEST_F(MenuTest, AttributesAndDeletionChangeWhatCanBeChosen) {
 // A search through the pull-downs finds an item two levels down, and ends even in a menu
 // tree that loops (the nested pull-down's item given the pull-down above it): an id that no
 // menu holds is reported missing.
-TEST_F(MenuTest, SearchingPullDownsGoesDeepAndEndsInATreeThatLoops) {
+TEST_F(MenuTest, SearchingPullDownsGoesDeepAndEndsInATreeThatLoops)
+{
     constexpr USHORT kDeep = 0x4321;
     HWND alpha = SubmenuOf(bar, kAlpha);
-    HWND nested = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, alpha, HWND_TOP, kOne, nullptr, nullptr);
+    HWND nested =
+        WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, alpha, HWND_TOP, kOne, nullptr, nullptr);
     ASSERT_TRUE(nested);
     MENUITEM mi{};
     mi.iPosition = MIT_END;
@@ -205,15 +217,11 @@ TEST_F(MenuTest, SearchingPullDownsGoesDeepAndEndsInATreeThatLoops) {
 // pels thick, in the item's text colour (white on the highlight), and nothing else changes.
 // MM_SETITEMATTR sets and clears it (through the bar only when asked to search its pull-downs),
 // MM_QUERYITEMATTR reports it.
-TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText) {
+TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText)
+{
     // The mark, top row first, at the lower-left corner of its box.
     const char* const kMark[] = {
-        "......X",
-        ".....XX",
-        "X...XX.",
-        "XX.XX..",
-        ".XXX...",
-        "..X....",
+        "......X", ".....XX", "X...XX.", "XX.XX..", ".XXX...", "..X....",
     };
     const int kMarkW = 7, kMarkH = 6;
     HWND alpha = SubmenuOf(bar, kAlpha);
@@ -227,7 +235,8 @@ TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText) {
     auto snap = [&] {
         std::vector<uint32_t> v;
         for (LONG y = r.yBottom; y < r.yTop; ++y)
-            for (LONG x = r.xLeft; x < r.xRight; ++x) v.push_back(desk.pel(x, y));
+            for (LONG x = r.xLeft; x < r.xRight; ++x)
+                v.push_back(desk.pel(x, y));
         return v;
     };
     const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
@@ -236,12 +245,17 @@ TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText) {
     LONG firstInk = w;
     for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x)
-            if (at(plain, x, y) == win::kTextColor) firstInk = std::min(firstInk, x);
+            if (at(plain, x, y) == win::kTextColor)
+                firstInk = std::min(firstInk, x);
 
-    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
-    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROMSHORT(MIA_CHECKED))), MIA_CHECKED);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROMSHORT(MIA_DISABLED))), 0);
+    EXPECT_FALSE(SHORT1FROMMR(
+        WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+    EXPECT_TRUE(SHORT1FROMMR(
+        WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROMSHORT(MIA_CHECKED))),
+              MIA_CHECKED);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(alpha, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROMSHORT(MIA_DISABLED))),
+              0);
     desk.pump();
     std::vector<uint32_t> checked = snap();
     // The pels that changed form exactly the mark, in the text colour, left of the text.
@@ -268,13 +282,15 @@ TEST_F(MenuTest, CheckedItemShowsACheckMarkBeforeItsText) {
     expectMark(snap(), win::kHiliteTextColor, win::kHiliteColor);
     // Cleared, the item is drawn as before, every pel.
     desk.key(VK_UP);
-    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(alpha, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, 0))));
+    EXPECT_TRUE(
+        SHORT1FROMMR(WinSendMsg(alpha, MM_SETITEMATTR, MPFROM2SHORT(kTwo, FALSE), MPFROM2SHORT(MIA_CHECKED, 0))));
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kTwo, TRUE), MPFROMSHORT(MIA_CHECKED))), 0);
     desk.pump();
     EXPECT_EQ(snap(), plain);
 }
 
-TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
+TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt)
+{
     HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     ASSERT_TRUE(sys);
     // The calls start-up makes, in its order.
@@ -294,8 +310,10 @@ TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
 
     std::vector<USHORT> ids;
     int n = SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
-    for (int i = 0; i < n; ++i) ids.push_back(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
-    EXPECT_EQ(ids, (std::vector<USHORT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0xFFFF, SC_CLOSE, 0, 209}));
+    for (int i = 0; i < n; ++i)
+        ids.push_back(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
+    EXPECT_EQ(ids,
+              (std::vector<USHORT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0xFFFF, SC_CLOSE, 0, 209}));
     char text[32] = {};
     WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(209, sizeof text), MPFROMP(text));
     EXPECT_STREQ(text, "~About");
@@ -306,8 +324,9 @@ TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
     // a frame in its normal state.
     ClickAt({desk.desktopRect(sys).xLeft + 3, desk.desktopRect(sys).yBottom + 3});
     ASSERT_TRUE(WinIsWindowVisible(pull));
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, TRUE), MPFROMSHORT(MIA_DISABLED))),
-              MIA_DISABLED);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, TRUE), MPFROMSHORT(MIA_DISABLED))),
+        MIA_DISABLED);
     ClickAt(ItemCentre(pull, 209));
     EXPECT_FALSE(WinIsWindowVisible(pull));
     EXPECT_EQ(Commands(client), std::vector<USHORT>{209});
@@ -321,13 +340,15 @@ TEST_F(MenuTest, SystemMenuTakesAboutAsStartUpAddsIt) {
 
 // The system commands each frame's flags allow, as its system menu shows them and as the
 // system keys carry them out.
-TEST_F(MenuTest, SystemItemsFollowTheFrameFlags) {
+TEST_F(MenuTest, SystemItemsFollowTheFrameFlags)
+{
     struct Case {
         const char* what;
         ULONG flags;
         bool size, minimize, maximize;
     } cases[] = {
-        {"sizing border and minimise button", FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, true, true, false},
+        {"sizing border and minimise button", FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, true, true,
+         false},
         {"dialog border, no buttons", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, false, false, false},
         {"everything", kFrameFlags, true, true, true},
     };
@@ -340,7 +361,8 @@ TEST_F(MenuTest, SystemItemsFollowTheFrameFlags) {
         desk.key(VK_SPACE, host::ModAlt);
         ASSERT_TRUE(WinIsWindowVisible(pull)) << c.what;
         auto enabled = [&](USHORT id) {
-            return !SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
+            return !SHORT1FROMMR(
+                WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
         };
         EXPECT_FALSE(enabled(SC_RESTORE)) << c.what;
         EXPECT_TRUE(enabled(SC_MOVE)) << c.what;
@@ -370,7 +392,8 @@ TEST_F(MenuTest, SystemItemsFollowTheFrameFlags) {
 
 // F10 on a frame without a menu bar opens its system menu; Esc closes it at once, and the
 // frame stays active with the focus back on its client.
-TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack) {
+TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack)
+{
     HWND cl;
     HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, &cl);
     HWND sys = WinWindowFromID(f, FID_SYSMENU);
@@ -405,7 +428,8 @@ TEST_F(MenuTest, EscClosesTheSystemMenuAndGivesTheFocusBack) {
 
 // An icon: one click opens its system menu above it, a double click restores the frame and a
 // drag moves the icon without opening anything; the title under it answers the same way.
-TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
+TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu)
+{
     HWND cl;
     HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, &cl);
     HWND pull = SubmenuOf(WinWindowFromID(f, FID_SYSMENU), SC_SYSMENU);
@@ -418,8 +442,10 @@ TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenu) {
     desk.click(mid.x, mid.y);
     ASSERT_TRUE(WinIsWindowVisible(pull));
     EXPECT_GE(desk.desktopRect(pull).yBottom, icon.yTop);
-    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, FALSE), MPFROMSHORT(MIA_DISABLED))));
-    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MINIMIZE, FALSE), MPFROMSHORT(MIA_DISABLED))));
+    EXPECT_FALSE(
+        SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, FALSE), MPFROMSHORT(MIA_DISABLED))));
+    EXPECT_TRUE(
+        SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MINIMIZE, FALSE), MPFROMSHORT(MIA_DISABLED))));
     desk.key(VK_ESC);
     EXPECT_FALSE(WinIsWindowVisible(pull));
     EXPECT_TRUE(minimised());

@@ -10,36 +10,53 @@ using namespace win::controls;
 
 namespace {
 
-std::vector<std::string> Items(const ListModel& m) {
+std::vector<std::string> Items(const ListModel& m)
+{
     std::vector<std::string> out;
-    for (int i = 0; i < m.count(); ++i) out.push_back(*m.text(i));
+    for (int i = 0; i < m.count(); ++i)
+        out.push_back(*m.text(i));
     return out;
 }
 
 // A fixed-width font: every character is 6 pels.
-int Fixed6(const char*, int n) { return 6 * n; }
+int Fixed6(const char*, int n)
+{
+    return 6 * n;
+}
 
 }  // namespace
 
-TEST(ListModel, SortedInsertionIsByteOrderWithBlanksAndDuplicates) {
+TEST(ListModel, SortedInsertionIsByteOrderWithBlanksAndDuplicates)
+{
     ListModel m;
     // Inserted in this order; the comments give why each lands where it does.
     const char* in[] = {
         "Paris",
-        "paris",       // lower case sorts after every capital
-        "Paris ",      // a trailing blank makes a different, later item
+        "paris",   // lower case sorts after every capital
+        "Paris ",  // a trailing blank makes a different, later item
         "Oslo",
-        "Paris",       // a duplicate goes after the existing equal item
+        "Paris",  // a duplicate goes after the existing equal item
         "Zurich",
-        "\x81" "ber",  // a byte above 0x7F sorts after ASCII, not before it
+        "\x81"
+        "ber",  // a byte above 0x7F sorts after ASCII, not before it
         "Paris,FR",
     };
-    for (const char* t : in) m.insert(LIT_SORTASCENDING, t);
-    std::vector<std::string> want = {"Oslo", "Paris", "Paris", "Paris ", "Paris,FR", "Zurich", "paris", "\x81" "ber"};
+    for (const char* t : in)
+        m.insert(LIT_SORTASCENDING, t);
+    std::vector<std::string> want = {"Oslo",
+                                     "Paris",
+                                     "Paris",
+                                     "Paris ",
+                                     "Paris,FR",
+                                     "Zurich",
+                                     "paris",
+                                     "\x81"
+                                     "ber"};
     EXPECT_EQ(Items(m), want);
 }
 
-TEST(ListModel, EqualItemGoesAfterExistingOnes) {
+TEST(ListModel, EqualItemGoesAfterExistingOnes)
+{
     ListModel m(true);
     m.insert(LIT_SORTASCENDING, "B");
     m.select(0, true);  // mark the first "B" so the two duplicates can be told apart
@@ -50,7 +67,8 @@ TEST(ListModel, EqualItemGoesAfterExistingOnes) {
     EXPECT_EQ(m.insert(LIT_SORTDESCENDING, "C"), 0);  // descending on an ascending list: just a position
 }
 
-TEST(ListModel, PositionsEndAndErrors) {
+TEST(ListModel, PositionsEndAndErrors)
+{
     ListModel m;
     EXPECT_EQ(m.insert(LIT_END, "a"), 0);
     EXPECT_EQ(m.insert(LIT_END, "b"), 1);
@@ -62,15 +80,18 @@ TEST(ListModel, PositionsEndAndErrors) {
     EXPECT_EQ(m.text(-1), nullptr);
 }
 
-TEST(ListModel, SelectionWalkInListOrder) {
+TEST(ListModel, SelectionWalkInListOrder)
+{
     ListModel m(true);
-    for (const char* t : {"a", "b", "c", "d", "e"}) m.insert(LIT_END, t);
+    for (const char* t : {"a", "b", "c", "d", "e"})
+        m.insert(LIT_END, t);
     // Selected in the order 3, 0, 4: the walk gives list order whatever the order of clicking.
     m.toggle(3);
     m.toggle(0);
     m.toggle(4);
     std::vector<int> walk;
-    for (int p = m.nextSelected(LIT_FIRST); p != LIT_NONE; p = m.nextSelected(p)) walk.push_back(p);
+    for (int p = m.nextSelected(LIT_FIRST); p != LIT_NONE; p = m.nextSelected(p))
+        walk.push_back(p);
     EXPECT_EQ(walk, (std::vector<int>{0, 3, 4}));
     m.toggle(3);  // toggling again deselects
     EXPECT_FALSE(m.selected(3));
@@ -81,9 +102,11 @@ TEST(ListModel, SelectionWalkInListOrder) {
     EXPECT_FALSE(m.select(5, true));
 }
 
-TEST(ListModel, SingleSelectionKeepsOneItem) {
+TEST(ListModel, SingleSelectionKeepsOneItem)
+{
     ListModel m(false);
-    for (const char* t : {"a", "b", "c"}) m.insert(LIT_END, t);
+    for (const char* t : {"a", "b", "c"})
+        m.insert(LIT_END, t);
     m.select(0, true);
     m.select(2, true);
     EXPECT_FALSE(m.selected(0));
@@ -92,10 +115,12 @@ TEST(ListModel, SingleSelectionKeepsOneItem) {
     EXPECT_EQ(m.nextSelected(2), LIT_NONE);
 }
 
-TEST(ListModel, CursorAndScrollingStayInRange) {
+TEST(ListModel, CursorAndScrollingStayInRange)
+{
     ListModel m(true);
     EXPECT_EQ(m.cursor(), -1);
-    for (int i = 0; i < 20; ++i) m.insert(LIT_SORTASCENDING, std::to_string(100 - i).c_str());
+    for (int i = 0; i < 20; ++i)
+        m.insert(LIT_SORTASCENDING, std::to_string(100 - i).c_str());
     EXPECT_EQ(m.cursor(), 0);  // filling leaves the cursor at the top
     m.setCursor(25);
     EXPECT_EQ(m.cursor(), 19);
@@ -117,7 +142,8 @@ TEST(ListModel, CursorAndScrollingStayInRange) {
     EXPECT_EQ(m.top(), 0);
 }
 
-TEST(MenuModel, ItemTextParsing) {
+TEST(MenuModel, ItemTextParsing)
+{
     struct Case {
         const char* text;
         const char* label;
@@ -138,7 +164,8 @@ TEST(MenuModel, ItemTextParsing) {
     }
 }
 
-TEST(MenuModel, InsertFindAndNavigate) {
+TEST(MenuModel, InsertFindAndNavigate)
+{
     MenuModel m;
     auto entry = [](const char* text, USHORT style, USHORT attr, USHORT id) {
         MenuEntry e;
@@ -172,7 +199,8 @@ TEST(MenuModel, InsertFindAndNavigate) {
     EXPECT_EQ(none.nextSelectable(-1, 1), -1);
 }
 
-TEST(DialogUnits, ConvertByAverageWidthAndHeight) {
+TEST(DialogUnits, ConvertByAverageWidthAndHeight)
+{
     // With an average width of 7 and a height of 13: x by 7/4, y by 13/8, truncated toward 0.
     EXPECT_EQ(DialogUnitsX(22, 7), 38);
     EXPECT_EQ(DialogUnitsX(-16, 7), -28);
@@ -181,7 +209,8 @@ TEST(DialogUnits, ConvertByAverageWidthAndHeight) {
     EXPECT_EQ(DialogUnitsY(87, 13), 141);
 }
 
-TEST(BreakText, CarriageReturnsAndWrapping) {
+TEST(BreakText, CarriageReturnsAndWrapping)
+{
     struct Case {
         const char* text;
         int width;
@@ -190,11 +219,11 @@ TEST(BreakText, CarriageReturnsAndWrapping) {
         {"", 60, {""}},
         {"\r\rText", 60, {"", "", "Text"}},
         {"one\r\ntwo\nthree", 0, {"one", "two", "three"}},
-        {"aaa bbb ccc", 60, {"aaa bbb", "ccc"}},        // 7 characters fit in 42..60
-        {"aaa   bbb", 30, {"aaa", "bbb"}},              // the blanks at the wrap go
-        {"abcdefghijkl", 30, {"abcde", "fghij", "kl"}}, // a long word is cut
+        {"aaa bbb ccc", 60, {"aaa bbb", "ccc"}},         // 7 characters fit in 42..60
+        {"aaa   bbb", 30, {"aaa", "bbb"}},               // the blanks at the wrap go
+        {"abcdefghijkl", 30, {"abcde", "fghij", "kl"}},  // a long word is cut
         {"ab cdefghijkl", 30, {"ab", "cdefg", "hijkl"}},
-        {"end ", 60, {"end "}},                          // a line that fits keeps its blanks
+        {"end ", 60, {"end "}},  // a line that fits keeps its blanks
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BreakText(c.text, c.width, Fixed6), c.lines) << c.text;

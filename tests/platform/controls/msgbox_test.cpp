@@ -10,23 +10,27 @@ namespace {
 
 class MessageBoxTest : public ControlsTest {
 protected:
-    void PushKey(unsigned vk, unsigned ch = 0) {
+    void PushKey(unsigned vk, unsigned ch = 0)
+    {
         desk.host().pushKey(vk, ch, 0, true);
         desk.host().pushKey(vk, ch, 0, false);
     }
 };
 
-std::vector<std::string> ChildTexts(HWND box) {
+std::vector<std::string> ChildTexts(HWND box)
+{
     std::vector<std::string> out;
     for (HWND c = WinQueryWindow(box, QW_TOP, FALSE); c; c = WinQueryWindow(c, QW_NEXT, FALSE)) {
         char buf[32] = {};
-        if (WinQueryWindowText(c, sizeof buf, buf) > 0) out.push_back(buf);
+        if (WinQueryWindowText(c, sizeof buf, buf) > 0)
+            out.push_back(buf);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-TEST_F(MessageBoxTest, WritesTextToStderrAndAnswersDefaultWithoutInput) {
+TEST_F(MessageBoxTest, WritesTextToStderrAndAnswersDefaultWithoutInput)
+{
     testing::internal::CaptureStderr();
     USHORT r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Line one\rLine two", "Caption", 0,
                              MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
@@ -35,7 +39,8 @@ TEST_F(MessageBoxTest, WritesTextToStderrAndAnswersDefaultWithoutInput) {
     EXPECT_EQ(err, "Caption: Line one\nLine two\n");
 }
 
-TEST_F(MessageBoxTest, ButtonsKeysAndPlacement) {
+TEST_F(MessageBoxTest, ButtonsKeysAndPlacement)
+{
     struct Case {
         USHORT style;
         unsigned vk;
@@ -59,7 +64,8 @@ TEST_F(MessageBoxTest, ButtonsKeysAndPlacement) {
         RECTL rect{};
         bool ran = false;
         desk.onIdle([&] {
-            if (ran) return false;
+            if (ran)
+                return false;
             ran = true;
             HWND box = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
             texts = ChildTexts(box);
@@ -68,7 +74,8 @@ TEST_F(MessageBoxTest, ButtonsKeysAndPlacement) {
             caption = buf;
             rect = desk.desktopRect(box);
             PushKey(c.vk);
-            if (c.vk == VK_RIGHT) PushKey(VK_SPACE, ' ');
+            if (c.vk == VK_RIGHT)
+                PushKey(VK_SPACE, ' ');
             return true;
         });
         testing::internal::CaptureStderr();
@@ -84,9 +91,11 @@ TEST_F(MessageBoxTest, ButtonsKeysAndPlacement) {
     }
 }
 
-TEST_F(MessageBoxTest, LongTextWrapsToASensibleWidth) {
+TEST_F(MessageBoxTest, LongTextWrapsToASensibleWidth)
+{
     std::string text = "\r\r";
-    for (int i = 0; i < 40; ++i) text += "word ";
+    for (int i = 0; i < 40; ++i)
+        text += "word ";
     RECTL rect{};
     desk.onIdle([&] {
         rect = desk.desktopRect(WinQueryActiveWindow(HWND_DESKTOP, FALSE));
@@ -102,7 +111,8 @@ TEST_F(MessageBoxTest, LongTextWrapsToASensibleWidth) {
     EXPECT_GT(rect.yTop - rect.yBottom, 4 * gpi::DefaultFontMetrics().height);
 }
 
-TEST(MessageBoxWithoutWindows, FailsSoftlyToTheDefault) {
+TEST(MessageBoxWithoutWindows, FailsSoftlyToTheDefault)
+{
     harness::Desktop desk;  // no WinInitialize: no window can be made
     testing::internal::CaptureStderr();
     USHORT r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Early", "E R R O R", 0, MB_OKCANCEL | MB_DEFBUTTON2);
@@ -117,26 +127,31 @@ TEST(MessageBoxWithoutWindows, FailsSoftlyToTheDefault) {
 namespace ctl {
 namespace {
 
-bool InsideOf(HWND hwnd, HWND frame) {
+bool InsideOf(HWND hwnd, HWND frame)
+{
     for (HWND w = hwnd; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT, FALSE))
-        if (w == frame) return true;
+        if (w == frame)
+            return true;
     return false;
 }
 
 // When a modal box ends, its owner's frame is active again and has the keyboard, whether the
 // frame was minimised (its client hidden under the icon) or not, for message boxes and dialogs.
-TEST_F(MessageBoxTest, EndingGivesActivationBackToTheOwnerFrame) {
+TEST_F(MessageBoxTest, EndingGivesActivationBackToTheOwnerFrame)
+{
     for (bool minimised : {false, true}) {
         for (bool dialog : {false, true}) {
             SCOPED_TRACE(std::string(minimised ? "minimised" : "normal") + (dialog ? " dialog" : " message box"));
             HWND client;
             HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, &client);
-            if (minimised) WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+            if (minimised)
+                WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
             desk.pump();
             ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), frame);
             bool ran = false;
             desk.onIdle([&] {
-                if (ran) return false;
+                if (ran)
+                    return false;
                 ran = true;
                 PushKey(VK_NEWLINE);
                 return true;

@@ -64,9 +64,7 @@ const Step XorLine = [](Scene& s) {
     ASSERT_EQ(GpiLine(s.draw, &b), GPI_OK);
     ASSERT_TRUE(GpiSetMix(s.draw, FM_OVERPAINT));
 };
-const Step AreaOnFillSpace = [](Scene& s) {
-    Area(s.fill, BA_BOUNDARY, {{5, 5}, {60, 200}, {120, 5}}, CLR_PALEGRAY);
-};
+const Step AreaOnFillSpace = [](Scene& s) { Area(s.fill, BA_BOUNDARY, {{5, 5}, {60, 200}, {120, 5}}, CLR_PALEGRAY); };
 // The night shading's replacements: overlapping rectangles (so that their order counts), the
 // checkerboard, and a pair that turns the sea into the land's colour before the land's own pair.
 const Step Recolor = [](Scene& s) {
@@ -93,7 +91,8 @@ void Draw(Scene& s, bool cachedFill, const std::vector<Step>& steps, bool flushB
                         : GpiCreatePS(0, s.hdc, &page, PU_PELS | GPIA_ASSOC);
     ASSERT_NE(s.fill, NULLHANDLE);
     ASSERT_TRUE(gpi::FillRect(s.fill, RECTL{-5, -5, kWidth + 5, kHeight + 5}, CLR_DARKBLUE));
-    for (const Step& step : steps) step(s);
+    for (const Step& step : steps)
+        step(s);
     if (flushBeforeRelease) {
         gpi::FlushDeferredFill();  // a reader of the surface while the space is still open
         return;
@@ -107,7 +106,8 @@ void Draw(Scene& s, bool cachedFill, const std::vector<Step>& steps, bool flushB
 long Differing(const gpi::Surface& a, const gpi::Surface& b)
 {
     long n = 0;
-    for (size_t i = 0; i < a.pels.size(); ++i) n += a.pels[i] != b.pels[i];
+    for (size_t i = 0; i < a.pels.size(); ++i)
+        n += a.pels[i] != b.pels[i];
     return n;
 }
 
@@ -155,7 +155,8 @@ TEST(DeferredFill, IsDroppedWithTheDevicesSurface)
     s.dev->hasSurface = true;
     // What the first run left (the star over dark blue) is untouched.
     long red = 0;
-    for (uint32_t p : s.dev->surf.pels) red += p == 0xFF0000u;
+    for (uint32_t p : s.dev->surf.pels)
+        red += p == 0xFF0000u;
     EXPECT_EQ(red, 0);
     EXPECT_EQ(s.dev->surf.at(1, 2), 0x000080u);  // the window's (0, 0)
     gpi::ResetState();

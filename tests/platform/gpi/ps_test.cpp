@@ -15,7 +15,8 @@ using gpitest::TestDevice;
 
 class PsTest : public ::testing::Test {
 protected:
-    void open(int w, int h) {
+    void open(int w, int h)
+    {
         gpi::ResetState();
         base::ClearLastError();
         base::ClearFaults();
@@ -25,30 +26,43 @@ protected:
         hps = GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);
         ASSERT_NE(hps, NULLHANDLE);
     }
-    void SetUp() override { open(10, 8); }
-    void TearDown() override { gpi::ResetState(); }
+    void SetUp() override
+    {
+        open(10, 8);
+    }
+    void TearDown() override
+    {
+        gpi::ResetState();
+    }
 
-    void move(LONG x, LONG y) {
+    void move(LONG x, LONG y)
+    {
         POINTL p{x, y};
         ASSERT_TRUE(GpiMove(hps, &p));
     }
-    void line(LONG x, LONG y) {
+    void line(LONG x, LONG y)
+    {
         POINTL p{x, y};
         ASSERT_EQ(GpiLine(hps, &p), GPI_OK);
     }
-    void box(LONG control, LONG x0, LONG y0, LONG x1, LONG y1) {
+    void box(LONG control, LONG x0, LONG y0, LONG x1, LONG y1)
+    {
         move(x0, y0);
         POINTL p{x1, y1};
         ASSERT_EQ(GpiBox(hps, control, &p, 0, 0), GPI_OK);
     }
-    std::string pic() { return Picture(dev->surf); }
+    std::string pic()
+    {
+        return Picture(dev->surf);
+    }
 
     std::shared_ptr<TestDevice> dev;
     HDC hdc = NULLHANDLE;
     HPS hps = NULLHANDLE;
 };
 
-TEST_F(PsTest, DottedLineRunsOnAcrossConsecutiveLines) {
+TEST_F(PsTest, DottedLineRunsOnAcrossConsecutiveLines)
+{
     ASSERT_TRUE(GpiSetLineType(hps, LINETYPE_DOT));
     move(0, 0);
     line(5, 0);
@@ -74,7 +88,8 @@ TEST_F(PsTest, DottedLineRunsOnAcrossConsecutiveLines) {
     EXPECT_EQ(GpiQueryLineType(hps), LINETYPE_DOT);  // attributes persist between drawings
 }
 
-TEST_F(PsTest, XorPolylineDrawsEachJointOnce) {
+TEST_F(PsTest, XorPolylineDrawsEachJointOnce)
+{
     ASSERT_TRUE(GpiSetMix(hps, FM_XOR));
     ASSERT_TRUE(GpiSetColor(hps, CLR_WHITE));  // white XOR white paper gives black
     move(1, 1);
@@ -93,11 +108,12 @@ TEST_F(PsTest, XorPolylineDrawsEachJointOnce) {
     // The same figure again restores the paper exactly.
     move(1, 1);
     ASSERT_EQ(GpiPolyLine(hps, 3, pts), GPI_OK);
-    EXPECT_EQ(pic(), gpitest::Rows({"..........", "..........", "..........", "..........", "..........",
-                                    "..........", "..........", ".........."}));
+    EXPECT_EQ(pic(), gpitest::Rows({"..........", "..........", "..........", "..........", "..........", "..........",
+                                    "..........", ".........."}));
 }
 
-TEST_F(PsTest, BoxesIncludeBothCornersInEitherOrder) {
+TEST_F(PsTest, BoxesIncludeBothCornersInEitherOrder)
+{
     box(DRO_OUTLINEFILL, 1, 1, 3, 3);
     box(DRO_OUTLINEFILL, 8, 5, 5, 2);  // swapped corners
     box(DRO_OUTLINEFILL, 0, 6, 0, 6);  // equal corners: one pel
@@ -118,7 +134,8 @@ TEST_F(PsTest, BoxesIncludeBothCornersInEitherOrder) {
     EXPECT_EQ(pos.y, 7);
 }
 
-TEST_F(PsTest, OutlineBoxIsHollowAndDottedOutlinesRunAround) {
+TEST_F(PsTest, OutlineBoxIsHollowAndDottedOutlinesRunAround)
+{
     box(DRO_OUTLINE, 0, 0, 4, 4);
     ASSERT_TRUE(GpiSetLineType(hps, LINETYPE_DOT));
     box(DRO_OUTLINE, 9, 0, 5, 6);
@@ -135,7 +152,8 @@ TEST_F(PsTest, OutlineBoxIsHollowAndDottedOutlinesRunAround) {
     EXPECT_EQ(GpiBox(hps, 0, nullptr, 0, 0), GPI_ERROR);
 }
 
-TEST_F(PsTest, AreaFillsEvenOddWithItsBoundaryAndClosesOpenFigures) {
+TEST_F(PsTest, AreaFillsEvenOddWithItsBoundaryAndClosesOpenFigures)
+{
     // An unclosed triangle: the area closes it with a straight edge back to its start.
     move(0, 0);
     ASSERT_TRUE(GpiBeginArea(hps, BA_BOUNDARY | BA_ALTERNATE));
@@ -156,7 +174,8 @@ TEST_F(PsTest, AreaFillsEvenOddWithItsBoundaryAndClosesOpenFigures) {
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INV_NOT_IN_AREA);
 }
 
-TEST_F(PsTest, SelfTouchingAreaFillsBothLobesWithoutBoundary) {
+TEST_F(PsTest, SelfTouchingAreaFillsBothLobesWithoutBoundary)
+{
     // One figure whose two squares touch at (4, 4); filled by the pel-centre rule alone.
     move(0, 0);
     ASSERT_TRUE(GpiBeginArea(hps, BA_NOBOUNDARY | BA_ALTERNATE));
@@ -175,7 +194,8 @@ TEST_F(PsTest, SelfTouchingAreaFillsBothLobesWithoutBoundary) {
                      }));
 }
 
-TEST_F(PsTest, AreaFiguresSplitAtMovesAndFillEvenOddTogether) {
+TEST_F(PsTest, AreaFiguresSplitAtMovesAndFillEvenOddTogether)
+{
     // A square with a square hole, as two figures of one area.
     open(9, 9);
     move(0, 0);
@@ -201,7 +221,8 @@ TEST_F(PsTest, AreaFiguresSplitAtMovesAndFillEvenOddTogether) {
                      }));
 }
 
-TEST_F(PsTest, WindingAreaFillsTheStarCentre) {
+TEST_F(PsTest, WindingAreaFillsTheStarCentre)
+{
     for (ULONG rule : {BA_ALTERNATE, BA_WINDING}) {
         open(41, 41);
         move(20, 40);
@@ -214,7 +235,8 @@ TEST_F(PsTest, WindingAreaFillsTheStarCentre) {
     }
 }
 
-TEST_F(PsTest, FarOffLineDrawsOnlyItsVisiblePelsInsideTheDeviceClip) {
+TEST_F(PsTest, FarOffLineDrawsOnlyItsVisiblePelsInsideTheDeviceClip)
+{
     // The window sits at (3, 2) in a larger surface and may draw only its own 6 x 4 pels.
     open(12, 8);
     dev->org = {3, 2};
@@ -241,7 +263,8 @@ TEST_F(PsTest, FarOffLineDrawsOnlyItsVisiblePelsInsideTheDeviceClip) {
     EXPECT_EQ(d.yTop, 3);
 }
 
-TEST_F(PsTest, CachedSpaceClipsToItsRectangleAndStartsWithDefaults) {
+TEST_F(PsTest, CachedSpaceClipsToItsRectangleAndStartsWithDefaults)
+{
     ASSERT_TRUE(GpiSetColor(hps, CLR_RED));
     const HPS cached = gpi::CreateCachedPS(hdc, RECTL{2, 1, 5, 3});
     ASSERT_NE(cached, NULLHANDLE);
@@ -251,8 +274,8 @@ TEST_F(PsTest, CachedSpaceClipsToItsRectangleAndStartsWithDefaults) {
     POINTL o{0, 0};
     ASSERT_TRUE(GpiMove(cached, &o));
     ASSERT_EQ(GpiBox(cached, DRO_FILL, &p, 0, 0), GPI_OK);
-    EXPECT_EQ(pic(), Rows({"..........", "..........", "..........", "..........", "..........",
-                           "..###.....", "..###.....", ".........."}));
+    EXPECT_EQ(pic(), Rows({"..........", "..........", "..........", "..........", "..........", "..###.....",
+                           "..###.....", ".........."}));
     ASSERT_EQ(dev->damage.size(), 2u);
     EXPECT_EQ(dev->damage[0].xLeft, 2);
     EXPECT_EQ(dev->damage[0].yTop, 3);
@@ -261,7 +284,8 @@ TEST_F(PsTest, CachedSpaceClipsToItsRectangleAndStartsWithDefaults) {
     EXPECT_EQ(GpiQueryColor(hps), CLR_RED);  // the normal space keeps its own attributes
 }
 
-TEST_F(PsTest, PaintGivesAPainterInWindowCoordinatesWithTheSpacesClip) {
+TEST_F(PsTest, PaintGivesAPainterInWindowCoordinatesWithTheSpacesClip)
+{
     open(12, 8);
     dev->org = {2, 1};
     dev->clipRect = {0, 0, 8, 6};
@@ -278,7 +302,8 @@ TEST_F(PsTest, PaintGivesAPainterInWindowCoordinatesWithTheSpacesClip) {
     EXPECT_FALSE(gpi::Paint(cached, [](gpi::Painter&) {}));
 }
 
-TEST_F(PsTest, StaleAndBadHandlesFailWithTheErrorSet) {
+TEST_F(PsTest, StaleAndBadHandlesFailWithTheErrorSet)
+{
     ASSERT_TRUE(GpiDestroyPS(hps));
     SIZEL page{10, 8};
     const HPS again = GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);  // may reuse the slot
@@ -303,8 +328,8 @@ TEST_F(PsTest, StaleAndBadHandlesFailWithTheErrorSet) {
         EXPECT_FALSE(c.ok) << c.name;
     }
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INVALID_HPS);
-    EXPECT_EQ(pic(), Rows({"..........", "..........", "..........", "..........", "..........",
-                           "..........", "..........", ".........."}));
+    EXPECT_EQ(pic(), Rows({"..........", "..........", "..........", "..........", "..........", "..........",
+                           "..........", ".........."}));
     // Bad attribute values fail with their own errors and leave the attribute alone.
     EXPECT_FALSE(GpiSetColor(again, 16));
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INV_COLOR_ATTR);
@@ -315,7 +340,8 @@ TEST_F(PsTest, StaleAndBadHandlesFailWithTheErrorSet) {
     EXPECT_EQ(GpiQueryColor(again), CLR_DEFAULT);
 }
 
-TEST_F(PsTest, CreatePSHonoursInjectedFailureAndNeedsAValidDeviceContext) {
+TEST_F(PsTest, CreatePSHonoursInjectedFailureAndNeedsAValidDeviceContext)
+{
     SIZEL page{10, 8};
     base::InjectFault("GpiCreatePS", base::FaultMode::Once);
     EXPECT_EQ(GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC), NULLHANDLE);
@@ -341,16 +367,17 @@ TEST_F(PsTest, CreatePSHonoursInjectedFailureAndNeedsAValidDeviceContext) {
     EXPECT_FALSE(gpi::Paint(hps, [](gpi::Painter&) {}));
 }
 
-TEST_F(PsTest, ColourTableIsExact) {
+TEST_F(PsTest, ColourTableIsExact)
+{
     const struct {
         LONG index;
         uint32_t rgb;
     } table[] = {
-        {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
-        {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
-        {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000},  {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
-        {CLR_DARKRED, 0x800000},  {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000},  {CLR_DARKCYAN, 0x008080},
-        {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},
+        {CLR_WHITE, 0xFFFFFF},   {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
+        {CLR_RED, 0xFF0000},     {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
+        {CLR_YELLOW, 0xFFFF00},  {CLR_NEUTRAL, 0x000000},  {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
+        {CLR_DARKRED, 0x800000}, {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000},  {CLR_DARKCYAN, 0x008080},
+        {CLR_BROWN, 0x808000},   {CLR_PALEGRAY, 0xCCCCCC},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.index);
@@ -367,7 +394,8 @@ TEST_F(PsTest, ColourTableIsExact) {
     EXPECT_EQ(dev->surf.at(5, 5), 0x000000u);
 }
 
-TEST_F(PsTest, XorMixInvertsAndLeaveAloneDrawsNothing) {
+TEST_F(PsTest, XorMixInvertsAndLeaveAloneDrawsNothing)
+{
     ASSERT_TRUE(gpi::FillRect(hps, RECTL{0, 0, 10, 8}, CLR_DARKBLUE));
     ASSERT_TRUE(GpiSetMix(hps, FM_XOR));
     ASSERT_TRUE(GpiSetColor(hps, CLR_YELLOW));
@@ -379,11 +407,13 @@ TEST_F(PsTest, XorMixInvertsAndLeaveAloneDrawsNothing) {
     box(DRO_FILL, 0, 0, 9, 7);
     move(0, 0);
     line(9, 7);
-    for (uint32_t p : dev->surf.pels) EXPECT_EQ(p, 0x000080u);
+    for (uint32_t p : dev->surf.pels)
+        EXPECT_EQ(p, 0x000080u);
     EXPECT_EQ(GpiQueryMix(hps), FM_LEAVEALONE);
 }
 
-TEST_F(PsTest, NoSurfaceDrawsNothingButStillMovesThePosition) {
+TEST_F(PsTest, NoSurfaceDrawsNothingButStillMovesThePosition)
+{
     dev->hasSurface = false;
     move(1, 1);
     line(5, 6);

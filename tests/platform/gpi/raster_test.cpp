@@ -20,11 +20,11 @@ using gpitest::Rows;
 constexpr uint32_t kInk = 0x000000;
 constexpr uint32_t kPaper = 0xFFFFFF;
 
-TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
+TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine)
+{
     const Point64 c{10, 10};
-    const Point64 ends[] = {{17, 13}, {13, 17}, {7, 17}, {3, 13}, {3, 7}, {7, 3}, {13, 3}, {17, 7},
-                            {18, 13}, {13, 18}, {2, 7},  {7, 2},   {20, 10}, {10, 20}, {0, 0}, {20, 20},
-                            {10, 10}};
+    const Point64 ends[] = {{17, 13}, {13, 17}, {7, 17}, {3, 13},  {3, 7},   {7, 3}, {13, 3},  {17, 7}, {18, 13},
+                            {13, 18}, {2, 7},   {7, 2},  {20, 10}, {10, 20}, {0, 0}, {20, 20}, {10, 10}};
     for (const Point64 e : ends) {
         SCOPED_TRACE(testing::Message() << "to (" << e.x << ", " << e.y << ")");
         Surface s;
@@ -38,14 +38,16 @@ TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
         int count = 0;
         for (int y = 0; y < 21; ++y)
             for (int x = 0; x < 21; ++x) {
-                if (s.at(x, y) != kInk) continue;
+                if (s.at(x, y) != kInk)
+                    continue;
                 ++count;
                 // Along the major axis the pel lies between the ends, across it within half a
                 // pel of the ideal line.
                 const double major = xMajor ? x - c.x : y - c.y;
                 const double minor = xMajor ? y - c.y : x - c.x;
                 const double dM = xMajor ? dx : dy, dm = xMajor ? dy : dx;
-                if (steps == 0) continue;
+                if (steps == 0)
+                    continue;
                 EXPECT_GE(major / dM, 0.0) << x << "," << y;
                 EXPECT_LE(major / dM, 1.0) << x << "," << y;
                 EXPECT_LE(std::abs(minor - major * dm / dM), 0.5) << x << "," << y;
@@ -59,7 +61,8 @@ TEST(RasterLine, EveryOctantHasBothEndsOnePelPerStepAndStaysOnTheIdealLine) {
     }
 }
 
-TEST(RasterLine, ShallowLinePels) {
+TEST(RasterLine, ShallowLinePels)
+{
     Surface s;
     s.resize(9, 4, kPaper);
     Line(MakeTarget(&s, 0, 0, 9, 4), {0, 0}, {8, 3}, kInk, Mix::Overpaint, gpi::raster::kSolidPattern, 0);
@@ -73,19 +76,21 @@ TEST(RasterLine, ShallowLinePels) {
 
 // The minor offset a line puts at major step i, computed on its own for comparison: the
 // nearest pel, a tie going to the lower minor coordinate (sm is the minor direction).
-int64_t MinorAt(int64_t i, int64_t aM, int64_t am, int sm) {
+int64_t MinorAt(int64_t i, int64_t aM, int64_t am, int sm)
+{
     const __int128 bias = sm > 0 ? aM - 1 : aM;
     return static_cast<int64_t>((2 * static_cast<__int128>(i) * am + bias) / (2 * static_cast<__int128>(aM)));
 }
 
-TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels) {
+TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels)
+{
     struct Case {
         Point64 a, b;
     } cases[] = {
-        {{-100000, -37000}, {12, 9}},               // ends inside
-        {{-100000, 5}, {100000, 7}},                // crosses the whole surface
-        {{3, -100000}, {9, 100000}},                // steep, crosses
-        {{-(1LL << 30), 3}, {1LL << 30, 8}},        // huge coordinates
+        {{-100000, -37000}, {12, 9}},         // ends inside
+        {{-100000, 5}, {100000, 7}},          // crosses the whole surface
+        {{3, -100000}, {9, 100000}},          // steep, crosses
+        {{-(1LL << 30), 3}, {1LL << 30, 8}},  // huge coordinates
         {{1LL << 30, 1LL << 30}, {-(1LL << 30), -(1LL << 30) + 6}},
         {{-(1LL << 31), -(1LL << 31)}, {(1LL << 31) - 1, (1LL << 31) - 1}},  // the diagonal
     };
@@ -113,7 +118,8 @@ TEST(RasterLine, FarOffLinesClipToExactlyTheirVisiblePels) {
     }
 }
 
-TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds) {
+TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds)
+{
     Surface s;
     s.resize(10, 1, kPaper);
     const auto t = MakeTarget(&s, 0, 0, 10, 1);
@@ -124,9 +130,13 @@ TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds) {
     EXPECT_EQ(Picture(s), "#.#.#.#.#.\n");
 }
 
-std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts) { return {std::vector<Point64>(pts)}; }
+std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts)
+{
+    return {std::vector<Point64>(pts)};
+}
 
-TEST(RasterFill, PelCentreRuleLeavesNoGapsAndNoOverlapBetweenNeighbours) {
+TEST(RasterFill, PelCentreRuleLeavesNoGapsAndNoOverlapBetweenNeighbours)
+{
     // Two triangles sharing a diagonal, and two more sharing a vertical edge, filled with XOR:
     // a pel filled twice or not at all would show.
     Surface s;
@@ -152,7 +162,8 @@ TEST(RasterFill, PelCentreRuleLeavesNoGapsAndNoOverlapBetweenNeighbours) {
                           }));
 }
 
-TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen) {
+TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen)
+{
     // A five-pointed star drawn as one self-crossing figure.
     const std::vector<std::vector<Point64>> star = {{{20, 40}, {32, 2}, {1, 26}, {39, 26}, {8, 2}}};
     for (bool winding : {false, true}) {
@@ -161,19 +172,21 @@ TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen) {
         gpi::raster::PolygonFiller f;
         f.fill(MakeTarget(&s, 0, 0, 41, 41), star, winding, kInk, Mix::Overpaint);
         EXPECT_EQ(s.at(20, 20) == kInk, winding) << Picture(s);
-        EXPECT_EQ(s.at(20, 36), kInk);  // the top point
-        EXPECT_EQ(s.at(5, 25), kInk);   // the left point
-        EXPECT_EQ(s.at(20, 5), kPaper); // between the two feet
+        EXPECT_EQ(s.at(20, 36), kInk);   // the top point
+        EXPECT_EQ(s.at(5, 25), kInk);    // the left point
+        EXPECT_EQ(s.at(20, 5), kPaper);  // between the two feet
     }
 }
 
-TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow) {
+TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow)
+{
     Surface s;
     s.resize(8, 6, kPaper);
     gpi::raster::PolygonFiller f;
     // A half plane below the line from (-2^30, -2^30) to (2^30, 2^30): the diagonal's lower side.
-    f.fill(MakeTarget(&s, 1, 1, 7, 5), Figure({{-(1LL << 30), -(1LL << 30)}, {1LL << 30, 1LL << 30}, {1LL << 30, -(1LL << 30)}}),
-           false, kInk, Mix::Overpaint);
+    f.fill(MakeTarget(&s, 1, 1, 7, 5),
+           Figure({{-(1LL << 30), -(1LL << 30)}, {1LL << 30, 1LL << 30}, {1LL << 30, -(1LL << 30)}}), false, kInk,
+           Mix::Overpaint);
     EXPECT_EQ(Picture(s), Rows({
                               "........",
                               "....###.",

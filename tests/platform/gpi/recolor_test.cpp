@@ -18,14 +18,14 @@ using gpitest::TestDevice;
 
 // '.' white, '#' black, and the colours the cases use.
 const std::map<uint32_t, char> kLegend = {
-    {gpi::ColorToRgb(CLR_DARKBLUE), 'b'}, {gpi::ColorToRgb(CLR_PALEGRAY), 'g'},
-    {gpi::ColorToRgb(CLR_DARKGRAY), 'd'}, {gpi::ColorToRgb(CLR_RED), 'r'},
-    {gpi::ColorToRgb(CLR_YELLOW), 'y'},
+    {gpi::ColorToRgb(CLR_DARKBLUE), 'b'}, {gpi::ColorToRgb(CLR_PALEGRAY), 'g'}, {gpi::ColorToRgb(CLR_DARKGRAY), 'd'},
+    {gpi::ColorToRgb(CLR_RED), 'r'},      {gpi::ColorToRgb(CLR_YELLOW), 'y'},
 };
 
 class RecolorTest : public ::testing::Test {
 protected:
-    void open(int w, int h, POINTL origin = {0, 0}) {
+    void open(int w, int h, POINTL origin = {0, 0})
+    {
         gpi::ResetState();
         base::ClearLastError();
         dev = std::make_shared<TestDevice>(w, h);
@@ -36,11 +36,18 @@ protected:
         hps = GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);
         ASSERT_NE(hps, NULLHANDLE);
     }
-    void SetUp() override { open(10, 6); }
-    void TearDown() override { gpi::ResetState(); }
+    void SetUp() override
+    {
+        open(10, 6);
+    }
+    void TearDown() override
+    {
+        gpi::ResetState();
+    }
 
     // Sea on the left half, land on the right, a yellow pel on each side.
-    void seaAndLand() {
+    void seaAndLand()
+    {
         RECTL all{0, 0, 10, 6};
         ASSERT_TRUE(gpi::FillRect(hps, all, CLR_DARKBLUE));
         RECTL land{5, 0, 10, 6};
@@ -49,7 +56,10 @@ protected:
         ASSERT_TRUE(gpi::FillRect(hps, a, CLR_YELLOW));
         ASSERT_TRUE(gpi::FillRect(hps, b, CLR_YELLOW));
     }
-    std::string pic() { return Picture(dev->surf, kLegend); }
+    std::string pic()
+    {
+        return Picture(dev->surf, kLegend);
+    }
 
     std::shared_ptr<TestDevice> dev;
     HDC hdc = NULLHANDLE;
@@ -59,7 +69,8 @@ protected:
 // Sea to black and land to dark gray over one rectangle or several in one call: each pair
 // replaces only its own colour inside the rectangles, an empty rectangle is skipped, one damage
 // report covers the call, and the current position and colour are left as they were.
-TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourAndOneCallGivesOneDamageReport) {
+TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourAndOneCallGivesOneDamageReport)
+{
     const struct {
         const char* what;
         std::vector<RECTL> rects;
@@ -110,7 +121,8 @@ TEST_F(RecolorTest, EachPairReplacesOnlyItsOwnColourAndOneCallGivesOneDamageRepo
     }
 }
 
-TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice) {
+TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice)
+{
     // Blue to gray and gray to red in one call: blue pels become gray, not red. The same with
     // three pairs, which takes the general path.
     for (LONG count : {2, 3}) {
@@ -119,15 +131,17 @@ TEST_F(RecolorTest, TheFirstMatchingPairWinsAndNoPelIsReplacedTwice) {
         RECTL r{0, 0, 10, 6};
         ASSERT_EQ(GpiRecolorRects(hps, 1, &r, count, pairs, RCR_ALL), GPI_OK);
         const char* yellow = count == 3 ? "b" : "y";
-        std::string expected = Rows({"gggggrrrrr", "gggggrrrrr", "gggggrr?rr", "gg?ggrrrrr", "gggggrrrrr",
-                                     "gggggrrrrr"});
+        std::string expected =
+            Rows({"gggggrrrrr", "gggggrrrrr", "gggggrr?rr", "gg?ggrrrrr", "gggggrrrrr", "gggggrrrrr"});
         for (char& c : expected)
-            if (c == '?') c = yellow[0];
+            if (c == '?')
+                c = yellow[0];
         EXPECT_EQ(pic(), expected) << count << " pairs";
     }
 }
 
-TEST_F(RecolorTest, CheckerboardFollowsWindowCoordinatesAndTheClip) {
+TEST_F(RecolorTest, CheckerboardFollowsWindowCoordinatesAndTheClip)
+{
     // The window's (0, 0) is surface (1, 0): window x + y even is surface x + y odd. The clip
     // (the window's nine columns) keeps surface column 0 as it was.
     open(10, 4, POINTL{1, 0});
@@ -147,7 +161,8 @@ TEST_F(RecolorTest, CheckerboardFollowsWindowCoordinatesAndTheClip) {
     EXPECT_EQ(dev->damage.back().xRight, 9);
 }
 
-TEST_F(RecolorTest, RefusedCallsChangeNothing) {
+TEST_F(RecolorTest, RefusedCallsChangeNothing)
+{
     seaAndLand();
     const std::string before = pic();
     LONG pairs[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, 99};
@@ -180,7 +195,7 @@ TEST_F(RecolorTest, RefusedCallsChangeNothing) {
     EXPECT_EQ(GpiRecolorRects(hps, 1, &r, 1, pairs, RCR_ALL), GPI_ERROR);
     EXPECT_EQ(ERRORIDERROR(base::LastError()), PMERR_INV_IN_AREA);
     GpiEndArea(hps);
-    EXPECT_EQ(GpiRecolorRects(hps, 1, &r, 0, nullptr, RCR_ALL), GPI_OK);  // nothing to replace
+    EXPECT_EQ(GpiRecolorRects(hps, 1, &r, 0, nullptr, RCR_ALL), GPI_OK);     // nothing to replace
     EXPECT_EQ(GpiRecolorRects(hps, 0, nullptr, 1, pairs, RCR_ALL), GPI_OK);  // nowhere to replace it
     EXPECT_EQ(GpiRecolorRects(hps, -1, &r, 1, pairs, RCR_ALL), GPI_ERROR);
     EXPECT_EQ(pic(), before);

@@ -13,11 +13,27 @@ namespace gpitest {
 
 class TestDevice : public gpi::Device {
 public:
-    TestDevice(int w, int h, uint32_t fill = 0xFFFFFF) { surf.resize(w, h, fill); clipRect = {0, 0, w, h}; }
-    gpi::Surface* surface() override { return hasSurface ? &surf : nullptr; }
-    POINTL origin() override { return org; }
-    RECTL clip() override { return clipRect; }
-    void damaged(const RECTL& r) override { damage.push_back(r); }
+    TestDevice(int w, int h, uint32_t fill = 0xFFFFFF)
+    {
+        surf.resize(w, h, fill);
+        clipRect = {0, 0, w, h};
+    }
+    gpi::Surface* surface() override
+    {
+        return hasSurface ? &surf : nullptr;
+    }
+    POINTL origin() override
+    {
+        return org;
+    }
+    RECTL clip() override
+    {
+        return clipRect;
+    }
+    void damaged(const RECTL& r) override
+    {
+        damage.push_back(r);
+    }
 
     gpi::Surface surf;
     POINTL org{0, 0};
@@ -28,7 +44,8 @@ public:
 
 // Rows top-down; '.' for the background white, '#' for black, other colours by the legend,
 // '?' for anything else.
-inline std::string Picture(const gpi::Surface& s, const std::map<uint32_t, char>& legend = {}) {
+inline std::string Picture(const gpi::Surface& s, const std::map<uint32_t, char>& legend = {})
+{
     std::string out;
     for (int y = s.height - 1; y >= 0; --y) {
         for (int x = 0; x < s.width; ++x) {
@@ -42,9 +59,11 @@ inline std::string Picture(const gpi::Surface& s, const std::map<uint32_t, char>
 }
 
 // Joins picture rows written in a test, top row first.
-inline std::string Rows(std::initializer_list<const char*> rows) {
+inline std::string Rows(std::initializer_list<const char*> rows)
+{
     std::string out;
-    for (const char* r : rows) (out += r) += '\n';
+    for (const char* r : rows)
+        (out += r) += '\n';
     return out;
 }
 

@@ -19,7 +19,8 @@ struct Ink {
     int left = 1 << 30, right = -1;
 };
 
-Ink InkAround(const gpi::Surface& s, int baseline, uint32_t paper) {
+Ink InkAround(const gpi::Surface& s, int baseline, uint32_t paper)
+{
     Ink ink;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
@@ -33,7 +34,8 @@ Ink InkAround(const gpi::Surface& s, int baseline, uint32_t paper) {
 
 class TextTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         gpi::ResetState();
         dev = std::make_shared<TestDevice>(40, 30);
         hdc = gpi::CreateDeviceContext(dev);
@@ -41,13 +43,17 @@ protected:
         hps = GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);
         ASSERT_NE(hps, NULLHANDLE);
     }
-    void TearDown() override { gpi::ResetState(); }
+    void TearDown() override
+    {
+        gpi::ResetState();
+    }
     std::shared_ptr<TestDevice> dev;
     HDC hdc = NULLHANDLE;
     HPS hps = NULLHANDLE;
 };
 
-TEST(Font, MetricsAreThoseOfASmallSystemFont) {
+TEST(Font, MetricsAreThoseOfASmallSystemFont)
+{
     ASSERT_TRUE(gpi::font::FontLoaded());
     const gpi::FontMetrics& m = gpi::DefaultFontMetrics();
     EXPECT_GE(m.height, 15);
@@ -60,14 +66,16 @@ TEST(Font, MetricsAreThoseOfASmallSystemFont) {
     EXPECT_GT(gpi::TextWidth("W", 1), gpi::TextWidth("i", 1));
 }
 
-TEST(Font, CodePage437BytesMapToTheirCharacters) {
+TEST(Font, CodePage437BytesMapToTheirCharacters)
+{
     const struct {
         uint8_t byte;
         uint32_t cp;
-    } table[] = {{'A', 'A'}, {0x01, 0x263A}, {0x7F, 0x2302}, {0x80, 0x00C7}, {0x81, 0x00FC}, {0x9B, 0x00A2},
-                 {0xA5, 0x00D1}, {0xB0, 0x2591}, {0xC4, 0x2500}, {0xDB, 0x2588}, {0xE1, 0x00DF}, {0xE3, 0x03C0},
-                 {0xF8, 0x00B0}, {0xFE, 0x25A0}, {0xFF, 0x00A0}};
-    for (const auto& c : table) EXPECT_EQ(gpi::font::Cp437ToUnicode(c.byte), c.cp) << int(c.byte);
+    } table[] = {{'A', 'A'},     {0x01, 0x263A}, {0x7F, 0x2302}, {0x80, 0x00C7}, {0x81, 0x00FC},
+                 {0x9B, 0x00A2}, {0xA5, 0x00D1}, {0xB0, 0x2591}, {0xC4, 0x2500}, {0xDB, 0x2588},
+                 {0xE1, 0x00DF}, {0xE3, 0x03C0}, {0xF8, 0x00B0}, {0xFE, 0x25A0}, {0xFF, 0x00A0}};
+    for (const auto& c : table)
+        EXPECT_EQ(gpi::font::Cp437ToUnicode(c.byte), c.cp) << int(c.byte);
     // The accented letters have ink of their own, unlike their plain letters.
     const auto& plain = gpi::font::GetGlyph('u');
     const auto& accented = gpi::font::GetGlyph(0x81);
@@ -75,7 +83,8 @@ TEST(Font, CodePage437BytesMapToTheirCharacters) {
     EXPECT_GT(accented.top, plain.top);
 }
 
-TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition) {
+TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition)
+{
     const int baseline = 10;
     const struct {
         const char* text;
@@ -112,12 +121,14 @@ TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition) {
     }
 }
 
-TEST_F(TextTest, TextDrawsInTheColourAndOnlyOverpaintsItsCellWhenAsked) {
+TEST_F(TextTest, TextDrawsInTheColourAndOnlyOverpaintsItsCellWhenAsked)
+{
     ASSERT_TRUE(GpiSetColor(hps, CLR_RED));
     POINTL at{2, 8};
     ASSERT_EQ(GpiCharStringAt(hps, &at, 2, const_cast<char*>("Hi")), GPI_OK);
     // The default background mix leaves the paper alone: only red ink and white paper.
-    for (uint32_t p : dev->surf.pels) EXPECT_TRUE(p == 0xFFFFFF || p == 0xFF0000) << std::hex << p;
+    for (uint32_t p : dev->surf.pels)
+        EXPECT_TRUE(p == 0xFFFFFF || p == 0xFF0000) << std::hex << p;
     // A following string continues where the first ended.
     POINTL pos;
     ASSERT_TRUE(GpiQueryCurrentPosition(hps, &pos));
@@ -135,7 +146,8 @@ TEST_F(TextTest, TextDrawsInTheColourAndOnlyOverpaintsItsCellWhenAsked) {
     EXPECT_EQ(GpiCharString(hps, -1, const_cast<char*>("x")), GPI_ERROR);
 }
 
-TEST_F(TextTest, TextClipsToTheDevice) {
+TEST_F(TextTest, TextClipsToTheDevice)
+{
     dev->clipRect = {0, 0, 6, 30};
     POINTL at{-4, 10};
     ASSERT_EQ(GpiCharStringAt(hps, &at, 4, const_cast<char*>("WWWW")), GPI_OK);
@@ -144,7 +156,8 @@ TEST_F(TextTest, TextClipsToTheDevice) {
     EXPECT_LE(ink.right, 5);
 }
 
-TEST(Painter, DrawsRelativeToItsOriginInsideItsClip) {
+TEST(Painter, DrawsRelativeToItsOriginInsideItsClip)
+{
     gpi::Surface s;
     s.resize(10, 6, 0xFFFFFF);
     gpi::Painter p(s, RECTL{1, 1, 9, 6}, POINTL{2, 1});
@@ -163,10 +176,17 @@ TEST(Painter, DrawsRelativeToItsOriginInsideItsClip) {
 }
 
 // A 2 x 2 icon: the XOR mask rows then the AND mask rows, bottom-up, each padded to 4 bytes.
-std::vector<uint8_t> TinyIcon() {
+std::vector<uint8_t> TinyIcon()
+{
     std::vector<uint8_t> d(14 + 12 + 6 + 16, 0);
-    auto put16 = [&](size_t at, uint16_t v) { d[at] = v & 0xFF; d[at + 1] = v >> 8; };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    auto put16 = [&](size_t at, uint16_t v) {
+        d[at] = v & 0xFF;
+        d[at + 1] = v >> 8;
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
     d[0] = 'C';
     d[1] = 'I';
     put32(2, static_cast<uint32_t>(d.size()));
@@ -176,17 +196,19 @@ std::vector<uint8_t> TinyIcon() {
     put16(20, 4);
     put16(22, 1);
     put16(24, 1);
-    for (int i = 0; i < 3; ++i) d[29 + i] = 0xFF;  // black, white
+    for (int i = 0; i < 3; ++i)
+        d[29 + i] = 0xFF;  // black, white
     // Bottom row: (AND 0, XOR 0) black, (AND 0, XOR 1) white. Top row: (AND 1, XOR 0) screen,
     // (AND 1, XOR 1) inverted screen.
-    d[32 + 0] = 0x40;  // XOR bottom row: .1
-    d[32 + 4] = 0x40;  // XOR top row: .1
-    d[32 + 8] = 0x00;  // AND bottom row: 00
-    d[32 + 12] = 0xC0; // AND top row: 11
+    d[32 + 0] = 0x40;   // XOR bottom row: .1
+    d[32 + 4] = 0x40;   // XOR top row: .1
+    d[32 + 8] = 0x00;   // AND bottom row: 00
+    d[32 + 12] = 0xC0;  // AND top row: 11
     return d;
 }
 
-TEST(Painter, IconMasksScaleByNearestNeighbour) {
+TEST(Painter, IconMasksScaleByNearestNeighbour)
+{
     gpi::Surface s;
     s.resize(6, 6, 0xFF0000);
     gpi::Painter p(s, RECTL{0, 0, 6, 6});
@@ -194,19 +216,20 @@ TEST(Painter, IconMasksScaleByNearestNeighbour) {
     p.icon(1, 1, 4, 4, icon.data(), static_cast<uint32_t>(icon.size()));
     const std::map<uint32_t, char> legend = {{0xFF0000, 'r'}, {0x00FFFF, 'c'}};
     EXPECT_EQ(Picture(s, legend), Rows({
-                                       "rrrrrr",
-                                       "rrrccr",
-                                       "rrrccr",
-                                       "r##..r",
-                                       "r##..r",
-                                       "rrrrrr",
-                                   }));
+                                      "rrrrrr",
+                                      "rrrccr",
+                                      "rrrccr",
+                                      "r##..r",
+                                      "r##..r",
+                                      "rrrrrr",
+                                  }));
     // A truncated icon draws nothing rather than reading past its end.
     gpi::Surface t;
     t.resize(4, 4, 0xFF0000);
     gpi::Painter q(t, RECTL{0, 0, 4, 4});
     q.icon(0, 0, 4, 4, icon.data(), static_cast<uint32_t>(icon.size() - 1));
-    for (uint32_t px : t.pels) EXPECT_EQ(px, 0xFF0000u);
+    for (uint32_t px : t.pels)
+        EXPECT_EQ(px, 0xFF0000u);
 }
 
 }  // namespace

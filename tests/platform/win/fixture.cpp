@@ -3,11 +3,18 @@
 
 namespace wintest {
 
-std::vector<BYTE> MakeIcon() {
+std::vector<BYTE> MakeIcon()
+{
     const int cx = 32, cy = 32, stride = 4;
     std::vector<BYTE> d(14 + 12 + 6 + stride * cy * 2, 0);
-    auto put16 = [&](size_t o, unsigned v) { d[o] = v & 0xFF; d[o + 1] = (v >> 8) & 0xFF; };
-    auto put32 = [&](size_t o, unsigned v) { put16(o, v & 0xFFFF); put16(o + 2, v >> 16); };
+    auto put16 = [&](size_t o, unsigned v) {
+        d[o] = v & 0xFF;
+        d[o + 1] = (v >> 8) & 0xFF;
+    };
+    auto put32 = [&](size_t o, unsigned v) {
+        put16(o, v & 0xFFFF);
+        put16(o + 2, v >> 16);
+    };
     d[0] = 'C';
     d[1] = 'I';
     put32(2, static_cast<unsigned>(d.size()));
@@ -50,36 +57,42 @@ const RESOURCES kResources = {kMenus, 1, kAccelTables, 1, nullptr, 0, kStrings, 
 
 BOOL EraseAnswer = FALSE;
 
-MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
-        case WM_PAINT: {
-            RECTL r;
-            HPS hps = WinBeginPaint(hwnd, 0, &r);
-            LONG color = static_cast<LONG>(WinQueryWindowULong(hwnd, 0));
-            RECTL all;
-            WinQueryWindowRect(hwnd, &all);
-            WinFillRect(hps, &all, color ? color : CLR_RED);
-            WinEndPaint(hps);
-            return 0;
-        }
-        case WM_ERASEBACKGROUND: return MRFROMSHORT(EraseAnswer);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PAINT: {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, 0, &r);
+        LONG color = static_cast<LONG>(WinQueryWindowULong(hwnd, 0));
+        RECTL all;
+        WinQueryWindowRect(hwnd, &all);
+        WinFillRect(hps, &all, color ? color : CLR_RED);
+        WinEndPaint(hps);
+        return 0;
+    }
+    case WM_ERASEBACKGROUND:
+        return MRFROMSHORT(EraseAnswer);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
-WinTest::WinTest() {
+WinTest::WinTest()
+{
     EraseAnswer = FALSE;
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "TestClient", ClientProc, CS_SIZEREDRAW, 4);
 }
 
-WinTest::~WinTest() {
+WinTest::~WinTest()
+{
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
 
-HWND WinTest::makeFrame(ULONG flags, int x, int y, int cx, int cy, HWND* client, const char* title) {
+HWND WinTest::makeFrame(ULONG flags, int x, int y, int cx, int cy, HWND* client, const char* title)
+{
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", title, 0, 0, kRes, client);
     EXPECT_NE(frame, 0u);
     EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE));

@@ -15,27 +15,33 @@ constexpr ULONG kClock = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBU
 constexpr uint32_t kRed = 0xFF0000;
 
 // A client that validates without drawing, so that what the frame erased stays visible.
-MRESULT EXPENTRY BlankProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_ERASEBACKGROUND) return MRFROMSHORT(EraseAnswer);
+MRESULT EXPENTRY BlankProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_ERASEBACKGROUND)
+        return MRFROMSHORT(EraseAnswer);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 SWP gMinMax{};
-MRESULT EXPENTRY MinMaxSpy(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_MINMAXFRAME) gMinMax = *static_cast<PSWP>(mp1);
+MRESULT EXPENTRY MinMaxSpy(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_MINMAXFRAME)
+        gMinMax = *static_cast<PSWP>(mp1);
     return ClientProc(hwnd, msg, mp1, mp2);
 }
 
 class FrameTest : public WinTest {
 protected:
-    SIZEL clientSize(HWND client) {
+    SIZEL clientSize(HWND client)
+    {
         RECTL r;
         WinQueryWindowRect(client, &r);
         return SIZEL{r.xRight, r.yTop};
     }
 };
 
-TEST_F(FrameTest, CreatesTheControlsItsFlagsAskFor) {
+TEST_F(FrameTest, CreatesTheControlsItsFlagsAskFor)
+{
     struct Case {
         ULONG flags;
         bool title, sys, minmax, menu;
@@ -64,7 +70,8 @@ TEST_F(FrameTest, CreatesTheControlsItsFlagsAskFor) {
     EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_RESOURCE_NOT_FOUND);
 }
 
-TEST_F(FrameTest, CreatingAndPlacingAStandardWindow) {
+TEST_F(FrameTest, CreatingAndPlacingAStandardWindow)
+{
     HWND client = 0;
     ULONG flags = kStd;
     HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "T", 0, 0, kRes, &client);
@@ -96,7 +103,8 @@ TEST_F(FrameTest, CreatingAndPlacingAStandardWindow) {
     EXPECT_EQ(swp.cy, 200);
 }
 
-TEST_F(FrameTest, EraseAnswerDecidesWhetherTheFrameErases) {
+TEST_F(FrameTest, EraseAnswerDecidesWhetherTheFrameErases)
+{
     WinRegisterClass(hab, "Blank", BlankProc, CS_SIZEREDRAW, 0);
     for (BOOL answer : {TRUE, FALSE}) {
         EraseAnswer = answer;
@@ -110,14 +118,16 @@ TEST_F(FrameTest, EraseAnswerDecidesWhetherTheFrameErases) {
     }
 }
 
-TEST_F(FrameTest, SizeChangeRepaintsAndErasesTheClient) {
+TEST_F(FrameTest, SizeChangeRepaintsAndErasesTheClient)
+{
     HWND client;
     HWND f = makeFrame(kClock, 10, 10, 120, 140, &client);
     rec.clear();
     WinSetWindowPos(f, 0, 0, 0, 160, 150, SWP_SIZE);
     desk.pump();
     // WinSetWindowPos(SWP_SIZE) on a CS_SIZEREDRAW client
-    EXPECT_SEQUENCE(rec.sequence(client, {WM_SIZE, WM_ERASEBACKGROUND, WM_PAINT}), WM_SIZE, WM_ERASEBACKGROUND, WM_PAINT);
+    EXPECT_SEQUENCE(rec.sequence(client, {WM_SIZE, WM_ERASEBACKGROUND, WM_PAINT}), WM_SIZE, WM_ERASEBACKGROUND,
+                    WM_PAINT);
     rec.clear();
     WinSetWindowPos(f, 0, 50, 60, 0, 0, SWP_MOVE);  // a move alone repaints nothing
     desk.pump();
@@ -125,7 +135,8 @@ TEST_F(FrameTest, SizeChangeRepaintsAndErasesTheClient) {
     EXPECT_EQ(desk.pel(60 + 20, 60 + 20), kRed);
 }
 
-TEST_F(FrameTest, CommandsReachingTheFrameGoToTheClient) {
+TEST_F(FrameTest, CommandsReachingTheFrameGoToTheClient)
+{
     HWND client;
     HWND f = makeFrame(kStd, 10, 10, 200, 150, &client);
     rec.clear();
@@ -135,7 +146,8 @@ TEST_F(FrameTest, CommandsReachingTheFrameGoToTheClient) {
     EXPECT_EQ(rec.messages().back().mp1, 42u);
 }
 
-TEST_F(FrameTest, MinimiseAndRestoreWithoutIconKeepsALiveClient) {
+TEST_F(FrameTest, MinimiseAndRestoreWithoutIconKeepsALiveClient)
+{
     WinRegisterClass(hab, "Spy", MinMaxSpy, CS_SIZEREDRAW, 4);
     HWND client;
     ULONG flags = kClock;
@@ -161,7 +173,8 @@ TEST_F(FrameTest, MinimiseAndRestoreWithoutIconKeepsALiveClient) {
     EXPECT_EQ(desk.pel(r.xLeft + 16, r.yBottom + 16), kRed);
     bool titleInk = false;
     for (int y = r.yBottom - 18; y < r.yBottom; ++y)
-        for (int x = r.xLeft - 20; x < r.xRight + 20; ++x) titleInk |= desk.pel(x, y) == win::kTitleTextColor;
+        for (int x = r.xLeft - 20; x < r.xRight + 20; ++x)
+            titleInk |= desk.pel(x, y) == win::kTitleTextColor;
     EXPECT_TRUE(titleInk);
     SWP swp;
     WinQueryWindowPos(f, &swp);
@@ -181,7 +194,8 @@ TEST_F(FrameTest, MinimiseAndRestoreWithoutIconKeepsALiveClient) {
     EXPECT_EQ(desk.pel(iconAt.xLeft + 16, iconAt.yBottom + 16), win::kDesktopColor);
 }
 
-TEST_F(FrameTest, MinimisedFrameWithIconShowsTheIcon) {
+TEST_F(FrameTest, MinimisedFrameWithIconShowsTheIcon)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE);
@@ -216,7 +230,8 @@ TEST_F(FrameTest, MinimisedFrameWithIconShowsTheIcon) {
 // Titles under icons: centred under the icon when they fit, cut with "..." to the icon's
 // slot when they do not, never over the neighbour's slot or off the desktop; the active
 // frame's title on the active title colour.
-TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame) {
+TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame)
+{
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 100, 100, 200, 150, &c1, "- - THE VELTRAX - -");
     HWND f2 = makeFrame(kClock, 300, 100, 200, 150, &c2, "Tokyo");
@@ -235,7 +250,8 @@ TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame) {
             if (desk.pel(x, y) == win::kTitleTextColor) {
                 EXPECT_TRUE(x < w - 2 || x > w + 1) << x;
                 Span& s = x < w ? s0 : s1;
-                if (s.first < 0) s.first = x;
+                if (s.first < 0)
+                    s.first = x;
                 s.last = x;
             }
     ASSERT_GE(s0.first, 0);
@@ -266,13 +282,15 @@ TEST_F(FrameTest, IconTitlesStayInTheirSlotsAndShowTheActiveFrame) {
     LONG first = -1;
     for (LONG x = 0; x < 2 * w && first < 0; ++x)
         for (LONG y = r.yBottom - 18; y < r.yBottom - 2; ++y)
-            if (desk.pel(x, y) == win::kTitleTextColor) first = x;
+            if (desk.pel(x, y) == win::kTitleTextColor)
+                first = x;
     EXPECT_GT(first, 0);
 }
 
 // A title longer than its title bar is cut to whole letters and "...", short of both ends; a
 // short one is centred.
-TEST_F(FrameTest, LongTitleIsCutToTheTitleBar) {
+TEST_F(FrameTest, LongTitleIsCutToTheTitleBar)
+{
     for (const char* title : {"Yuzhno Sakhalinsk, Russia", "Rome"}) {
         HWND client;
         HWND f = makeFrame(kClock, 100, 100, 120, 140, &client, title);
@@ -281,7 +299,8 @@ TEST_F(FrameTest, LongTitleIsCutToTheTitleBar) {
         for (LONG x = tb.xLeft; x < tb.xRight; ++x)
             for (LONG y = tb.yBottom; y < tb.yTop; ++y)
                 if (desk.pel(x, y) == win::kTitleTextColor) {
-                    if (first < 0) first = x;
+                    if (first < 0)
+                        first = x;
                     last = x;
                 }
         ASSERT_GE(first, 0) << title;
@@ -292,7 +311,8 @@ TEST_F(FrameTest, LongTitleIsCutToTheTitleBar) {
     }
 }
 
-TEST_F(FrameTest, MinimisedStartRestoresToTheGivenPlace) {
+TEST_F(FrameTest, MinimisedStartRestoresToTheGivenPlace)
+{
     HWND client;
     ULONG flags = kStd;
     HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestClient", "T", 0, 0, kRes, &client);
@@ -309,7 +329,8 @@ TEST_F(FrameTest, MinimisedStartRestoresToTheGivenPlace) {
     EXPECT_EQ(r.yTop, 340);
 }
 
-TEST_F(FrameTest, MaximiseFillsTheDesktopAndRestoreReturns) {
+TEST_F(FrameTest, MaximiseFillsTheDesktopAndRestoreReturns)
+{
     HWND client;
     HWND f = makeFrame(kStd, 10, 20, 200, 150, &client);
     WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), 0);
@@ -325,7 +346,8 @@ TEST_F(FrameTest, MaximiseFillsTheDesktopAndRestoreReturns) {
     EXPECT_EQ(r.yTop, 170);
 }
 
-TEST_F(FrameTest, CloseGoesToTheClientAndDefaultEndsTheLoop) {
+TEST_F(FrameTest, CloseGoesToTheClientAndDefaultEndsTheLoop)
+{
     HWND client;
     HWND f = makeFrame(kStd, 10, 20, 200, 150, &client);
     rec.clear();
@@ -335,7 +357,8 @@ TEST_F(FrameTest, CloseGoesToTheClientAndDefaultEndsTheLoop) {
     EXPECT_TRUE(desk.quitPending());
 }
 
-TEST_F(FrameTest, DestroyingTheFrameTakesTheClientAndUncoversTheDesktop) {
+TEST_F(FrameTest, DestroyingTheFrameTakesTheClientAndUncoversTheDesktop)
+{
     HWND client;
     HWND f = makeFrame(kClock, 10, 20, 200, 150, &client);
     EXPECT_EQ(desk.pel(100, 80), kRed);
@@ -350,14 +373,16 @@ TEST_F(FrameTest, DestroyingTheFrameTakesTheClientAndUncoversTheDesktop) {
 
 // Nothing of a destroyed minimised frame stays on the desktop: not its icon, not its title
 // (which the active frame shows highlighted), whether it is destroyed itself or with its owner.
-TEST_F(FrameTest, DestroyedIconLeavesNoTitleBehind) {
+TEST_F(FrameTest, DestroyedIconLeavesNoTitleBehind)
+{
     for (bool byOwner : {false, true}) {
         SCOPED_TRACE(byOwner ? "destroyed with its owner" : "destroyed itself");
         HWND ownerClient = 0;
         HWND owner = makeFrame(kClock, 300, 250, 200, 150, &ownerClient, "Owner");
         HWND client;
         HWND f = makeFrame(kClock, 100, 200, 120, 140, &client, "Paris");
-        if (byOwner) win::Find(f)->owner = owner;  // as a dialog is owned by its frame
+        if (byOwner)
+            win::Find(f)->owner = owner;  // as a dialog is owned by its frame
         WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
         WinSetActiveWindow(HWND_DESKTOP, f);
         desk.pump();
@@ -365,7 +390,8 @@ TEST_F(FrameTest, DestroyedIconLeavesNoTitleBehind) {
         ASSERT_EQ(icon.xLeft, win::IconRect(0, 640).xLeft);
         bool highlighted = false;
         for (LONG y = title.yBottom; y < title.yTop; ++y)
-            for (LONG x = title.xLeft; x < title.xRight; ++x) highlighted |= desk.pel(x, y) == win::kActiveTitleColor;
+            for (LONG x = title.xLeft; x < title.xRight; ++x)
+                highlighted |= desk.pel(x, y) == win::kActiveTitleColor;
         ASSERT_TRUE(highlighted);
         ASSERT_TRUE(WinDestroyWindow(byOwner ? owner : f));
         ASSERT_FALSE(WinIsWindow(hab, f));
@@ -373,13 +399,15 @@ TEST_F(FrameTest, DestroyedIconLeavesNoTitleBehind) {
             for (LONG y = r.yBottom; y < r.yTop; ++y)
                 for (LONG x = r.xLeft; x < r.xRight; ++x)
                     ASSERT_EQ(desk.pel(x, y), win::kDesktopColor) << "at " << x << "," << y;
-        if (!byOwner) WinDestroyWindow(owner);
+        if (!byOwner)
+            WinDestroyWindow(owner);
     }
 }
 
 // A minimised frame with an icon (its client hidden) that opens a message box from a key: when
 // the box ends, the frame is active again and its accelerators answer the next key.
-TEST_F(FrameTest, EndedMessageBoxGivesTheKeyboardBackToTheMinimisedFrame) {
+TEST_F(FrameTest, EndedMessageBoxGivesTheKeyboardBackToTheMinimisedFrame)
+{
     HWND client;
     HWND f = makeFrame(kStd, 10, 20, 300, 200, &client, "Map");
     WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -388,7 +416,8 @@ TEST_F(FrameTest, EndedMessageBoxGivesTheKeyboardBackToTheMinimisedFrame) {
     ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
     bool ran = false;
     desk.onIdle([&] {
-        if (ran) return false;
+        if (ran)
+            return false;
         ran = true;
         desk.host().pushKey(VK_NEWLINE, 0, 0, true);
         desk.host().pushKey(VK_NEWLINE, 0, 0, false);
@@ -404,15 +433,18 @@ TEST_F(FrameTest, EndedMessageBoxGivesTheKeyboardBackToTheMinimisedFrame) {
     desk.key(VK_F3);
     std::vector<uintptr_t> commands;
     for (const harness::Message& m : rec.messages())
-        if (m.hwnd == client && m.msg == WM_COMMAND) commands.push_back(m.mp1 & 0xFFFF);
+        if (m.hwnd == client && m.msg == WM_COMMAND)
+            commands.push_back(m.mp1 & 0xFFFF);
     EXPECT_EQ(commands, std::vector<uintptr_t>{kCmdQuit});
     WinDestroyWindow(f);
 }
 
 // The desktop's colour is none of the colour table's sixteen, so a minimised client that fills
 // itself with any of them (a clock face in dark cyan) has a visible edge on the desktop.
-TEST_F(FrameTest, MinimisedClientInAnyTableColourStandsOutFromTheDesktop) {
-    for (LONG c = CLR_WHITE; c <= CLR_PALEGRAY; ++c) EXPECT_NE(gpi::ColorToRgb(c), win::kDesktopColor) << c;
+TEST_F(FrameTest, MinimisedClientInAnyTableColourStandsOutFromTheDesktop)
+{
+    for (LONG c = CLR_WHITE; c <= CLR_PALEGRAY; ++c)
+        EXPECT_NE(gpi::ColorToRgb(c), win::kDesktopColor) << c;
     HWND client;
     HWND f = makeFrame(kClock, 100, 200, 120, 140, &client, "Slot 7");
     WinSetWindowULong(client, 0, static_cast<ULONG>(CLR_DARKCYAN));
@@ -429,7 +461,8 @@ TEST_F(FrameTest, MinimisedClientInAnyTableColourStandsOutFromTheDesktop) {
         }
 }
 
-TEST_F(FrameTest, LaterActivatedFrameIsOnTop) {
+TEST_F(FrameTest, LaterActivatedFrameIsOnTop)
+{
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 10, 10, 200, 200, &c1);
     WinSetWindowULong(c1, 0, static_cast<ULONG>(CLR_GREEN));
@@ -449,7 +482,8 @@ TEST_F(FrameTest, LaterActivatedFrameIsOnTop) {
     EXPECT_EQ(desk.pel(t2.xRight - 2, t2.yTop - 2), win::kInactiveTitleColor);
 }
 
-TEST_F(FrameTest, IdleDesktopPresentsNothingAndChangesPresentOnlyDamage) {
+TEST_F(FrameTest, IdleDesktopPresentsNothingAndChangesPresentOnlyDamage)
+{
     HWND client;
     makeFrame(kStd, 10, 20, 200, 150, &client);
     WinStartTimer(hab, client, 1, 1000);

@@ -6,20 +6,22 @@
 
 namespace {
 
-TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit) {
+TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit)
+{
     host::HeadlessHost h(64, 48);
     host::InputEvent ev;
     h.pushKey(5, 0);
     ASSERT_TRUE(h.nextEvent(ev, -1));  // (a) a queued event
     EXPECT_EQ(ev.kind, host::EventKind::Key);
-    EXPECT_FALSE(h.nextEvent(ev, 0));  // a poll with nothing queued
+    EXPECT_FALSE(h.nextEvent(ev, 0));   // a poll with nothing queued
     ASSERT_TRUE(h.nextEvent(ev, 100));  // (c) no hook: no more input will ever come
     EXPECT_EQ(ev.kind, host::EventKind::Quit);
     int calls = 0;
     h.setIdleHook([&] {
         ++calls;
-        if (calls == 1) h.pushMouseMove(3, 4);  // (b) the hook queues input
-        return calls <= 2;                      // the second call did something else
+        if (calls == 1)
+            h.pushMouseMove(3, 4);  // (b) the hook queues input
+        return calls <= 2;          // the second call did something else
     });
     ASSERT_TRUE(h.nextEvent(ev, -1));
     EXPECT_EQ(ev.kind, host::EventKind::MouseMove);
@@ -29,13 +31,14 @@ TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit) {
     EXPECT_EQ(calls, 3);
 }
 
-TEST(HeadlessHost, WallClockRunsWithTheMonotonicClock) {
+TEST(HeadlessHost, WallClockRunsWithTheMonotonicClock)
+{
     struct Case {
         int y, mo, d, h, mi, s;
         int64_t advanceMs;
         int ey, emo, ed, eh, emi, es, eweekday;
     } cases[] = {
-        {1990, 6, 15, 12, 0, 0, 1500, 1990, 6, 15, 12, 0, 1, 5},       // a Friday
+        {1990, 6, 15, 12, 0, 0, 1500, 1990, 6, 15, 12, 0, 1, 5},        // a Friday
         {1999, 12, 31, 23, 59, 59, 1000, 2000, 1, 1, 0, 0, 0, 6},       // the year ends
         {2024, 2, 28, 23, 0, 0, 3600 * 1000, 2024, 2, 29, 0, 0, 0, 4},  // a leap day
         {2023, 2, 28, 23, 0, 0, 3600 * 1000, 2023, 3, 1, 0, 0, 0, 3},
@@ -68,7 +71,8 @@ TEST(HeadlessHost, WallClockRunsWithTheMonotonicClock) {
     EXPECT_EQ(h.nowMs(), 250);  // setting the wall clock leaves the timer clock alone
 }
 
-TEST(HeadlessHost, CountsPresentsAndReadsPelsUpwards) {
+TEST(HeadlessHost, CountsPresentsAndReadsPelsUpwards)
+{
     host::HeadlessHost h(4, 3);
     host::Framebuffer& fb = h.framebuffer();
     fb.pels[0] = 0x123456;  // the top-left pel

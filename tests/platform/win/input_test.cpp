@@ -15,16 +15,22 @@ constexpr ULONG kClock = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBU
 
 class InputTest : public WinTest {
 protected:
-    RECTL rectOf(HWND h) { return desk.desktopRect(h); }
-    std::vector<harness::Message> of(HWND h, USHORT msg) {
+    RECTL rectOf(HWND h)
+    {
+        return desk.desktopRect(h);
+    }
+    std::vector<harness::Message> of(HWND h, USHORT msg)
+    {
         std::vector<harness::Message> v;
         for (const auto& m : rec.messages())
-            if (m.hwnd == h && m.msg == msg) v.push_back(m);
+            if (m.hwnd == h && m.msg == msg)
+                v.push_back(m);
         return v;
     }
 };
 
-TEST_F(InputTest, ButtonMessagesCarryWindowCoordinates) {
+TEST_F(InputTest, ButtonMessagesCarryWindowCoordinates)
+{
     HWND client;
     makeFrame(kClock, 100, 100, 200, 150, &client);
     RECTL c = rectOf(client);
@@ -42,7 +48,8 @@ TEST_F(InputTest, ButtonMessagesCarryWindowCoordinates) {
                     WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP);
 }
 
-TEST_F(InputTest, ClickActivatesAndRaises) {
+TEST_F(InputTest, ClickActivatesAndRaises)
+{
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 10, 10, 200, 200, &c1);
     WinSetWindowULong(c1, 0, static_cast<ULONG>(CLR_GREEN));
@@ -55,7 +62,8 @@ TEST_F(InputTest, ClickActivatesAndRaises) {
     EXPECT_EQ(desk.pel(150, 150), 0x00FF00u);
 }
 
-TEST_F(InputTest, DraggingTheTitleBarMoves) {
+TEST_F(InputTest, DraggingTheTitleBarMoves)
+{
     HWND client;
     HWND f = makeFrame(kClock, 100, 100, 200, 150, &client);
     RECTL t = rectOf(WinWindowFromID(f, FID_TITLEBAR));
@@ -70,7 +78,8 @@ TEST_F(InputTest, DraggingTheTitleBarMoves) {
     EXPECT_EQ(desk.pel(r.xLeft + 20, r.yBottom + 20), 0xFF0000u);
 }
 
-TEST_F(InputTest, DraggingTheBorderSizes) {
+TEST_F(InputTest, DraggingTheBorderSizes)
+{
     HWND client;
     HWND f = makeFrame(kClock, 100, 100, 200, 150, &client);
     rec.clear();
@@ -93,7 +102,8 @@ TEST_F(InputTest, DraggingTheBorderSizes) {
 // Each corner of the sizing border moves its two edges and no other, and shows the diagonal
 // pointer along it, both while the pointer hovers there and while the drag runs; the top edge
 // alone moves only the top.
-TEST_F(InputTest, DraggingEachCornerSizesItsTwoEdges) {
+TEST_F(InputTest, DraggingEachCornerSizesItsTwoEdges)
+{
     struct Case {
         const char* what;
         int x, y, dx, dy;
@@ -124,7 +134,8 @@ TEST_F(InputTest, DraggingEachCornerSizesItsTwoEdges) {
     }
 }
 
-TEST_F(InputTest, MinAndMaxButtons) {
+TEST_F(InputTest, MinAndMaxButtons)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     RECTL mm = rectOf(WinWindowFromID(f, FID_MINMAX));
@@ -146,7 +157,8 @@ TEST_F(InputTest, MinAndMaxButtons) {
     EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
 }
 
-TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirFlags) {
+TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirFlags)
+{
     HWND client;
     makeFrame(kClock, 100, 100, 200, 150, &client);
     rec.clear();
@@ -166,7 +178,8 @@ TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirFlags) {
     EXPECT_EQ((chars[3].mp1 >> 16) & 0xFF, 1u);  // repeat count
 }
 
-TEST_F(InputTest, AcceleratorsBecomeCommandsForTheClient) {
+TEST_F(InputTest, AcceleratorsBecomeCommandsForTheClient)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     rec.clear();
@@ -187,7 +200,8 @@ TEST_F(InputTest, AcceleratorsBecomeCommandsForTheClient) {
     EXPECT_EQ(of(c2, WM_CHAR).size(), 2u);
 }
 
-TEST_F(InputTest, SystemKeys) {
+TEST_F(InputTest, SystemKeys)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     desk.key(VK_F9, host::ModAlt);  // Alt+F9 minimises
@@ -230,7 +244,8 @@ TEST_F(InputTest, SystemKeys) {
     EXPECT_TRUE(desk.quitPending());
 }
 
-TEST_F(InputTest, MenuKeysStartMenuMode) {
+TEST_F(InputTest, MenuKeysStartMenuMode)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     HWND menu = WinWindowFromID(f, FID_MENU);
@@ -261,7 +276,8 @@ TEST_F(InputTest, MenuKeysStartMenuMode) {
 
 // A minimised frame hides its menu bar: F10 and a lone Alt open its system menu above the
 // icon instead, and Alt with a letter of the bar opens nothing.
-TEST_F(InputTest, MenuKeysOfAMinimisedFrameOpenItsSystemMenu) {
+TEST_F(InputTest, MenuKeysOfAMinimisedFrameOpenItsSystemMenu)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     HWND menu = WinWindowFromID(f, FID_MENU);
@@ -293,7 +309,8 @@ TEST_F(InputTest, MenuKeysOfAMinimisedFrameOpenItsSystemMenu) {
 
 // A frame with an icon hides its client while minimised; coming back from the icon, by key or
 // by double click, gives the focus back to the client (never to a menu that held it meanwhile).
-TEST_F(InputTest, RestoringFromTheIconGivesTheFocusBackToTheClient) {
+TEST_F(InputTest, RestoringFromTheIconGivesTheFocusBackToTheClient)
+{
     HWND client;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     ASSERT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), client);
@@ -313,7 +330,8 @@ TEST_F(InputTest, RestoringFromTheIconGivesTheFocusBackToTheClient) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f);
 }
 
-TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
+TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks)
+{
     HWND c1, c2;
     HWND f1 = makeFrame(kClock, 10, 10, 150, 150, &c1);
     HWND f2 = makeFrame(kClock, 300, 10, 150, 150, &c2);
@@ -330,9 +348,17 @@ TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
     int step = 0;
     desk.onIdle([&] {
         switch (step++) {
-            case 0: desk.host().pushMouseDown(50, 50); desk.host().pushMouseUp(50, 50); return true;
-            case 1: desk.host().pushMouseDown(350, 50); desk.host().pushMouseUp(350, 50); return true;
-            default: done = true; return true;
+        case 0:
+            desk.host().pushMouseDown(50, 50);
+            desk.host().pushMouseUp(50, 50);
+            return true;
+        case 1:
+            desk.host().pushMouseDown(350, 50);
+            desk.host().pushMouseUp(350, 50);
+            return true;
+        default:
+            done = true;
+            return true;
         }
     });
     rec.clear();
@@ -344,7 +370,8 @@ TEST_F(InputTest, DisabledAndNonModalWindowsRefuseClicks) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), f2);
 }
 
-TEST_F(InputTest, SystemKeysAndAcceleratorsSpareWindowsOutsideTheModalOne) {
+TEST_F(InputTest, SystemKeysAndAcceleratorsSpareWindowsOutsideTheModalOne)
+{
     HWND client, c2;
     HWND f = makeFrame(kStd, 100, 100, 300, 200, &client);
     HWND box = makeFrame(kClock, 10, 10, 80, 80, &c2);
@@ -367,7 +394,8 @@ TEST_F(InputTest, SystemKeysAndAcceleratorsSpareWindowsOutsideTheModalOne) {
     EXPECT_TRUE(WinQueryWindowULong(box, QWL_STYLE) & WS_MINIMIZED);  // Alt+F9 went to the modal frame
 }
 
-TEST_F(InputTest, CaptureGetsTheMouseEverywhere) {
+TEST_F(InputTest, CaptureGetsTheMouseEverywhere)
+{
     HWND c1, c2;
     makeFrame(kClock, 10, 10, 150, 150, &c1);
     makeFrame(kClock, 300, 10, 150, 150, &c2);

@@ -8,12 +8,15 @@ namespace {
 
 class QueueTest : public WinTest {
 protected:
-    HWND plain(ULONG style = WS_VISIBLE, int cx = 40, int cy = 30) {
-        return WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, style, 0, 0, cx, cy, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND plain(ULONG style = WS_VISIBLE, int cx = 40, int cy = 30)
+    {
+        return WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, style, 0, 0, cx, cy, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
     }
 };
 
-TEST_F(QueueTest, PostedThenPaintThenTimer) {
+TEST_F(QueueTest, PostedThenPaintThenTimer)
+{
     HWND w = plain();
     WinStartTimer(hab, w, 1, 100);
     desk.host().advance(100);
@@ -25,7 +28,8 @@ TEST_F(QueueTest, PostedThenPaintThenTimer) {
     EXPECT_SEQUENCE(rec.sequence(w), WM_USER, WM_USER + 1, WM_PAINT, WM_TIMER);
 }
 
-TEST_F(QueueTest, SentMessagesRunAtOnce) {
+TEST_F(QueueTest, SentMessagesRunAtOnce)
+{
     HWND w = plain();
     desk.pump();
     rec.clear();
@@ -36,7 +40,8 @@ TEST_F(QueueTest, SentMessagesRunAtOnce) {
     EXPECT_SEQUENCE(rec.sequence(w), WM_USER + 1, WM_USER);
 }
 
-TEST_F(QueueTest, PaintGivesTheUpdateRectangleAndValidates) {
+TEST_F(QueueTest, PaintGivesTheUpdateRectangleAndValidates)
+{
     HWND w = plain(WS_VISIBLE, 100, 100);
     desk.pump();
     RECTL a{10, 10, 20, 20}, b{50, 60, 70, 80};
@@ -58,7 +63,8 @@ TEST_F(QueueTest, PaintGivesTheUpdateRectangleAndValidates) {
 }
 
 int gPaints = 0;
-MRESULT EXPENTRY LazyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY LazyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT) {
         ++gPaints;  // never paints
         return 0;
@@ -66,7 +72,8 @@ MRESULT EXPENTRY LazyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(QueueTest, AProcedureThatDoesNotPaintIsAskedOnce) {
+TEST_F(QueueTest, AProcedureThatDoesNotPaintIsAskedOnce)
+{
     WinRegisterClass(hab, "Lazy", LazyProc, 0, 0);
     gPaints = 0;
     WinCreateWindow(HWND_DESKTOP, "Lazy", nullptr, WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -74,7 +81,8 @@ TEST_F(QueueTest, AProcedureThatDoesNotPaintIsAskedOnce) {
     EXPECT_EQ(gPaints, 1);
 }
 
-TEST_F(QueueTest, HiddenWindowsArePaintedWhenShown) {
+TEST_F(QueueTest, HiddenWindowsArePaintedWhenShown)
+{
     HWND w = plain(0);
     desk.pump();
     EXPECT_TRUE(rec.sequence(w, {WM_PAINT}).empty());
@@ -83,7 +91,8 @@ TEST_F(QueueTest, HiddenWindowsArePaintedWhenShown) {
     EXPECT_SEQUENCE(rec.sequence(w, {WM_PAINT}), WM_PAINT);
 }
 
-TEST_F(QueueTest, TimerFiresWhenDueAndLateTicksCoalesce) {
+TEST_F(QueueTest, TimerFiresWhenDueAndLateTicksCoalesce)
+{
     HWND w = plain();
     desk.pump();
     ASSERT_EQ(WinStartTimer(hab, w, 1, 1000), 1);
@@ -113,7 +122,8 @@ TEST_F(QueueTest, TimerFiresWhenDueAndLateTicksCoalesce) {
     EXPECT_FALSE(WinStopTimer(hab, w, 1));
 }
 
-TEST_F(QueueTest, TimersAndPaintKeepFlowingInAModalLoop) {
+TEST_F(QueueTest, TimersAndPaintKeepFlowingInAModalLoop)
+{
     HWND w = plain();
     HWND box = plain();
     desk.pump();
@@ -135,7 +145,8 @@ TEST_F(QueueTest, TimersAndPaintKeepFlowingInAModalLoop) {
     EXPECT_SEQUENCE(rec.sequence(w), WM_PAINT, WM_TIMER, WM_PAINT, WM_TIMER, WM_PAINT, WM_TIMER);
 }
 
-TEST_F(QueueTest, ModalLoopEndsEarlyWithoutInputOrOnQuit) {
+TEST_F(QueueTest, ModalLoopEndsEarlyWithoutInputOrOnQuit)
+{
     HWND box = plain();
     bool done = false;
     // No idle hook: the headless host says no more input will come.
@@ -148,7 +159,8 @@ TEST_F(QueueTest, ModalLoopEndsEarlyWithoutInputOrOnQuit) {
     EXPECT_EQ(q.msg, WM_QUIT);
 }
 
-TEST_F(QueueTest, QuitEndsTheMainLoopAfterWhatCameBefore) {
+TEST_F(QueueTest, QuitEndsTheMainLoopAfterWhatCameBefore)
+{
     HWND w = plain();
     desk.pump();
     rec.clear();
@@ -172,7 +184,8 @@ TEST_F(QueueTest, QuitEndsTheMainLoopAfterWhatCameBefore) {
     EXPECT_FALSE(WinGetMsg(hab, &q, 0, 0, 0));
 }
 
-TEST_F(QueueTest, DefaultCloseEndsTheProgram) {
+TEST_F(QueueTest, DefaultCloseEndsTheProgram)
+{
     HWND w = plain();
     WinPostMsg(w, WM_CLOSE, 0, 0);
     desk.pump();

@@ -17,12 +17,16 @@ constexpr int kDeskW = 16, kDeskH = 12;
 constexpr int kWinW = 10, kWinH = 8;
 
 // A different colour for every pel of the window, from its window coordinates.
-uint32_t PatternAt(int x, int y) { return 0x100000u * static_cast<uint32_t>(x + 1) + 0x000100u * static_cast<uint32_t>(y + 1) + 0x33u; }
+uint32_t PatternAt(int x, int y)
+{
+    return 0x100000u * static_cast<uint32_t>(x + 1) + 0x000100u * static_cast<uint32_t>(y + 1) + 0x33u;
+}
 
 int gPaints = 0;
 
 // Paints every pel of its window with PatternAt, one pel at a time, in window coordinates.
-MRESULT EXPENTRY PatternProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY PatternProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT) {
         ++gPaints;
         RECTL r;
@@ -38,22 +42,28 @@ MRESULT EXPENTRY PatternProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         WinEndPaint(hps);
         return 0;
     }
-    if (msg == WM_ERASEBACKGROUND) return 0;
+    if (msg == WM_ERASEBACKGROUND)
+        return 0;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class SurfaceTest : public ::testing::Test {
 protected:
-    SurfaceTest() {
+    SurfaceTest()
+    {
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "Pattern", PatternProc, 0, 0);
         gPaints = 0;
     }
-    ~SurfaceTest() override { base::ClearFaults(); }
+    ~SurfaceTest() override
+    {
+        base::ClearFaults();
+    }
 
     // Every desktop pel: the pattern where the window is, the desktop's colour elsewhere.
-    void ExpectDesktop(int wx, int wy, const char* where) {
+    void ExpectDesktop(int wx, int wy, const char* where)
+    {
         for (int y = 0; y < kDeskH; ++y)
             for (int x = 0; x < kDeskW; ++x) {
                 const bool inside = x >= wx && x < wx + kWinW && y >= wy && y < wy + kWinH;
@@ -66,7 +76,8 @@ protected:
     HAB hab = 0;
 };
 
-TEST_F(SurfaceTest, WindowsReachingOffEachEdgeShowTheirOwnPelsWhereverTheyAreMoved) {
+TEST_F(SurfaceTest, WindowsReachingOffEachEdgeShowTheirOwnPelsWhereverTheyAreMoved)
+{
     HWND w = WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, -4, -3, kWinW, kWinH, 0, HWND_TOP, 1,
                              nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
@@ -83,7 +94,7 @@ TEST_F(SurfaceTest, WindowsReachingOffEachEdgeShowTheirOwnPelsWhereverTheyAreMov
         const char* where;
     };
     const Place places[] = {
-        {9, 7, "off the upper right"}, {3, 2, "wholly on the desktop"}, {-9, 5, "one column on the desktop"},
+        {9, 7, "off the upper right"},      {3, 2, "wholly on the desktop"},    {-9, 5, "one column on the desktop"},
         {40, 40, "wholly off the desktop"}, {-4, -3, "back at the lower left"}, {6, -7, "off the bottom"},
     };
     for (const Place& p : places) {
@@ -93,9 +104,10 @@ TEST_F(SurfaceTest, WindowsReachingOffEachEdgeShowTheirOwnPelsWhereverTheyAreMov
     }
 }
 
-TEST_F(SurfaceTest, MovingAWindowThatStaysOnTheDesktopKeepsItsSurfaceAndDoesNotRepaint) {
-    HWND w = WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 1, 1, kWinW, kWinH, 0, HWND_TOP, 1,
-                             nullptr, nullptr);
+TEST_F(SurfaceTest, MovingAWindowThatStaysOnTheDesktopKeepsItsSurfaceAndDoesNotRepaint)
+{
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 1, 1, kWinW, kWinH, 0, HWND_TOP, 1, nullptr,
+                             nullptr);
     desk.pump();
     const int paints = gPaints;
     ASSERT_TRUE(WinSetWindowPos(w, HWND_TOP, 5, 3, 0, 0, SWP_MOVE));
@@ -104,7 +116,8 @@ TEST_F(SurfaceTest, MovingAWindowThatStaysOnTheDesktopKeepsItsSurfaceAndDoesNotR
     ExpectDesktop(5, 3, "moved on the desktop");
 }
 
-TEST_F(SurfaceTest, HugeWindowsHoldNoMoreThanTheDesktop) {
+TEST_F(SurfaceTest, HugeWindowsHoldNoMoreThanTheDesktop)
+{
     const size_t desktopBytes = size_t{kDeskW} * kDeskH * 4;
     const size_t before = win::SurfaceBytes();
     for (int i = 0; i < 8; ++i)
@@ -115,16 +128,17 @@ TEST_F(SurfaceTest, HugeWindowsHoldNoMoreThanTheDesktop) {
     EXPECT_LE(win::SurfaceBytes() - before, 8 * desktopBytes);
 }
 
-TEST_F(SurfaceTest, AWindowWhoseSurfaceCantBeHadIsRefusedAndAFailedResizeLeavesItWhole) {
+TEST_F(SurfaceTest, AWindowWhoseSurfaceCantBeHadIsRefusedAndAFailedResizeLeavesItWhole)
+{
     base::InjectFault("SurfaceAlloc", base::FaultMode::Once);
-    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 0, 0, kWinW, kWinH, 0, HWND_TOP, 1,
-                              nullptr, nullptr),
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 0, 0, kWinW, kWinH, 0, HWND_TOP, 1, nullptr,
+                              nullptr),
               NULLHANDLE);
     EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INSUFFICIENT_MEMORY);
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), NULLHANDLE) << "no half-made window is left";
 
-    HWND w = WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 2, 2, kWinW, kWinH, 0, HWND_TOP, 1,
-                             nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Pattern", nullptr, WS_VISIBLE, 2, 2, kWinW, kWinH, 0, HWND_TOP, 1, nullptr,
+                             nullptr);
     ASSERT_NE(w, NULLHANDLE);
     desk.pump();
     base::InjectFault("SurfaceAlloc", base::FaultMode::Always);

@@ -14,7 +14,8 @@ struct Seen {
 };
 Seen gSeen;
 
-MRESULT EXPENTRY SpyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY SpyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_CREATE) {
         gSeen.ctlData = mp1;
         gSeen.cs = *static_cast<CREATESTRUCT*>(mp2);
@@ -24,7 +25,8 @@ MRESULT EXPENTRY SpyProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 class WindowTest : public WinTest {};
 
-TEST_F(WindowTest, CreateGivesControlDataAndCreateStruct) {
+TEST_F(WindowTest, CreateGivesControlDataAndCreateStruct)
+{
     ASSERT_TRUE(WinRegisterClass(hab, "Spy", SpyProc, 0, 0));
     int data = 42;
     HWND w = WinCreateWindow(HWND_DESKTOP, "Spy", "text", 0, 10, 20, 30, 40, 0, HWND_TOP, 77, &data, nullptr);
@@ -48,14 +50,18 @@ TEST_F(WindowTest, CreateGivesControlDataAndCreateStruct) {
     EXPECT_STREQ(buf, "text");
 }
 
-TEST_F(WindowTest, UnknownClassFails) {
+TEST_F(WindowTest, UnknownClassFails)
+{
     EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Nope", nullptr, 0, 0, 0, 1, 1, 0, HWND_TOP, 1, nullptr, nullptr), 0u);
     EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_CLASS_NOT_FOUND);
 }
 
-TEST_F(WindowTest, DestroyReachesParentThenChildrenAndLeavesStaleHandles) {
-    HWND parent = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 50, 50, 0, HWND_TOP, 1, nullptr, nullptr);
-    HWND child = WinCreateWindow(parent, "TestClient", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr);
+TEST_F(WindowTest, DestroyReachesParentThenChildrenAndLeavesStaleHandles)
+{
+    HWND parent =
+        WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 50, 50, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND child =
+        WinCreateWindow(parent, "TestClient", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr);
     ASSERT_NE(child, 0u);
     rec.clear();
     ASSERT_TRUE(WinDestroyWindow(parent));
@@ -80,7 +86,8 @@ TEST_F(WindowTest, DestroyReachesParentThenChildrenAndLeavesStaleHandles) {
     EXPECT_FALSE(WinIsWindow(hab, 0x12345));
 }
 
-TEST_F(WindowTest, PostedMessagesOfADestroyedWindowAreDropped) {
+TEST_F(WindowTest, PostedMessagesOfADestroyedWindowAreDropped)
+{
     HWND w = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
     WinPostMsg(w, WM_USER, 0, 0);
     WinDestroyWindow(w);
@@ -89,8 +96,10 @@ TEST_F(WindowTest, PostedMessagesOfADestroyedWindowAreDropped) {
     EXPECT_TRUE(rec.messages().empty());
 }
 
-TEST_F(WindowTest, WindowWordsAndStyle) {
-    HWND w = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, WS_DISABLED, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
+TEST_F(WindowTest, WindowWordsAndStyle)
+{
+    HWND w =
+        WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, WS_DISABLED, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
     EXPECT_EQ(WinQueryWindowULong(w, QWL_USER), 0u);
     EXPECT_TRUE(WinSetWindowULong(w, QWL_USER, 0xDEADBEEF));
     EXPECT_EQ(WinQueryWindowULong(w, QWL_USER), 0xDEADBEEFu);
@@ -104,12 +113,15 @@ TEST_F(WindowTest, WindowWordsAndStyle) {
 
 PFNWP gOld = nullptr;
 int gSubclassed = 0;
-MRESULT EXPENTRY SubProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_USER) ++gSubclassed;
+MRESULT EXPENTRY SubProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER)
+        ++gSubclassed;
     return gOld(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(WindowTest, SubclassReturnsThePreviousProcedure) {
+TEST_F(WindowTest, SubclassReturnsThePreviousProcedure)
+{
     HWND w = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
     gOld = WinSubclassWindow(w, SubProc);
     EXPECT_EQ(gOld, &ClientProc);
@@ -118,7 +130,8 @@ TEST_F(WindowTest, SubclassReturnsThePreviousProcedure) {
     EXPECT_EQ(WinSubclassWindow(w, gOld), &SubProc);
 }
 
-TEST_F(WindowTest, DefaultProcedurePassesKeysToTheOwnerAndSystemCommandsToTheFrame) {
+TEST_F(WindowTest, DefaultProcedurePassesKeysToTheOwnerAndSystemCommandsToTheFrame)
+{
     HWND owner = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
     HWND w = WinCreateWindow(HWND_DESKTOP, "TestClient", nullptr, 0, 0, 0, 5, 5, owner, HWND_TOP, 2, nullptr, nullptr);
     rec.clear();
@@ -130,7 +143,8 @@ TEST_F(WindowTest, DefaultProcedurePassesKeysToTheOwnerAndSystemCommandsToTheFra
     EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
 }
 
-TEST_F(WindowTest, LoadStringKeepsWithinTheMaximum) {
+TEST_F(WindowTest, LoadStringKeepsWithinTheMaximum)
+{
     struct Case {
         USHORT id;
         SHORT max;
@@ -153,7 +167,8 @@ TEST_F(WindowTest, LoadStringKeepsWithinTheMaximum) {
     }
 }
 
-TEST_F(WindowTest, ErrorInfoBlockLayout) {
+TEST_F(WindowTest, ErrorInfoBlockLayout)
+{
     base::ClearLastError();
     EXPECT_EQ(WinGetErrorInfo(hab), nullptr);
     RECTL r;
@@ -172,7 +187,8 @@ TEST_F(WindowTest, ErrorInfoBlockLayout) {
     EXPECT_EQ(WinGetErrorInfo(hab), nullptr);
 }
 
-TEST_F(WindowTest, InjectedFaultsFailTheCallOnce) {
+TEST_F(WindowTest, InjectedFaultsFailTheCallOnce)
+{
     ULONG flags = FCF_TITLEBAR;
     SWCNTRL sw{};
     std::strcpy(sw.szSwtitle, "T");
@@ -184,7 +200,8 @@ TEST_F(WindowTest, InjectedFaultsFailTheCallOnce) {
         {"WinCreateMsgQueue", [&] { return WinCreateMsgQueue(hab, 0) != 0; }},
         {"WinCreateStdWindow",
          [&] { return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", "t", 0, 0, 0, nullptr) != 0; }},
-        {"WinSetWindowPos", [&] {
+        {"WinSetWindowPos",
+         [&] {
              HWND c, f = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", "t", 0, 0, 0, &c);
              return WinSetWindowPos(f, HWND_TOP, 0, 0, 100, 100, SWP_SIZE) != 0;
          }},
@@ -198,7 +215,8 @@ TEST_F(WindowTest, InjectedFaultsFailTheCallOnce) {
     }
 }
 
-TEST_F(WindowTest, SwitchEntryTitlesTheHostWindow) {
+TEST_F(WindowTest, SwitchEntryTitlesTheHostWindow)
+{
     HWND client;
     HWND frame = makeFrame(FCF_TITLEBAR | FCF_ICON, 10, 10, 100, 80, &client);
     SWCNTRL sw{};
@@ -214,7 +232,8 @@ TEST_F(WindowTest, SwitchEntryTitlesTheHostWindow) {
     EXPECT_EQ(desk.host().icon()[31], 0xFFFFFFFFu);
 }
 
-TEST_F(WindowTest, PointerAndAlarmReachTheHost) {
+TEST_F(WindowTest, PointerAndAlarmReachTheHost)
+{
     HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
     HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
     ASSERT_NE(wait, 0u);

@@ -18,14 +18,20 @@ namespace {
 struct Args {
     std::vector<std::string> text;
     std::vector<char*> argv;
-    explicit Args(std::vector<std::string> t) : text(std::move(t)) {
-        for (auto& s : text) argv.push_back(s.data());
+    explicit Args(std::vector<std::string> t) : text(std::move(t))
+    {
+        for (auto& s : text)
+            argv.push_back(s.data());
         argv.push_back(nullptr);
     }
-    int argc() const { return static_cast<int>(text.size()); }
+    int argc() const
+    {
+        return static_cast<int>(text.size());
+    }
 };
 
-TEST(HostOptions, ParsesAndKeepsProgramArguments) {
+TEST(HostOptions, ParsesAndKeepsProgramArguments)
+{
     Args a({"veltrax", "/c:Lon", "--desktop=800x600", "--at=07:05", "/m", "--scale=2", "--snapshot=x.png"});
     entry::HostOptions o;
     std::string error;
@@ -42,10 +48,21 @@ TEST(HostOptions, ParsesAndKeepsProgramArguments) {
     EXPECT_EQ(o.programArgs[3], nullptr);
 }
 
-TEST(HostOptions, MalformedOptionsAreRefused) {
-    const char* bad[] = {"--at=24:00", "--at=7:5",      "--at=12:30:60", "--at=", "--desktop=640",
-                         "--desktop=10x10", "--desktop=axb", "--scale=0", "--scale=x", "--snapshot=",
-                         "--colour",   "--help=yes",    "--"};
+TEST(HostOptions, MalformedOptionsAreRefused)
+{
+    const char* bad[] = {"--at=24:00",
+                         "--at=7:5",
+                         "--at=12:30:60",
+                         "--at=",
+                         "--desktop=640",
+                         "--desktop=10x10",
+                         "--desktop=axb",
+                         "--scale=0",
+                         "--scale=x",
+                         "--snapshot=",
+                         "--colour",
+                         "--help=yes",
+                         "--"};
     for (const char* b : bad) {
         Args a({"veltrax", b});
         entry::HostOptions o;
@@ -62,7 +79,8 @@ TEST(HostOptions, MalformedOptionsAreRefused) {
     EXPECT_EQ(o.atYear, 0);
 }
 
-TEST(HostOptions, AtTakesADateToo) {
+TEST(HostOptions, AtTakesADateToo)
+{
     struct Case {
         const char* option;
         bool ok;
@@ -85,7 +103,8 @@ TEST(HostOptions, AtTakesADateToo) {
         entry::HostOptions o;
         std::string error;
         EXPECT_EQ(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error), c.ok) << c.option;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(o.atYear, c.year) << c.option;
         EXPECT_EQ(o.atMonth, c.month) << c.option;
         EXPECT_EQ(o.atDay, c.day) << c.option;
@@ -97,12 +116,14 @@ TEST(HostOptions, AtTakesADateToo) {
 const PROGRAMINFO kProgram = {"Testprog", "testprog", "9.87", "Program options:\n  /q   quiet\n"};
 
 int gCalls = 0;
-int ProgramThatMustNotRun(int, char*[]) {
+int ProgramThatMustNotRun(int, char*[])
+{
     ++gCalls;
     return 7;
 }
 
-TEST(PmRunProgram, HelpVersionAndErrorsDoNotRunTheProgram) {
+TEST(PmRunProgram, HelpVersionAndErrorsDoNotRunTheProgram)
+{
     gCalls = 0;
     Args help({"veltrax", "--help"});
     EXPECT_EQ(PmRunProgram(help.argc(), help.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
@@ -115,7 +136,8 @@ TEST(PmRunProgram, HelpVersionAndErrorsDoNotRunTheProgram) {
 
 // --help and --version print what the program gave: its command in the usage line, the host
 // options, then its own usage text unchanged; its name and version.
-TEST(PmRunProgram, HelpAndVersionPrintWhatTheProgramGave) {
+TEST(PmRunProgram, HelpAndVersionPrintWhatTheProgramGave)
+{
     Args help({"testprog", "--help"});
     testing::internal::CaptureStdout();
     EXPECT_EQ(PmRunProgram(help.argc(), help.argv.data(), &kProgram, nullptr, ProgramThatMustNotRun), 0);
@@ -147,7 +169,8 @@ struct Seen {
     host::WallTime time;
 } gSeen;
 
-MRESULT EXPENTRY Client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY Client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT) {
         RECTL r;
         HPS hps = WinBeginPaint(hwnd, 0, &r);
@@ -158,8 +181,10 @@ MRESULT EXPENTRY Client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-int Program(int argc, char* argv[]) {
-    for (int i = 0; i < argc; ++i) gSeen.args.push_back(argv[i]);
+int Program(int argc, char* argv[])
+{
+    for (int i = 0; i < argc; ++i)
+        gSeen.args.push_back(argv[i]);
     gSeen.time = host::current().wallClock();
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -182,13 +207,16 @@ int Program(int argc, char* argv[]) {
 }
 
 // Reads a PNG's size and the RGB of one pel (x, y from the top-left).
-bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rgb) {
+bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rgb)
+{
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return false;
     img.format = PNG_FORMAT_RGB;
     std::vector<png_byte> buf(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return false;
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr))
+        return false;
     w = static_cast<int>(img.width);
     h = static_cast<int>(img.height);
     const png_byte* p = buf.data() + (static_cast<size_t>(y) * w + x) * 3;
@@ -196,7 +224,8 @@ bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rg
     return true;
 }
 
-TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
+TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit)
+{
     std::string path = (std::filesystem::temp_directory_path() / "veltrax_entry_test.png").string();
     std::filesystem::remove(path);
     gSeen = Seen{};
@@ -223,7 +252,8 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit) {
     std::filesystem::remove(path);
 }
 
-TEST(PmRunProgram, UnwritableSnapshotFails) {
+TEST(PmRunProgram, UnwritableSnapshotFails)
+{
     gSeen = Seen{};
     Args a({"veltrax", "--snapshot=/nonexistent-dir/x.png"});
     EXPECT_EQ(PmRunProgram(a.argc(), a.argv.data(), &kProgram, nullptr, Program), 1);

@@ -28,7 +28,8 @@ std::vector<std::pair<HWND, HWND>> frames;
 HWND ClientOfFrame(HWND frame)
 {
     for (const auto& [f, client] : frames) {
-        if (f == frame) return client;
+        if (f == frame)
+            return client;
     }
     return NULLHANDLE;
 }
@@ -81,7 +82,8 @@ std::vector<std::string> Drawing()
 int Count(const std::string& prefix)
 {
     int n = 0;
-    for (const std::string& s : Log) n += s.rfind(prefix, 0) == 0;
+    for (const std::string& s : Log)
+        n += s.rfind(prefix, 0) == 0;
     return n;
 }
 }  // namespace recording
@@ -89,15 +91,17 @@ int Count(const std::string& prefix)
 using namespace recording;
 
 // ----- Window manager --------------------------------------------------------------------------
-HWND WinCreateStdWindow(HWND parent, ULONG style, PULONG flags, PCSZ cls, PCSZ title, ULONG clientStyle,
-                        HMODULE hmod, USHORT id, PHWND client)
+HWND WinCreateStdWindow(HWND parent, ULONG style, PULONG flags, PCSZ cls, PCSZ title, ULONG clientStyle, HMODULE hmod,
+                        USHORT id, PHWND client)
 {
     Record("CreateStdWindow %lu %#lx %#lx %s %s %lu %lu %u", (unsigned long)parent, (unsigned long)style,
            (unsigned long)*flags, cls, title, (unsigned long)clientStyle, (unsigned long)hmod, (unsigned)id);
     HWND frame = nextWindow++;
     HWND made = nextWindow++;
-    if (WindowProc) WindowProc(made, WM_CREATE, MPVOID, MPVOID);
-    if (FailCreateStdWindow) return NULLHANDLE;
+    if (WindowProc)
+        WindowProc(made, WM_CREATE, MPVOID, MPVOID);
+    if (FailCreateStdWindow)
+        return NULLHANDLE;
     frames.emplace_back(frame, made);
     *client = made;
     return frame;
@@ -106,9 +110,11 @@ HWND WinCreateStdWindow(HWND parent, ULONG style, PULONG flags, PCSZ cls, PCSZ t
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs)
 {
     Record("SetWindowPos %lu %lu %d %d %d %d %#x", (unsigned long)hwnd, (unsigned long)behind, x, y, cx, cy, fs);
-    if (FailSetWindowPos || hwnd == NULLHANDLE) return FALSE;
+    if (FailSetWindowPos || hwnd == NULLHANDLE)
+        return FALSE;
     HWND client = ClientOfFrame(hwnd);
-    if (client != NULLHANDLE && WindowProc) WindowProc(client, WM_SIZE, MPVOID, MPVOID);
+    if (client != NULLHANDLE && WindowProc)
+        WindowProc(client, WM_SIZE, MPVOID, MPVOID);
     return TRUE;
 }
 
@@ -116,16 +122,19 @@ BOOL WinDestroyWindow(HWND hwnd)
 {
     Record("DestroyWindow %lu", (unsigned long)hwnd);
     HWND client = ClientOfFrame(hwnd);
-    if (client == NULLHANDLE) return TRUE;
+    if (client == NULLHANDLE)
+        return TRUE;
     std::erase(frames, std::pair<HWND, HWND>(hwnd, client));
-    if (WindowProc) WindowProc(client, WM_DESTROY, MPVOID, MPVOID);
+    if (WindowProc)
+        WindowProc(client, WM_DESTROY, MPVOID, MPVOID);
     return TRUE;
 }
 
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL update)
 {
     Record("BeginPaint %lu %lu", (unsigned long)hwnd, (unsigned long)hps);
-    if (update) *update = UpdateRect;
+    if (update)
+        *update = UpdateRect;
     return PaintPS;
 }
 
@@ -138,7 +147,8 @@ BOOL WinEndPaint(HPS hps)
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL rect)
 {
     Record("QueryWindowRect %lu", (unsigned long)hwnd);
-    if (hwnd == NULLHANDLE) return FALSE;
+    if (hwnd == NULLHANDLE)
+        return FALSE;
     *rect = ClientRect;
     return TRUE;
 }
@@ -285,7 +295,8 @@ USHORT DosOpenZone(PCSZ zone, HZONE* phzone)
 USHORT DosQueryZoneOffset(HZONE zone, LONGLONG utcSeconds, PSHORT minutesEast)
 {
     Record("DosQueryZoneOffset %lu %lld", (unsigned long)zone, utcSeconds);
-    if (zone == NULLHANDLE) return ERROR_INVALID_HANDLE;
+    if (zone == NULLHANDLE)
+        return ERROR_INVALID_HANDLE;
     *minutesEast = ZoneMinutesEast;
     return NO_ERROR;
 }

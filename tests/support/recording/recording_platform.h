@@ -38,8 +38,14 @@ extern const HPS* PlainColorPS;
 // The handles the stand-in gives out: one presentation space for every paint, a device context
 // for each window and a presentation space for each device context.
 constexpr HPS PaintPS = 77;
-constexpr HDC WindowDCOf(HWND hwnd) { return 1000 + hwnd; }
-constexpr HPS CreatedPSOf(HDC hdc) { return 2000 + hdc; }
+constexpr HDC WindowDCOf(HWND hwnd)
+{
+    return 1000 + hwnd;
+}
+constexpr HPS CreatedPSOf(HDC hdc)
+{
+    return 2000 + hdc;
+}
 
 // Clears the log, the lines and the errors, and puts every setting above back to its default:
 // a 100 by 100 client and update rectangle, midnight, zones at +0, no failures, no window procedure, plain

@@ -11,7 +11,8 @@ SHORT PlaceOffsetHours[PLACE_OFFSETS], PlaceOffsetMinutes[PLACE_OFFSETS];
 
 void ResetPlaceOffsets()
 {
-    for (int p = 0; p < PLACE_OFFSETS; p++) PlaceOffsetHours[p] = PlaceOffsetMinutes[p] = 0;
+    for (int p = 0; p < PLACE_OFFSETS; p++)
+        PlaceOffsetHours[p] = PlaceOffsetMinutes[p] = 0;
 }
 }  // namespace recording
 
