@@ -13,7 +13,7 @@ packages=(build-essential cmake pkg-config git libcairo2-dev
           libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth
-          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file
+          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
           clang libclang-rt-14-dev)
 
 missing=()
