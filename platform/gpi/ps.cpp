@@ -134,9 +134,10 @@ constexpr int64_t kDeferredFillPels = 1 << 16;
 // The one deferred fill there may be, the space whose fill it is and where it was made; the
 // boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
 // that their order with the fills does not matter); and the colour replacements that came after
-// the areas. They are all written band by band, each band while it is in the cache: the rows,
-// then the boundaries clipped to the band, then the replacements in the order they came. Every
-// one of them changes each pel by itself, so band by band ends as each over the whole would.
+// the areas. They are all written band by band, each band while it is in the cache: the rows in
+// the colours the replacements give them, then the boundaries clipped to the band, each pel in
+// the colour the replacements give its line's colour there. Every one of them changes each pel
+// by itself, so band by band ends as rows, boundaries and replacements in turn would.
 struct DeferredSegment {
     Point64 a, b;
     uint64_t phase;
@@ -162,6 +163,8 @@ DrawContext deferredDc;  // where the fill was made: its target and window origi
 std::vector<DeferredSegment> deferredSegments;
 std::vector<DeferredRecolor> deferredRecolors;
 std::vector<RECTL> deferredRects;   // surface coordinates
+raster::BandRecolors bandRecolors;  // the replacements of the band being written
+constexpr int kFoldWidth = 1000;    // rows at least this wide are written with their replacements
 constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
 
 bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
@@ -212,15 +215,35 @@ void FlushDeferred() {
         d.sortSpans();
         const raster::Target& t = deferredDc.target;
         const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
+        raster::BandRecolors& rc = bandRecolors;
         for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y)) {
             const int yEnd = y + std::min(band, t.y1 - y);
-            d.writeRows(y, yEnd);
+            rc.begin(y, yEnd);
+            const bool wide = t.x1 - t.x0 >= kFoldWidth;
+            for (size_t k = 0; wide && k < deferredRecolors.size(); ++k) {
+                const DeferredRecolor& c = deferredRecolors[k];
+                if (c.yHigh <= y || c.yLow >= yEnd) continue;
+                for (size_t i = c.first; i < c.end; ++i) {
+                    const RECTL& r = deferredRects[i];
+                    rc.add(r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs, c.checkerboard, c.parity);
+                }
+            }
+            rc.sort();
+            // Rows that are long against their spans and runs are written in their replaced
+            // colours; shorter ones cost less with the replacements after them.
+            const bool fold = wide && !rc.empty() && rc.disjoint();
+            d.writeRows(y, yEnd, fold ? &rc : nullptr);
             raster::Target bt = t;
             bt.y0 = y;
             bt.y1 = yEnd;
-            for (const DeferredSegment& s : deferredSegments)
-                if (s.yHigh >= y && s.yLow < yEnd)
+            for (const DeferredSegment& s : deferredSegments) {
+                if (s.yHigh < y || s.yLow >= yEnd) continue;
+                if (fold)
+                    raster::LineRecolored(bt, s.a, s.b, s.rgb, s.pattern, s.phase, s.skipFirst, s.skipLast, rc);
+                else
                     raster::Line(bt, s.a, s.b, s.rgb, Mix::Overpaint, s.pattern, s.phase, s.skipFirst, s.skipLast);
+            }
+            if (fold) continue;
             for (const DeferredRecolor& c : deferredRecolors) {
                 if (c.yHigh <= y || c.yLow >= yEnd) continue;
                 for (size_t i = c.first; i < c.end; ++i) {

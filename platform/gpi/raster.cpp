@@ -3,6 +3,7 @@
 #include "platform/gpi/raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gpi::raster {
 namespace {
@@ -31,9 +32,9 @@ inline bool Narrow(int64_t v) { return v > -kNarrow && v < kNarrow; }
 // The pels i0..i1 of a line (see Line) left by the major and minor clips, and the minor
 // step k and error err at pel i0; false when none is left. T is wide enough for the products.
 template <typename T>
-bool ClipLine(int64_t M0, int64_t m0, int64_t aM, int64_t am, int sM, int sm, int64_t bias, int64_t lo, int64_t hi,
-              int64_t cM0, int64_t cM1, int64_t cm0, int64_t cm1, int64_t& first, int64_t& last, uint64_t& k,
-              uint64_t& err) {
+[[gnu::always_inline]] inline bool ClipLine(int64_t M0, int64_t m0, int64_t aM, int64_t am, int sM, int sm,
+                                            int64_t bias, int64_t lo, int64_t hi, int64_t cM0, int64_t cM1, int64_t cm0,
+                                            int64_t cm1, int64_t& first, int64_t& last, uint64_t& k, uint64_t& err) {
     // Pel range allowed by the major clip.
     T i0 = sM > 0 ? T(cM0) - M0 : T(M0) - (cM1 - 1);
     T i1 = sM > 0 ? T(cM1) - 1 - M0 : T(M0) - cM0;
@@ -74,6 +75,18 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
     } else if constexpr (M == Mix::And) {
         for (int i = 0; i < n; ++i) p[i] &= v;
     }
+}
+
+// Pels [xa, xb) of a row in two colours by the parity of x: whole pairs of pels go as one
+// 64-bit value, so the loop is a plain fill.
+inline void AlternateSpan(uint32_t* row, int xa, int xb, uint32_t even, uint32_t odd) {
+    if (xa < xb && (xa & 1)) row[xa++] = odd;
+    if (xa < xb && (xb & 1)) row[--xb] = even;
+    const uint32_t two[2] = {even, odd};
+    uint64_t pair;
+    std::memcpy(&pair, two, 8);
+    uint8_t* p = reinterpret_cast<uint8_t*>(row + xa);
+    for (int i = 0; i < (xb - xa) / 2; ++i) std::memcpy(p + 8 * i, &pair, 8);
 }
 
 template <Mix M>
@@ -150,8 +163,22 @@ void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     }
 }
 
-uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
-              bool skipFirst, bool skipLast) {
+namespace {
+
+// Where a line's visible pels are: count pels from (x, y), each a major step on, and a minor
+// step too whenever the error reaches lim; the first takes pattern bit bit.
+struct Walk {
+    int64_t x, y, count;
+    bool xMajor;
+    int sM, sm;
+    uint64_t err, inc, lim;
+    unsigned bit;
+};
+
+// The set-up shared by the line writers; false when no pel is visible (stepped is set anyway).
+// Kept inline: the map draws thousands of short lines, and a call costs as much as a few pels.
+[[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, bool skipFirst,
+                                             bool skipLast, uint64_t& stepped, Walk& w) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Major and minor axes: the major coordinate advances by one every pel, the minor one by
@@ -164,36 +191,55 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     const int64_t bias = sm > 0 ? aM - 1 : aM;
     const int64_t n = aM;  // pels 0..n
     const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? n - 1 : n;
-    const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
-    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+    stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
+    if (stepped == 0 || t.empty()) return false;
 
     const int64_t cM0 = xMajor ? t.x0 : t.y0, cM1 = xMajor ? t.x1 : t.y1;
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
     int64_t i0 = 0, i1 = 0;
     uint64_t err = 0, k = 0;
-    const uint64_t lim = 2 * static_cast<uint64_t>(aM);
     const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
                         Narrow(cm0) && Narrow(cm1);
     if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
                : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
-        return stepped;
+        return false;
     const int64_t major = M0 + sM * static_cast<int64_t>(i0);
     const int64_t minor = m0 + sm * static_cast<int64_t>(k);
-    const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-    Surface& s = *t.surface;
-    const int64_t w = s.width;
-    const int64_t idx = y * w + x;
-    const int64_t count = static_cast<int64_t>(i1 - i0 + 1);
-    const unsigned bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
-    const int64_t stepMajor = xMajor ? sM : sM * w, stepMinor = xMajor ? sm * w : sm;
-    const uint64_t inc = 2 * static_cast<uint64_t>(am);
+    w.x = xMajor ? major : minor;
+    w.y = xMajor ? minor : major;
+    w.count = static_cast<int64_t>(i1 - i0 + 1);
+    w.xMajor = xMajor;
+    w.sM = sM;
+    w.sm = sm;
+    w.err = err;
+    w.inc = 2 * static_cast<uint64_t>(am);
+    w.lim = aM > 0 ? 2 * static_cast<uint64_t>(aM) : 1;
+    w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
+    w.xMajor = xMajor;
+    return true;
+}
 
-    if (am == 0 && xMajor && pattern == kSolidPattern) {  // a plain horizontal span
-        FillSpan(s.row(static_cast<int>(y)) + (sM > 0 ? x : x - count + 1), static_cast<int>(count), rgb, mix);
+}  // namespace
+
+uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+              bool skipFirst, bool skipLast) {
+    uint64_t stepped = 0;
+    Walk w;
+    if (!SetUpLine(t, a, b, phase, skipFirst, skipLast, stepped, w) || mix == Mix::LeaveAlone || pattern == 0)
+        return stepped;
+    Surface& s = *t.surface;
+    const int64_t width = s.width;
+    const int64_t idx = w.y * width + w.x;
+    const int64_t count = w.count;
+    const int64_t stepMajor = w.xMajor ? w.sM : w.sM * width, stepMinor = w.xMajor ? w.sm * width : w.sm;
+
+    if (w.inc == 0 && w.xMajor && pattern == kSolidPattern) {  // a plain horizontal span
+        FillSpan(s.row(static_cast<int>(w.y)) + (w.sM > 0 ? w.x : w.x - count + 1), static_cast<int>(count), rgb, mix);
         return stepped;
     }
     uint32_t* base = s.pels.data();
-    const uint64_t limit = aM > 0 ? lim : 1;
+    const uint64_t err = w.err, inc = w.inc, limit = w.lim;
+    const unsigned bit = w.bit;
     switch (mix) {
         case Mix::Overpaint:
             WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
@@ -208,6 +254,72 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
         case Mix::LeaveAlone: break;
     }
     return stepped;
+}
+
+uint64_t LineRecolored(const Target& t, Point64 a, Point64 b, uint32_t rgb, uint16_t pattern, uint64_t phase,
+                       bool skipFirst, bool skipLast, const BandRecolors& recolors) {
+    uint64_t stepped = 0;
+    Walk w;
+    if (!SetUpLine(t, a, b, phase, skipFirst, skipLast, stepped, w) || pattern == 0) return stepped;
+    Surface& s = *t.surface;
+    int x = static_cast<int>(w.x), y = static_cast<int>(w.y);
+    const int mx = w.xMajor ? w.sM : 0, my = w.xMajor ? 0 : w.sM;
+    const int nx = w.xMajor ? 0 : w.sm, ny = w.xMajor ? w.sm : 0;
+    uint64_t err = w.err;
+    unsigned bit = w.bit;
+    for (int64_t c = 0; c < w.count; ++c) {
+        if ((pattern >> (bit & 15)) & 1) {
+            uint32_t v = rgb;
+            for (const BandRecolors::Run *r = recolors.rowBegin(y), *e = recolors.rowEnd(y); r != e; ++r)
+                if (x >= r->xa && x < r->xb && (!r->checkerboard || ((x + y + r->parity) & 1) == 0)) v = r->apply(v);
+            s.row(y)[x] = v;
+        }
+        ++bit;
+        x += mx;
+        y += my;
+        err += w.inc;
+        if (err >= w.lim) {
+            err -= w.lim;
+            x += nx;
+            y += ny;
+        }
+    }
+    return stepped;
+}
+
+void BandRecolors::begin(int y0, int y1) {
+    y0_ = y0;
+    y1_ = y1;
+    runs_.clear();
+}
+
+void BandRecolors::add(int x0, int y0, int x1, int y1, const uint32_t* from, const uint32_t* to, int pairs,
+                       bool checkerboard, int64_t parity) {
+    if (x0 >= x1 || pairs <= 0) return;
+    const int a = std::max(y0, y0_), b = std::min(y1, y1_);
+    for (int y = a; y < b; ++y) runs_.push_back({y, x0, x1, from, to, pairs, checkerboard, parity});
+}
+
+void BandRecolors::sort() {
+    // By row with a counting sort, which keeps the order in which they apply within a row.
+    const size_t rows = static_cast<size_t>(std::max(0, y1_ - y0_));
+    rowEnd_.assign(rows + 1, 0);
+    for (const Run& r : runs_) ++rowEnd_[static_cast<size_t>(r.y - y0_) + 1];
+    for (size_t i = 0; i < rows; ++i) rowEnd_[i + 1] += rowEnd_[i];
+    sorted_.resize(runs_.size());
+    for (const Run& r : runs_) sorted_[static_cast<size_t>(rowEnd_[static_cast<size_t>(r.y - y0_)]++)] = r;
+    // rowEnd_[r] is now the end of row r's runs, and the start of row r + 1's.
+}
+
+bool BandRecolors::disjoint() const {
+    for (int y = y0_; y < y1_; ++y) {
+        const Run *b = rowBegin(y), *e = rowEnd(y);
+        if (e - b > static_cast<ptrdiff_t>(kFewRuns)) return false;
+        for (const Run* p = b; p != e; ++p)
+            for (const Run* q = b; q != p; ++q)
+                if (p->xa < q->xb && q->xa < p->xb) return false;
+    }
+    return true;
 }
 
 void DeferredFill::begin(Surface* surface, int x0, int y0, int x1, int y1, uint32_t rgb) {
@@ -255,7 +367,7 @@ void DeferredFill::sortSpans() {
     }
 }
 
-void DeferredFill::writeRows(int y0, int y1) {
+void DeferredFill::writeRows(int y0, int y1, const BandRecolors* recolors) {
     if (!surface_) return;
     const int a = std::max(y0, y0_), b = std::min(y1, y1_);
     for (int y = a; y < b; ++y) {
@@ -263,6 +375,10 @@ void DeferredFill::writeRows(int y0, int y1) {
         const size_t begin = r == 0 ? 0 : static_cast<size_t>(rowStart_[r - 1]);
         const size_t end = static_cast<size_t>(rowStart_[r]);
         uint32_t* row = surface_->row(y);
+        if (recolors && recolors->rowBegin(y) != recolors->rowEnd(y)) {
+            writeRecoloredRow(row, y, begin, end, *recolors);
+            continue;
+        }
         int at = x0_;
         for (size_t i = begin; i < end; ++i) {
             const Span& sp = sorted_[i];
@@ -274,6 +390,70 @@ void DeferredFill::writeRows(int y0, int y1) {
         }
         if (x1_ > at) SpanT<Mix::Overpaint>(row + at, x1_ - at, rgb_);
     }
+}
+
+void DeferredFill::writeRecoloredRow(uint32_t* row, int y, size_t begin, size_t end, const BandRecolors& recolors) {
+    // The runs do not overlap (see BandRecolors::disjoint), so each pel takes at most one of
+    // them: the row falls into pieces, the runs and the gaps between them, and the background
+    // and the span colour each end as one colour on even x and one on odd x in each.
+    const BandRecolors::Run* runs = recolors.rowBegin(y);
+    const size_t count = static_cast<size_t>(recolors.rowEnd(y) - runs);
+    const BandRecolors::Run* order[BandRecolors::kFewRuns];
+    for (size_t i = 0; i < count; ++i) {
+        size_t j = i;
+        while (j > 0 && order[j - 1]->xa > runs[i].xa) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = runs + i;
+    }
+    pieces_.clear();
+    int at = x0_;
+    for (size_t i = 0; i < count; ++i) {
+        const BandRecolors::Run& q = *order[i];
+        const int xa = std::clamp(q.xa, x0_, x1_), xb = std::clamp(q.xb, x0_, x1_);
+        if (xa >= xb) continue;
+        if (xa > at) pieces_.push_back({at, xa, {rgb_, rgb_, over_, over_}});
+        Piece pc{xa, xb, {rgb_, rgb_, over_, over_}};
+        const uint32_t bg = q.apply(rgb_), over = q.apply(over_);
+        for (int odd = 0; odd < 2; ++odd) {
+            if (q.checkerboard && ((odd + y + q.parity) & 1) != 0) continue;
+            pc.v[odd] = bg;
+            pc.v[2 + odd] = over;
+        }
+        pieces_.push_back(pc);
+        at = xb;
+    }
+    if (x1_ > at) pieces_.push_back({at, x1_, {rgb_, rgb_, over_, over_}});
+    writePieces(row, begin, end);
+}
+
+void DeferredFill::writePieces(uint32_t* row, size_t begin, size_t end) {
+    // Writes [xa, xb) in the background (over false) or the span colour, piece by piece.
+    size_t j = 0;
+    auto put = [&](int xa, int xb, bool over) {
+        while (xa < xb) {
+            while (pieces_[j].xb <= xa) ++j;
+            const Piece& pc = pieces_[j];
+            const int e = std::min(xb, pc.xb);
+            const uint32_t even = pc.v[over ? 2 : 0], odd = pc.v[over ? 3 : 1];
+            if (even == odd)
+                SpanT<Mix::Overpaint>(row + xa, e - xa, even);
+            else
+                AlternateSpan(row, xa, e, even, odd);
+            xa = e;
+        }
+    };
+    int at = x0_;
+    for (size_t i = begin; i < end; ++i) {
+        const Span& sp = sorted_[i];
+        if (sp.xb <= at) continue;
+        if (sp.xa > at) put(at, sp.xa, false);
+        const int from = std::max(sp.xa, at);
+        put(from, sp.xb, true);
+        at = sp.xb;
+    }
+    if (x1_ > at) put(at, x1_, false);
 }
 
 void DeferredFill::finish() {
