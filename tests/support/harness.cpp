@@ -283,36 +283,32 @@ void Recorder::record(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     messages_.push_back(Message{hwnd, msg, reinterpret_cast<uintptr_t>(mp1), reinterpret_cast<uintptr_t>(mp2)});
 }
 
+// The list of names is kept in rows by hand; the formatter would cascade it.
+// clang-format off
 const char* MessageName(USHORT msg)
 {
     switch (msg) {
 #define NAME(m) \
-    case m:     \
-        return #m;
-        NAME(WM_NULL)
-        NAME(WM_CREATE)
-        NAME(WM_DESTROY) NAME(WM_ENABLE) NAME(WM_SHOW) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ADJUSTWINDOWPOS)
-            NAME(WM_HITTEST) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_HELP)
-                NAME(WM_PAINT) NAME(WM_TIMER) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_CONTROL) NAME(WM_VSCROLL)
-                    NAME(WM_HSCROLL) NAME(WM_INITMENU) NAME(WM_MENUSELECT) NAME(WM_MENUEND) NAME(WM_QUERYDLGCODE)
-                        NAME(WM_INITDLG) NAME(WM_MATCHMNEMONIC) NAME(WM_FORMATFRAME) NAME(WM_UPDATEFRAME)
-                            NAME(WM_TRACKFRAME) NAME(WM_MINMAXFRAME) NAME(WM_SETICON) NAME(WM_QUERYICON)
-                                NAME(WM_SETACCELTABLE) NAME(WM_QUERYACCELTABLE) NAME(WM_TRANSLATEACCEL)
-                                    NAME(WM_ERASEBACKGROUND) NAME(WM_MOUSEMOVE) NAME(WM_BUTTON1DOWN) NAME(WM_BUTTON1UP)
-                                        NAME(WM_BUTTON1DBLCLK) NAME(WM_BUTTON2DOWN) NAME(WM_BUTTON2UP)
-                                            NAME(WM_BUTTON2DBLCLK) NAME(WM_BUTTON3DOWN) NAME(WM_BUTTON3UP)
-                                                NAME(WM_BUTTON3DBLCLK) NAME(WM_CHAR) NAME(WM_MOUSEWHEEL)
-                                                    NAME(MM_STARTMENUMODE) NAME(MM_ENDMENUMODE)
-                                                        NAME(WM_PRIV_QUERYMENUHEIGHT)
+    case m: return #m;
+        NAME(WM_NULL) NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_ENABLE) NAME(WM_SHOW) NAME(WM_MOVE) NAME(WM_SIZE)
+        NAME(WM_ADJUSTWINDOWPOS) NAME(WM_HITTEST) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_COMMAND)
+        NAME(WM_SYSCOMMAND) NAME(WM_HELP) NAME(WM_PAINT) NAME(WM_TIMER) NAME(WM_CLOSE) NAME(WM_QUIT)
+        NAME(WM_CONTROL) NAME(WM_VSCROLL) NAME(WM_HSCROLL) NAME(WM_INITMENU) NAME(WM_MENUSELECT) NAME(WM_MENUEND)
+        NAME(WM_QUERYDLGCODE) NAME(WM_INITDLG) NAME(WM_MATCHMNEMONIC) NAME(WM_FORMATFRAME) NAME(WM_UPDATEFRAME)
+        NAME(WM_TRACKFRAME) NAME(WM_MINMAXFRAME) NAME(WM_SETICON) NAME(WM_QUERYICON) NAME(WM_SETACCELTABLE)
+        NAME(WM_QUERYACCELTABLE) NAME(WM_TRANSLATEACCEL) NAME(WM_ERASEBACKGROUND) NAME(WM_MOUSEMOVE)
+        NAME(WM_BUTTON1DOWN) NAME(WM_BUTTON1UP) NAME(WM_BUTTON1DBLCLK) NAME(WM_BUTTON2DOWN) NAME(WM_BUTTON2UP)
+        NAME(WM_BUTTON2DBLCLK) NAME(WM_BUTTON3DOWN) NAME(WM_BUTTON3UP) NAME(WM_BUTTON3DBLCLK) NAME(WM_CHAR)
+        NAME(WM_MOUSEWHEEL) NAME(MM_STARTMENUMODE) NAME(MM_ENDMENUMODE) NAME(WM_PRIV_QUERYMENUHEIGHT)
 #undef NAME
-                                                            default:
-        {
-            static thread_local char buf[16];
-            std::snprintf(buf, sizeof buf, "0x%04X", msg);
-            return buf;
-        }
+    default: {
+        static thread_local char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%04X", msg);
+        return buf;
+    }
     }
 }
+// clang-format on
 
 void ExpectSequence(const char* file, int line, const std::vector<USHORT>& actual, const std::vector<USHORT>& expected)
 {
