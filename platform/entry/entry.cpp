@@ -20,16 +20,7 @@ namespace {
 // The headless wall clock starts at the machine's local date and time, or at --at (a time of
 // today, or of its own date), in the machine's local time.
 void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    host::WallTime t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.hours = tm.tm_hour;
-    t.minutes = tm.tm_min;
-    t.seconds = tm.tm_sec;
+    host::WallTime t = host::LocalWallTime(std::time(nullptr));
     if (o.atGiven && o.atYear != 0) {
         t.year = o.atYear;
         t.month = o.atMonth;

@@ -1,7 +1,9 @@
 // The installed host.
 #include "platform/host/host.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -37,5 +39,22 @@ void PrintMessageBox(const char* caption, const char* text) {
 }
 
 void install(Host* h) { gHost = h; }
+
+WallTime LocalWallTime(int64_t utcSeconds) {
+    const time_t instant = static_cast<time_t>(utcSeconds);
+    tm local{};
+    localtime_r(&instant, &local);
+    WallTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.weekday = local.tm_wday;
+    t.hours = local.tm_hour;
+    t.minutes = local.tm_min;
+    // A leap second reads as the last second of its minute.
+    t.seconds = std::min(local.tm_sec, 59);
+    t.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
+    return t;
+}
 
 }  // namespace host

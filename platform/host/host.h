@@ -51,6 +51,10 @@ struct WallTime {
     int timezoneMinutes = 0;  // minutes west of UTC, as the machine reports it
 };
 
+// The machine's local date and time at an instant (seconds since 1970 UTC), with its offset at
+// that instant, by the machine's own zone rules (TZ honoured); hundredths are left at 0.
+WallTime LocalWallTime(int64_t utcSeconds);
+
 class Host {
 public:
     virtual ~Host() = default;

@@ -112,19 +112,8 @@ WallTime HeadlessHost::wallClock() {
     int64_t secs = wallBaseSeconds_ + FloorDiv(nowMs_ - wallBaseMs_, 1000);
     int64_t ms = nowMs_ - wallBaseMs_ - FloorDiv(nowMs_ - wallBaseMs_, 1000) * 1000;
     // The machine's own rules give the local time and its offset at this virtual instant.
-    time_t instant = static_cast<time_t>(secs);
-    tm local{};
-    localtime_r(&instant, &local);
-    WallTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.weekday = local.tm_wday;
-    t.hours = local.tm_hour;
-    t.minutes = local.tm_min;
-    t.seconds = std::min(local.tm_sec, 59);
+    WallTime t = LocalWallTime(secs);
     t.hundredths = static_cast<int>(ms / 10);
-    t.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
     return t;
 }
 

@@ -462,19 +462,8 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
 
 WallTime SdlHost::wallClock() {
     const int64_t ns = RealtimeNs() + clockOffsetNs_;
-    time_t t = static_cast<time_t>(ns / 1000000000);
-    tm local{};
-    localtime_r(&t, &local);
-    WallTime w;
-    w.year = local.tm_year + 1900;
-    w.month = local.tm_mon + 1;
-    w.day = local.tm_mday;
-    w.weekday = local.tm_wday;
-    w.hours = local.tm_hour;
-    w.minutes = local.tm_min;
-    w.seconds = std::min(local.tm_sec, 59);
+    WallTime w = LocalWallTime(ns / 1000000000);
     w.hundredths = static_cast<int>((ns % 1000000000) / 10000000);
-    w.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
     return w;
 }
 
