@@ -13,73 +13,13 @@
 #include "clock/clock.h"
 #include "map/map.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "bench/map/map_scene.h"
 
 namespace {
 
-std::string BundledReference()
-{
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// The program started on the bundled reference file, with the map's client sized to
-// width x height, grid lines on, every place boxed and the first eight places labelled in
-// their clock colours.
-struct MapScene {
-    testprogram::Program program;
-    RECTL client{};
-
-    MapScene(int width, int height) : program(BundledReference(), width + 64, height + 96)
-    {
-        host::WallTime noon;
-        noon.year = 2026, noon.month = 3, noon.day = 20, noon.hours = 12;
-        program.host().setWallClock(noon);
-        program.start({});
-        SetDayAndNight(0);  // the bundled file turns it on; each benchmark says what it measures
-        RECTL now;
-        SWP frame;
-        WinQueryWindowRect(MapClient, &now);
-        WinQueryWindowPos(MapFrame, &frame);
-        WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
-                        (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
-        LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-        for (SHORT i = 0; i < 8 && i < LocationCount; i++)
-            LocationTable[i].LocationStatus = (char)i;
-        program.desktop().pump();
-        WinQueryWindowRect(MapClient, &client);
-    }
-
-    void Paint()
-    {
-        WinInvalidateRect(MapClient, nullptr, FALSE);
-        WinUpdateWindow(MapClient);
-    }
-
-    void Fill()
-    {
-        HPS ps = WinGetPS(MapClient);
-        WinFillRect(ps, &client, CLR_DARKBLUE);
-        WinReleasePS(ps);
-    }
-};
-
-template <typename F>
-double MicrosecondsPerCall(F f, int calls)
-{
-    f();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; i++)
-        f();
-    auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / calls;
-}
-
 void BM_PaintMap(benchmark::State& state)
 {
-    MapScene scene((int)state.range(0), (int)state.range(1));
+    MapScene scene((int)state.range(0), (int)state.range(1), true);
     if (scene.client.xRight != state.range(0) || scene.client.yTop != state.range(1)) {
         state.SkipWithError("the map client could not be given the size");
         return;
@@ -96,7 +36,7 @@ void BM_PaintMap(benchmark::State& state)
 
 void BM_PlainFill(benchmark::State& state)
 {
-    MapScene scene((int)state.range(0), (int)state.range(1));
+    MapScene scene((int)state.range(0), (int)state.range(1), true);
     for (auto _ : state)
         scene.Fill();
 }
@@ -105,7 +45,7 @@ void BM_PlainFill(benchmark::State& state)
 // turns and compared by their medians, so that a busy machine slows both alike.
 void BM_PaintMapDayAndNight(benchmark::State& state)
 {
-    MapScene scene((int)state.range(0), (int)state.range(1));
+    MapScene scene((int)state.range(0), (int)state.range(1), true);
     if (scene.client.xRight != state.range(0) || scene.client.yTop != state.range(1)) {
         state.SkipWithError("the map client could not be given the size");
         return;
@@ -132,7 +72,7 @@ void BM_PaintMapDayAndNight(benchmark::State& state)
 // running clocks in the same run.
 void BM_MinuteUpdate(benchmark::State& state)
 {
-    MapScene scene((int)state.range(0), (int)state.range(1));
+    MapScene scene((int)state.range(0), (int)state.range(1), true);
     for (SHORT slot = 0; slot < 8; slot++)
         StartClock(slot, slot, 'C');
     scene.program.desktop().pump();

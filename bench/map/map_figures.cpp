@@ -16,55 +16,9 @@
 #include "map/map.h"
 #include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "bench/map/map_scene.h"
 
 namespace {
-
-std::string BundledReference()
-{
-    std::ifstream in(VELTRAX_DATA_DIR "/VELTRAX.REF", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// The program started on the bundled reference file, with the map's client sized to
-// width x height, grid lines on and every place boxed (no labels: the text is the one thing
-// the Cairo scene does not draw).
-struct MapScene {
-    testprogram::Program program;
-    RECTL client{};
-
-    MapScene(int width, int height) : program(BundledReference(), width + 64, height + 96)
-    {
-        program.start({});
-        SetDayAndNight(0);  // the bundled file turns it on; the Cairo scene has no shading
-        RECTL now;
-        SWP frame;
-        WinQueryWindowRect(MapClient, &now);
-        WinQueryWindowPos(MapFrame, &frame);
-        WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, (SHORT)(frame.cx + width - now.xRight),
-                        (SHORT)(frame.cy + height - now.yTop), SWP_SIZE | SWP_MOVE);
-        LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-        for (SHORT i = 0; i < LocationCount; i++)
-            LocationTable[i].LocationStatus = STATUS_BLANK;
-        program.desktop().pump();
-        WinQueryWindowRect(MapClient, &client);
-    }
-
-    void Paint()
-    {
-        WinInvalidateRect(MapClient, nullptr, FALSE);
-        WinUpdateWindow(MapClient);
-    }
-
-    void Fill()
-    {
-        HPS ps = WinGetPS(MapClient);
-        WinFillRect(ps, &client, CLR_DARKBLUE);
-        WinReleasePS(ps);
-    }
-};
 
 // The same scene for Cairo, built from the program's own tables and projection after a
 // paint has set the map's transform. Cairo's pel (i, j) has its centre at (i + 0.5, j + 0.5);
@@ -187,27 +141,11 @@ private:
     std::vector<std::pair<double, double>> boxes_;
 };
 
-template <typename F>
-double MicrosecondsPerCall(F f, int calls)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; i++)
-        f();
-    auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / calls;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Measures one size; false when the two pictures disagree in more than 1% of pels (then the
 // comparison would not be of the same work).
 bool MeasureSize(int width, int height)
 {
-    MapScene scene(width, height);
+    MapScene scene(width, height, false);
     if (scene.client.xRight != width || scene.client.yTop != height) {
         std::fprintf(stderr, "map_figures: the map client could not be sized %dx%d\n", width, height);
         return false;
@@ -265,7 +203,7 @@ int main()
     // Day-and-night shading: the paint with the shading on over the same paint with it off,
     // timed in turns at the smallest and the largest size.
     for (const auto& s : {sizes[0], sizes[2]}) {
-        MapScene scene(s[0], s[1]);
+        MapScene scene(s[0], s[1], false);
         const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
         std::vector<double> day, night;
         for (int round = 0; round < 15; round++) {
