@@ -28,19 +28,7 @@ struct Scene {
 // One drawing after the fill.
 using Step = std::function<void(Scene&)>;
 
-void Area(HPS hps, ULONG options, std::initializer_list<POINTL> points, LONG color, LONG lineType = LINETYPE_DOT)
-{
-    ASSERT_TRUE(GpiSetColor(hps, color));
-    ASSERT_TRUE(GpiSetLineType(hps, lineType));
-    POINTL first = *points.begin();
-    ASSERT_TRUE(GpiMove(hps, &first));
-    ASSERT_TRUE(GpiBeginArea(hps, options));
-    for (auto it = points.begin() + 1; it != points.end(); ++it) {
-        POINTL p = *it;
-        ASSERT_EQ(GpiLine(hps, &p), GPI_OK);
-    }
-    ASSERT_EQ(GpiEndArea(hps), GPI_OK);
-}
+using gpitest::Area;
 
 // A star whose middle even-odd leaves open, and a band that overlaps it and runs off the surface.
 const Step Star = [](Scene& s) {

@@ -13,19 +13,7 @@ using gpitest::TestDevice;
 // Wide rows in two bands; large enough for the fill to be deferred.
 constexpr int kWidth = 1280, kHeight = 72;
 
-void Area(HPS hps, ULONG options, std::initializer_list<POINTL> points, LONG lineType)
-{
-    ASSERT_TRUE(GpiSetColor(hps, CLR_PALEGRAY));
-    ASSERT_TRUE(GpiSetLineType(hps, lineType));
-    POINTL first = *points.begin();
-    ASSERT_TRUE(GpiMove(hps, &first));
-    ASSERT_TRUE(GpiBeginArea(hps, options));
-    for (auto it = points.begin() + 1; it != points.end(); ++it) {
-        POINTL p = *it;
-        ASSERT_EQ(GpiLine(hps, &p), GPI_OK);
-    }
-    ASSERT_EQ(GpiEndArea(hps), GPI_OK);
-}
+using gpitest::Area;
 
 struct Replacement {
     std::vector<RECTL> rects;
@@ -44,8 +32,9 @@ std::vector<uint32_t> Draw(bool cached, const std::vector<Replacement>& replacem
     HPS fill = cached ? gpi::CreateCachedPS(hdc, RECTL{0, 0, kWidth, kHeight})
                       : GpiCreatePS(0, hdc, &page, PU_PELS | GPIA_ASSOC);
     EXPECT_TRUE(gpi::FillRect(fill, RECTL{0, 0, kWidth, kHeight}, CLR_DARKBLUE));
-    Area(draw, BA_BOUNDARY | BA_ALTERNATE, {{40, 3}, {400, 70}, {900, 2}, {10, 50}, {1270, 40}}, LINETYPE_DOT);
-    Area(draw, BA_BOUNDARY | BA_WINDING, {{-30, 30}, {1300, 20}, {1300, 40}, {-30, 80}}, LINETYPE_SOLID);
+    Area(draw, BA_BOUNDARY | BA_ALTERNATE, {{40, 3}, {400, 70}, {900, 2}, {10, 50}, {1270, 40}}, CLR_PALEGRAY,
+         LINETYPE_DOT);
+    Area(draw, BA_BOUNDARY | BA_WINDING, {{-30, 30}, {1300, 20}, {1300, 40}, {-30, 80}}, CLR_PALEGRAY, LINETYPE_SOLID);
     // The night's pairs, then the twilight's, which turn the night's sea into the land's colour.
     LONG night[] = {CLR_DARKBLUE, CLR_BLACK, CLR_PALEGRAY, CLR_DARKGRAY};
     LONG twilight[] = {CLR_BLACK, CLR_PALEGRAY, CLR_PALEGRAY, CLR_RED};

@@ -2,6 +2,9 @@
 // characters (top row first) so that a failing pixel test shows the whole picture.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +68,22 @@ inline std::string Rows(std::initializer_list<const char*> rows)
     for (const char* r : rows)
         (out += r) += '\n';
     return out;
+}
+
+// Draws one area through its points in a colour, its boundary in a line type (the first point
+// is the current position the area starts from).
+inline void Area(HPS hps, ULONG options, std::initializer_list<POINTL> points, LONG color, LONG lineType = LINETYPE_DOT)
+{
+    ASSERT_TRUE(GpiSetColor(hps, color));
+    ASSERT_TRUE(GpiSetLineType(hps, lineType));
+    POINTL first = *points.begin();
+    ASSERT_TRUE(GpiMove(hps, &first));
+    ASSERT_TRUE(GpiBeginArea(hps, options));
+    for (auto it = points.begin() + 1; it != points.end(); ++it) {
+        POINTL p = *it;
+        ASSERT_EQ(GpiLine(hps, &p), GPI_OK);
+    }
+    ASSERT_EQ(GpiEndArea(hps), GPI_OK);
 }
 
 }  // namespace gpitest
