@@ -148,11 +148,9 @@ void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix) {
 
 void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix) {
     if (t.empty() || mix == Mix::LeaveAlone) return;
-    const int cx0 = static_cast<int>(std::max<int64_t>(x0, t.x0));
-    const int cy0 = static_cast<int>(std::max<int64_t>(y0, t.y0));
-    const int cx1 = static_cast<int>(std::min<int64_t>(x1, t.x1));
-    const int cy1 = static_cast<int>(std::min<int64_t>(y1, t.y1));
-    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const Target c = t.clipped(x0, y0, x1, y1);
+    if (c.empty()) return;
+    const int cx0 = c.x0, cy0 = c.y0, cx1 = c.x1, cy1 = c.y1;
     Surface& s = *t.surface;
     switch (mix) {
         case Mix::Overpaint: RectT<Mix::Overpaint>(s, cx0, cy0, cx1, cy1, rgb); break;

@@ -3,6 +3,7 @@
 // pels that are visible, so the inner loops carry no bounds tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct Target {
     Surface* surface = nullptr;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return surface == nullptr || x0 >= x1 || y0 >= y1; }
+    // The part of this target that lies in the rectangle [x0, x1) x [y0, y1).
+    Target clipped(int64_t rx0, int64_t ry0, int64_t rx1, int64_t ry1) const {
+        return Target{surface, static_cast<int>(std::max<int64_t>(rx0, x0)),
+                      static_cast<int>(std::max<int64_t>(ry0, y0)), static_cast<int>(std::min<int64_t>(rx1, x1)),
+                      static_cast<int>(std::min<int64_t>(ry1, y1))};
+    }
 };
 
 // Builds a target from a surface and a clip, trimming the clip to the surface.
