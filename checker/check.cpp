@@ -22,7 +22,6 @@
 #include <map>
 #include <ostream>
 #include <sstream>
-#include <type_traits>
 
 #include "checker/zones.h"
 #include "startup/keywords.h"
@@ -358,35 +357,25 @@ private:
     std::map<std::string, int> seen_;
 };
 
-// The settings start-up ends with: the loader's keyword table applied, line by line, to a copy
-// of the defaults (each keyword's fields found by their place in the settings record).
+// The settings start-up ends with: the loader's own reading of every setting line, applied to
+// the defaults; the program's Settings and line buffer are left as they were.
 SETTINGS FinalSettings(const std::string& bytes)
 {
-    SETTINGS s = DefaultSettings;
-    auto local = [&](auto* field) {
-        using T = std::remove_pointer_t<decltype(field)>;
-        const char* base = reinterpret_cast<const char*>(&Settings);
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(&s) + (reinterpret_cast<const char*>(field) - base));
-    };
-    char text[kLine + 1];
+    const SETTINGS saved = Settings;
+    char savedLine[sizeof TextBuffer];
+    std::memcpy(savedLine, TextBuffer, sizeof TextBuffer);
+    Settings = DefaultSettings;
     for (size_t at = 0; at + kLine <= bytes.size(); at += kLine) {
-        std::memcpy(text, bytes.data() + at, kLine);
-        text[kLine] = '\0';
-        if (text[0] != '#')
+        if (bytes[at] != '#')
             continue;
-        for (const SETTINGKEYWORD& k : SettingKeywords) {
-            // Only the plain numbers place windows; the other kinds have no number fields.
-            if (k.Values != VALUES_NUMBERS || std::memcmp(text + 1, k.Keyword, std::strlen(k.Keyword)) != 0)
-                continue;
-            const SHORT slot = KeywordSlot(&k, text);
-            if (slot < 0)
-                continue;
-            const char* values = text + k.ValueColumn;
-            if (ScanShort(&values, &local(k.FirstValue)[slot]))
-                ScanShort(&values, &local(k.SecondValue)[slot]);
-        }
+        std::memcpy(TextBuffer, bytes.data() + at, kLine);
+        TextBuffer[kLine] = '\0';
+        ApplySettingLine();
     }
-    return s;
+    const SETTINGS final = Settings;
+    Settings = saved;
+    std::memcpy(TextBuffer, savedLine, sizeof TextBuffer);
+    return final;
 }
 
 // Warns about a window that is larger than the desktop, or lies wholly off it, where start-up

@@ -50,6 +50,10 @@ typedef struct _SETTINGKEYWORD {
 #define SETTING_KEYWORDS 12
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
+// Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings, as
+// the loader does; a zone line gives its zone only while a file is being loaded.
+void ApplySettingLine(void);
+
 // The column where a keyword's values begin, for messages about a misplaced keyword.
 SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword);
 // The slot a keyword line applies to: 0 for a keyword without a slot digit, the digit's slot

@@ -116,8 +116,7 @@ static void ReadZoneLine(const SETTINGKEYWORD* keyword)
     LocationZone[ZonePlace] = zone;
 }
 
-// Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings.
-static void ReadSettingLine(void)
+void ApplySettingLine(void)
 {
     size_t k;
 
@@ -219,10 +218,12 @@ BOOL LoadReferenceFile(void)
         if (TextBuffer[0] == '*')
             continue;
         if (TextBuffer[0] == '#')
-            ReadSettingLine();
+            ApplySettingLine();
         else
             ReadLocationLine();
     }
+    // Outside a load, a zone line has no place to give its zone to.
+    ZonePlace = PLACE_NONE;
     DosClose(file);
     return TRUE;
 }
