@@ -49,7 +49,9 @@ keep_shots() {
   if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP"; cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null; fi
 }
 
-# The X server picks a free display itself and writes its number when it is ready.
+# The X server picks a free display itself and writes its number when it is ready. It never
+# resets: by default a server starts over when its last client leaves, and a program that
+# connects in that moment (after the check below) finds no display.
 screen_w=1024
 screen_h=768
 # Servers started at the same moment by parallel checks can reach for the same display
@@ -58,7 +60,7 @@ display=""
 for attempt in 1 2 3 4 5; do
   rm -f "$work/displayfd"
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   read -r -t 20 display <"$work/displayfd"
   # The loser of a race may still name the display before it ends: the server must stay up a
