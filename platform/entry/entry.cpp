@@ -67,7 +67,8 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     return rc;
 }
 
-int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN entryPoint) {
+int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
+            PFNPROGRAMMAIN entryPoint) {
     std::string error;
     if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
 #ifdef VELTRAX_HAVE_SDL
@@ -80,6 +81,7 @@ int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* r
     so.atYear = o.atYear;
     so.atMonth = o.atMonth;
     so.atDay = o.atDay;
+    so.appName = program->pszName ? program->pszName : "";
     std::unique_ptr<host::Host> h = host::CreateSdlHost(so, error);
     if (!h) {
         std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
@@ -94,6 +96,7 @@ int RunHost(const entry::HostOptions& o, const char* command, const RESOURCES* r
     host::install(nullptr);
     return rc;
 #else
+    (void)program;
     (void)resources;
     (void)entryPoint;
     std::fprintf(stderr, "%s: this build has no display host\n", command);
@@ -130,7 +133,7 @@ int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOU
     // searched are listed.
     entry::InstallDataPath();
     dos::TakeMissedName();
-    const int rc = RunHost(o, command, resources, entryPoint);
+    const int rc = RunHost(o, program, command, resources, entryPoint);
     const std::string missed = dos::TakeMissedName();
     if (rc != 0 && !missed.empty()) entry::ReportNotFound(missed);
     return rc;

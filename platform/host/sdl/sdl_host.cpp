@@ -165,7 +165,7 @@ bool SdlHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Veltrax");
+    SDL_SetHint(SDL_HINT_APP_NAME, options_.appName.c_str());
     // SDL asks the session bus for an input method at start. Without a bus address the bus
     // library would try to launch a bus of its own (a fork and an exec, milliseconds of the
     // start-up); with no session named there is none to ask, so say so.
@@ -194,7 +194,7 @@ bool SdlHost::open(std::string& error) {
     fb_.height = h;
     fb_.stride = w;
 
-    window_ = SDL_CreateWindow("Veltrax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();

@@ -16,6 +16,7 @@ struct SdlOptions {
     bool atGiven = false;                    // --at was given: the wall clock starts at atSeconds past midnight
     int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
     int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
+    std::string appName;                     // the program's name: the window's first title
 };
 
 // Opens the window. Returns nullptr and sets error (one line) when there is no display.
