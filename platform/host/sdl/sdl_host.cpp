@@ -41,6 +41,10 @@ public:
     bool open(std::string& error);
 
     Framebuffer& framebuffer() override { return fb_; }
+    bool shareDesktop(uint32_t* bottomRow) override {
+        ShareDesktopRows(fb_, pels_, bottomRow);
+        return true;
+    }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
     int64_t nowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -338,7 +342,7 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
     for (int wy = wy0; wy < wy1;) {
         const int row = (wy - p.offsetY) / s;
         uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * pitch) + wx0;
-        const uint32_t* src = fb_.pels + static_cast<size_t>(row) * fb_.stride;
+        const uint32_t* src = fb_.row(row);
         int col = (wx0 - p.offsetX) / s;
         int rep = s - (wx0 - p.offsetX) % s;  // window pels left of the current desktop pel
         if (s == 1) {

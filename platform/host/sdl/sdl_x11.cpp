@@ -99,8 +99,10 @@ X11Presenter::~X11Presenter() {
 void X11Presenter::put(const Framebuffer& fb, unsigned long drawable, void* gc, int x0, int y0, int x1, int y1,
                        int dx, int dy) {
     XImage image{};
+    // Rows that lie bottom row first go one request each, as images of one row.
+    const bool upwards = fb.stride < 0;
     image.width = fb.width;
-    image.height = fb.height;
+    image.height = upwards ? 1 : fb.height;
     image.xoffset = 0;
     image.format = ZPixmap;
     image.data = reinterpret_cast<char*>(fb.pels);
@@ -114,13 +116,21 @@ void X11Presenter::put(const Framebuffer& fb, unsigned long drawable, void* gc, 
     image.bitmap_unit = 32;
     image.bitmap_pad = 32;
     image.depth = 24;
-    image.bytes_per_line = fb.stride * 4;
+    image.bytes_per_line = fb.width * 4;
+    if (!upwards) image.bytes_per_line = fb.stride * 4;
     image.bits_per_pixel = 32;
     image.red_mask = 0xFF0000;
     image.green_mask = 0xFF00;
     image.blue_mask = 0xFF;
     if (!XInitImage(&image)) return;
     const int w = x1 - x0;
+    if (upwards) {
+        for (int y = y0; y < y1; ++y) {
+            image.data = reinterpret_cast<char*>(fb.row(y));
+            XPutImage(D(display_), drawable, G(gc), &image, x0, 0, dx, dy + (y - y0), static_cast<unsigned>(w), 1);
+        }
+        return;
+    }
     const int band = std::max(1, kMaxRequestBytes / (4 * w));
     for (int y = y0; y < y1; y += band) {
         const int h = std::min(band, y1 - y);
