@@ -56,10 +56,12 @@ private:
     std::vector<uint32_t> pels_;
 };
 
-// A desktop size and the scale it opens at. The larger desktop's rows go to the server in
-// several requests.
+// A desktop size, the scale it opens at, and whether the host shows rows given to it bottom row
+// first (as the window manager's composed desktop). The larger desktop's rows go to the server
+// in several requests.
 struct Opening {
     int width, height, scale;
+    bool shared;
 };
 
 class SdlX11Host : public ::testing::TestWithParam<Opening> {
@@ -77,6 +79,11 @@ protected:
         std::string error;
         host_ = host::CreateSdlHost(o, error);
         ASSERT_NE(host_, nullptr) << error;
+        if (GetParam().shared) {
+            rows_.assign(static_cast<size_t>(o.desktopWidth) * o.desktopHeight, 0);
+            ASSERT_TRUE(host_->shareDesktop(rows_.data()));
+            ASSERT_LT(host_->framebuffer().stride, 0);
+        }
         for (Uint32 id = 1; id < 16 && !window_; ++id)
             window_ = SDL_GetWindowFromID(id);
         ASSERT_NE(window_, nullptr);
@@ -138,6 +145,7 @@ protected:
         EXPECT_EQ(wrong, 0) << when;
     }
 
+    std::vector<uint32_t> rows_;  // before the host, which may show them to its end
     std::unique_ptr<host::Host> host_;
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;
@@ -212,7 +220,8 @@ TEST_P(SdlX11Host, PresentsExposesAndResizesShowTheFramebufferScaled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, SdlX11Host,
-                         ::testing::Values(Opening{13, 7, 1}, Opening{13, 7, 2}, Opening{300, 200, 1},
-                                           Opening{300, 200, 2}));
+                         ::testing::Values(Opening{13, 7, 1, false}, Opening{13, 7, 2, false},
+                                           Opening{300, 200, 1, false}, Opening{300, 200, 2, false},
+                                           Opening{13, 7, 2, true}, Opening{300, 200, 1, true}));
 
 }  // namespace
