@@ -9,7 +9,7 @@ mode=${1:-run}
 shift || true
 
 packages=(build-essential cmake pkg-config git libcairo2-dev
-          libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+          libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
           libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth

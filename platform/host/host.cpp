@@ -24,6 +24,25 @@ bool installed() { return gHost != nullptr; }
 
 bool Host::echoMessageBox(const char*, const char*) { return false; }
 
+bool Host::shareDesktop(uint32_t*) { return false; }
+
+void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bottomRow) {
+    const auto w = static_cast<std::ptrdiff_t>(fb.width);
+    if (bottomRow) {
+        fb.pels = bottomRow + (fb.height - 1) * w;
+        fb.stride = -fb.width;
+        std::vector<uint32_t>().swap(own);
+        return;
+    }
+    if (fb.pels == own.data() && !own.empty()) return;  // not shared
+    std::vector<uint32_t> copy(static_cast<size_t>(fb.width) * static_cast<size_t>(fb.height));
+    for (int y = 0; y < fb.height; ++y)
+        if (fb.pels) std::copy(fb.row(y), fb.row(y) + fb.width, copy.data() + y * w);
+    own.swap(copy);
+    fb.pels = own.data();
+    fb.stride = fb.width;
+}
+
 void PrintMessageBox(const char* caption, const char* text) {
     std::string t;
     for (const char* p = text; *p; ++p) {

@@ -5,16 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
-// Desktop pels as 0x00RRGGBB. Row 0 is the TOP row of the desktop (as on a screen);
-// the window manager's desktop coordinates have y upwards, so it flips when composing.
+// Desktop pels as 0x00RRGGBB. Row 0 is the TOP row of the desktop (as on a screen), at pels;
+// row y is at pels + y * stride. The window manager's desktop coordinates have y upwards: it
+// flips when composing, or shares its composed desktop (see Host::shareDesktop), whose rows lie
+// bottom row first in memory, so that the stride is negative.
 struct Framebuffer {
     uint32_t* pels = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;  // in pels
+    int stride = 0;  // in pels; negative when the rows lie bottom row first
+    uint32_t* row(int y) const { return pels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 // A rectangle in framebuffer rows and columns (top-down), right and bottom exclusive.
@@ -80,7 +84,19 @@ public:
     // elsewhere as well and then answers true: the headless host, whose screen nobody sees,
     // writes it to standard error. The default shows nothing more.
     virtual bool echoMessageBox(const char* caption, const char* text);
+    // The window manager composes the desktop in memory of its own, the framebuffer's size,
+    // bottom row first. A host that can show that memory as its framebuffer lets its own go,
+    // points the framebuffer at the top row of bottomRow with a negative stride and answers
+    // true; the window manager then composes straight into it, with no copy. nullptr (given
+    // before that memory goes) makes the framebuffer the host's own again, holding the pels it
+    // had. The default keeps the host's own framebuffer and answers false.
+    virtual bool shareDesktop(uint32_t* bottomRow);
 };
+
+// Points fb at the shared rows (bottomRow, width pels apart, bottom row first) and lets own go;
+// or, for nullptr, copies what fb shows into own and points fb at that. For hosts whose
+// framebuffer is own.
+void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bottomRow);
 
 // Writes a message box's caption and text to standard error as "Caption: text", one line per
 // line of the text.

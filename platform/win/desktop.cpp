@@ -146,6 +146,8 @@ void Compose() {
     if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&
         !wm.composed.resize(fb.width, fb.height, kDesktopColor))
         return;  // nothing can be composed without the memory; the damage waits
+    if (!ShowsComposed(fb)) ShareComposed();
+    const bool shared = ShowsComposed(fb);
     std::vector<host::Rect> out;
     for (const RECTL& r : wm.damage) {
         gpi::Painter p(wm.composed, r);
@@ -160,15 +162,42 @@ void Compose() {
             if (Minimized(w)) DrawIconTitle(p, w);
         }
         if (wm.tracker.active()) DrawTracking(p);
-        // The framebuffer's rows run top-down.
-        for (LONG y = r.yBottom; y < r.yTop; ++y) {
-            uint32_t* dst = fb.pels + static_cast<size_t>(fb.height - 1 - y) * fb.stride + r.xLeft;
-            std::memcpy(dst, wm.composed.row(y) + r.xLeft, static_cast<size_t>(r.xRight - r.xLeft) * 4);
-        }
+        // The framebuffer's rows run top-down; a host that shows the composed desktop itself
+        // has them already.
+        if (!shared)
+            for (LONG y = r.yBottom; y < r.yTop; ++y)
+                std::memcpy(fb.row(fb.height - 1 - y) + r.xLeft, wm.composed.row(y) + r.xLeft,
+                            static_cast<size_t>(r.xRight - r.xLeft) * 4);
         out.push_back(host::Rect{r.xLeft, fb.height - r.yTop, r.xRight, fb.height - r.yBottom});
     }
     wm.damage.clear();
     h.present(out.data(), static_cast<int>(out.size()));
+}
+
+bool ShowsComposed(const host::Framebuffer& fb) {
+    const gpi::Surface& c = W().composed;
+    return fb.stride < 0 && c.width == fb.width && c.height == fb.height && c.height > 0 &&
+           fb.pels == c.row(c.height - 1);
+}
+
+void ShareComposed() {
+    Wm& wm = W();
+    if (!host::installed() || wm.composed.pels.empty()) return;
+    host::Host& h = host::current();
+    const host::Framebuffer& fb = h.framebuffer();
+    if (wm.composed.width != fb.width || wm.composed.height != fb.height) return;
+    // The host's pels are copied over first, so that what it shows does not change.
+    if (fb.pels && !ShowsComposed(fb))
+        for (int y = 0; y < fb.height; ++y)
+            std::memcpy(wm.composed.row(fb.height - 1 - y), fb.row(y), static_cast<size_t>(fb.width) * 4);
+    if (h.shareDesktop(wm.composed.row(0))) wm.sharedWith = &h;
+}
+
+void UnshareComposed() {
+    Wm& wm = W();
+    // Only the host that took the memory can still be pointing at it.
+    if (wm.sharedWith && host::installed() && &host::current() == wm.sharedWith) wm.sharedWith->shareDesktop(nullptr);
+    wm.sharedWith = nullptr;
 }
 
 size_t SurfaceBytes() {

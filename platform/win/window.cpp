@@ -198,6 +198,7 @@ void ResetState() {
     wm.modal.clear();
     wm.damage.clear();
     wm.paintScan = true;
+    UnshareComposed();  // before the memory the host may show goes
     wm.composed = gpi::Surface{};
     wm.dispatchDepth = 0;
     wm.resources.clear();

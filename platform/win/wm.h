@@ -143,6 +143,7 @@ struct Wm {
 
     std::vector<RECTL> damage;  // desktop coordinates
     gpi::Surface composed;      // the desktop, y upwards, as last composed
+    host::Host* sharedWith = nullptr;  // the host that shows composed as its framebuffer
     std::vector<std::unique_ptr<Window>> graveyard;
     int dispatchDepth = 0;
 
@@ -217,6 +218,12 @@ void Compose();                      // composes and presents what is damaged
 // The bytes of pels the window manager holds: every top-level window's surface and the composed
 // desktop. Bounded by the desktop's size times the number of top-level windows, plus one.
 size_t SurfaceBytes();
+// Whether the framebuffer is the composed desktop itself. ShareComposed offers it to the host
+// (what the host shows is kept); UnshareComposed gives the host its own framebuffer back,
+// before the composed desktop goes.
+bool ShowsComposed(const host::Framebuffer& fb);
+void ShareComposed();
+void UnshareComposed();
 HPS OpenPS(Window* w, const RECTL& clip);  // a cached presentation space on the window
 void DestroyDCs(Window* w);
 

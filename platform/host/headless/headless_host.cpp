@@ -45,7 +45,7 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < fb.height; ++y) {
-        const uint32_t* src = fb.pels + static_cast<size_t>(y) * fb.stride;
+        const uint32_t* src = fb.row(y);
         for (int x = 0; x < fb.width; ++x) {
             row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
             row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
@@ -229,7 +229,7 @@ void HeadlessHost::resetCounters() {
 
 uint32_t HeadlessHost::pel(int x, int y) const {
     if (x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
-    return fb_.pels[static_cast<size_t>(fb_.height - 1 - y) * fb_.stride + x];
+    return fb_.row(fb_.height - 1 - y)[x];
 }
 
 }  // namespace host

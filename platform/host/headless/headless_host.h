@@ -22,6 +22,10 @@ public:
 
     // Host.
     Framebuffer& framebuffer() override { return fb_; }
+    bool shareDesktop(uint32_t* bottomRow) override {
+        ShareDesktopRows(fb_, pels_, bottomRow);
+        return true;
+    }
     void present(const Rect* rects, int count) override;
     // (a) a queued event is returned; else, when timeoutMs is 0 (a poll), false. Otherwise
     // (b) the idle hook runs, if there is one: if it queued an event that event is returned,

@@ -1,5 +1,6 @@
-// The SDL host: the desktop framebuffer in one real window, drawn into the window surface
-// (no renderer) scaled by a whole factor, with input, cursors, a beep and the machine's clock.
+// The SDL host: the desktop framebuffer in one real window scaled by a whole factor, drawn on
+// the X server where it can and into SDL's window surface (no renderer) elsewhere, with input,
+// cursors, a beep and the machine's clock.
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -40,6 +41,10 @@ public:
     bool open(std::string& error);
 
     Framebuffer& framebuffer() override { return fb_; }
+    bool shareDesktop(uint32_t* bottomRow) override {
+        ShareDesktopRows(fb_, pels_, bottomRow);
+        return true;
+    }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
     int64_t nowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -50,8 +55,16 @@ public:
     void setPointer(PointerShape shape) override;
 
 private:
-    // The window surface, fetched again when the window's size changed; false when SDL has none.
-    bool surface();
+    // Chooses how the window is drawn and draws its first frame; false (with error) when it
+    // cannot be drawn at all.
+    bool startDrawing(std::string& error);
+    // What the window is drawn into, at the window's current size: the X window itself, or SDL's
+    // window surface, fetched again when the window's size changed. fresh tells that the size
+    // (or the surface) is new, so that nothing of the desktop is shown yet. False when there is
+    // nothing to draw into.
+    bool canvas(bool& fresh);
+    // The desktop's placement in a window of the given size, for drawing and input alike.
+    void place(int windowWidth, int windowHeight);
     // Draws framebuffer rectangle r (clipped to the desktop) into the surface and gives the
     // window rectangle it covered; false when nothing of it is visible.
     bool drawRect(const Rect& r, SDL_Rect& out);
@@ -64,6 +77,9 @@ private:
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
+    // On X with RENDER the server scales the desktop into the window; SDL's window surface,
+    // a window-sized image in this process, is then never made.
+    std::unique_ptr<sdl::X11Presenter> x11_;
     SDL_Surface* surface_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;
     Framebuffer fb_;
@@ -118,6 +134,7 @@ SdlHost::~SdlHost() {
     for (SDL_Cursor* c : cursors_)
         if (c) SDL_FreeCursor(c);
     if (shadow_) SDL_FreeSurface(shadow_);
+    x11_.reset();  // its picture of the window goes before the window
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -215,11 +232,8 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
     SDL_ShowWindow(window_);
-    if (!surface()) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
-    redrawAll();
+    // The first frame, drawn on the X server where it can (see startDrawing).
+    if (!startDrawing(error)) return false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -255,14 +269,46 @@ bool SdlHost::open(std::string& error) {
     return true;
 }
 
-bool SdlHost::surface() {
+bool SdlHost::startDrawing(std::string& error) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        x11_ = sdl::X11Presenter::Create(info.info.x11.display, info.info.x11.window, fb_.width, fb_.height);
+#endif
+    bool fresh = false;
+    if (!canvas(fresh)) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    redrawAll();
+    return true;
+}
+
+void SdlHost::place(int windowWidth, int windowHeight) {
+    surfaceW_ = windowWidth;
+    surfaceH_ = windowHeight;
+    translator_.setPlacement(sdl::PlaceDesktop(fb_.width, fb_.height, windowWidth, windowHeight));
+}
+
+bool SdlHost::canvas(bool& fresh) {
+    fresh = false;
+    if (x11_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w <= 0 || h <= 0) return false;
+        if (w != surfaceW_ || h != surfaceH_) {
+            place(w, h);
+            fresh = true;
+        }
+        return true;
+    }
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return false;
     if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+        fresh = true;
         surface_ = s;
-        surfaceW_ = s->w;
-        surfaceH_ = s->h;
-        translator_.setPlacement(sdl::PlaceDesktop(fb_.width, fb_.height, s->w, s->h));
+        place(s->w, s->h);
         if (shadow_) {
             SDL_FreeSurface(shadow_);
             shadow_ = nullptr;
@@ -273,7 +319,6 @@ bool SdlHost::surface() {
             shadow_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) return false;
         }
-        return true;
     }
     return true;
 }
@@ -297,7 +342,7 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
     for (int wy = wy0; wy < wy1;) {
         const int row = (wy - p.offsetY) / s;
         uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * pitch) + wx0;
-        const uint32_t* src = fb_.pels + static_cast<size_t>(row) * fb_.stride;
+        const uint32_t* src = fb_.row(row);
         int col = (wx0 - p.offsetX) / s;
         int rep = s - (wx0 - p.offsetX) % s;  // window pels left of the current desktop pel
         if (s == 1) {
@@ -338,11 +383,21 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
 
 void SdlHost::present(const Rect* rects, int count) {
     if (!window_ || count <= 0) return;
-    const SDL_Surface* before = surface_;
-    const int w = surfaceW_, h = surfaceH_;
-    if (!surface()) return;
-    if (surface_ != before || surfaceW_ != w || surfaceH_ != h) {
-        redrawAll();  // a new surface holds nothing yet
+    bool fresh = false;
+    if (!canvas(fresh)) return;
+    if (fresh) {
+        redrawAll();  // a new size or surface shows nothing of the desktop yet
+        return;
+    }
+    if (x11_) {
+        const Placement& p = translator_.placement();
+        for (int i = 0; i < count; ++i) {
+            // Clipped to the desktop here; the server clips to the window.
+            const Rect& r = rects[i];
+            const Rect c{std::max(0, r.x0), std::max(0, r.y0), std::min(fb_.width, r.x1), std::min(fb_.height, r.y1)};
+            x11_->draw(fb_, c, p.scale, p.offsetX, p.offsetY);
+        }
+        x11_->flush();
         return;
     }
     const bool lock = SDL_MUSTLOCK(surface_);
@@ -360,16 +415,26 @@ void SdlHost::present(const Rect* rects, int count) {
 }
 
 void SdlHost::redrawAll() {
-    if (!surface()) return;
-    SDL_Surface* target = shadow_ ? shadow_ : surface_;
-    const bool lock = SDL_MUSTLOCK(target);
-    if (lock && SDL_LockSurface(target) != 0) return;
+    bool fresh = false;
+    if (!canvas(fresh)) return;
     const Placement& p = translator_.placement();
-    const uint32_t black = target->format->Amask;
-    // The bars around the desktop.
+    // The desktop's part of the window; the rest is black bars.
     const int dx0 = p.offsetX, dy0 = p.offsetY;
     const int dx1 = std::min(surfaceW_, dx0 + fb_.width * p.scale);
     const int dy1 = std::min(surfaceH_, dy0 + fb_.height * p.scale);
+    if (x11_) {
+        x11_->fillBlack(0, 0, surfaceW_, dy0);
+        x11_->fillBlack(0, dy1, surfaceW_, surfaceH_);
+        x11_->fillBlack(0, dy0, dx0, dy1);
+        x11_->fillBlack(dx1, dy0, surfaceW_, dy1);
+        x11_->draw(fb_, Rect{0, 0, fb_.width, fb_.height}, p.scale, p.offsetX, p.offsetY);
+        x11_->flush();
+        return;
+    }
+    SDL_Surface* target = shadow_ ? shadow_ : surface_;
+    const bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return;
+    const uint32_t black = target->format->Amask;
     auto* base = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < surfaceH_; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch);
