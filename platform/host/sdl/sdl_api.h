@@ -21,7 +21,7 @@ namespace host::sdl {
     X(SDL_FreeSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_UpperBlit) X(SDL_PumpEvents)          \
     X(SDL_PeepEvents) X(SDL_PollEvent) X(SDL_WaitEvent) X(SDL_WaitEventTimeout) X(SDL_GetModState)          \
     X(SDL_CreateSystemCursor) X(SDL_SetCursor) X(SDL_FreeCursor) X(SDL_OpenAudioDevice)                    \
-    X(SDL_PauseAudioDevice) X(SDL_QueueAudio) X(SDL_CloseAudioDevice)
+    X(SDL_PauseAudioDevice) X(SDL_QueueAudio) X(SDL_CloseAudioDevice) X(SDL_TLSCleanup)
 
 // The table. Its members carry the functions' own names, so that code in a class derived from
 // it calls SDL_Init(...) as usual and reaches the pointer: a name found among the class's

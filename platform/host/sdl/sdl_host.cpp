@@ -53,6 +53,11 @@ public:
     // Loads SDL, starts its video and opens and shows the window. On failure it leaves nothing
     // open (no window, SDL shut down) and sets error (one line).
     bool openWindow(std::string& error);
+    // Frees what SDL keeps for the calling thread (its error text), on a thread SDL did not
+    // make and that is about to end.
+    static void endThread() {
+        if (sdl::SdlLoaded()) SDL_TLSCleanup();
+    }
     // Called on the program's thread once it owns the opened window: the framebuffer, drawn
     // meanwhile, goes to the window in full.
     void takeOver() { redrawAll(); }
@@ -678,6 +683,7 @@ private:
         if (options_.beforeOpen) options_.beforeOpen();
         std::string error;
         const bool ok = window_->openWindow(error);
+        SdlHost::endThread();
         std::lock_guard<std::mutex> lock(mutex_);
         failed_ = !ok;
         error_ = error;
