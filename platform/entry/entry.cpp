@@ -67,6 +67,14 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     return rc;
 }
 
+#ifdef VELTRAX_HAVE_SDL
+// The message for a window that cannot be opened, with the way to draw without one.
+void ReportNoWindow(const char* command, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
+    std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
+}
+#endif
+
 int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
             PFNPROGRAMMAIN entryPoint) {
     std::string error;
@@ -82,10 +90,13 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
     so.atMonth = o.atMonth;
     so.atDay = o.atDay;
     so.appName = program->pszName ? program->pszName : "";
-    std::unique_ptr<host::Host> h = host::CreateSdlHost(so, error);
+    // The window opens in the background while the program reads its file and draws. When
+    // it cannot be opened after all, the program ends at its first need of it, as it would
+    // have before starting.
+    so.openFailed = [command](const std::string& why) { ReportNoWindow(command, why); };
+    std::unique_ptr<host::SdlWindowHost> h = host::StartSdlHost(so, error);
     if (!h) {
-        std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
-        std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
+        ReportNoWindow(command, error);
         return 1;
     }
     host::install(h.get());
@@ -94,6 +105,12 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
     int rc = entryPoint(static_cast<int>(args.size()) - 1, args.data());
     win::ResetState();
     host::install(nullptr);
+    // A program that ended without ever needing the window still ends as it would have
+    // without a display.
+    if (!h->opened(error)) {
+        ReportNoWindow(command, error);
+        return 1;
+    }
     return rc;
 #else
     (void)program;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
-# Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay map help menu exit clock close
-# hangup terminate
+# Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay baddisplay nosdl map help menu
+# exit clock close hangup terminate
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
@@ -18,6 +18,25 @@ if [ "$case_name" = nodisplay ]; then
   [ "$(printf '%s\n' "$out" | wc -l)" -eq 2 ] || { echo "FAIL (nodisplay): expected the error and a hint:"; echo "$out"; exit 1; }
   printf '%s\n' "$out" | grep -q -- "--snapshot" || { echo "FAIL (nodisplay): no hint about --snapshot:"; echo "$out"; exit 1; }
   echo "PASS (nodisplay)"
+  exit 0
+fi
+
+# A display that names no server: the window, opened while the program starts, cannot be
+# opened; the program still says so in one line with the hint, ends with 1 and does not hang.
+if [ "$case_name" = baddisplay ]; then
+  n=150
+  while [ -e "/tmp/.X11-unix/X$n" ] && [ "$n" -lt 400 ]; do n=$((n + 1)); done
+  ref=$(mktemp -d /tmp/veltrax-e2e.XXXXXX)
+  trap 'rm -rf "$ref"' EXIT
+  out=$(cd "$ref" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" timeout 20 "$veltrax" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -ne 124 ] || { echo "FAIL (baddisplay): still running after 20 s"; exit 1; }
+  [ "$status" -eq 1 ] || { echo "FAIL (baddisplay): exit status $status, not 1:"; echo "$out"; exit 1; }
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 2 ] || { echo "FAIL (baddisplay): expected the error and a hint:"; echo "$out"; exit 1; }
+  printf '%s\n' "$out" | head -1 | grep -q "cannot open the display :$n" ||
+    { echo "FAIL (baddisplay): the error does not name the display :$n:"; echo "$out"; exit 1; }
+  printf '%s\n' "$out" | tail -1 | grep -q -- "--snapshot" || { echo "FAIL (baddisplay): no hint about --snapshot:"; echo "$out"; exit 1; }
+  echo "PASS (baddisplay)"
   exit 0
 fi
 
@@ -271,6 +290,29 @@ case "$case_name" in
     wait_for_map
     "$wm_delete" "$win_id" || fail "could not ask the host window to close"
     expect_exit "closing the host window"
+    ;;
+
+  nosdl)
+    # Only a window loads the display library: the loader's record of the files it opens
+    # shows it for a windowed start (which also proves the record is read right) and for
+    # none of the runs that need no window.
+    sdl_opened() { grep -c 'file=libSDL2' "$1"; }
+    (cd "$work" && LD_DEBUG=files "$veltrax" --version) >/dev/null 2>"$work/ld.version"
+    (cd "$work" && LD_DEBUG=files "$veltrax" --help) >/dev/null 2>"$work/ld.help"
+    (cd "$work" && LD_DEBUG=files "$veltrax" --check=VELTRAX.REF) >/dev/null 2>"$work/ld.check"
+    (cd "$work" && LD_DEBUG=files "$veltrax" --snapshot="$work/snap.png" --desktop=${desk_w}x${desk_h}) >/dev/null 2>"$work/ld.snapshot"
+    [ -s "$work/snap.png" ] || fail "--snapshot wrote no picture"
+    for run in version help check snapshot; do
+      grep -q 'file=' "$work/ld.$run" || fail "no loader record for --$run"
+      [ "$(sdl_opened "$work/ld.$run")" -eq 0 ] || fail "--$run loaded the display library"
+    done
+    (cd "$work" && LD_DEBUG=files exec "$veltrax" --scale=1 --desktop=${desk_w}x${desk_h}) >/dev/null 2>"$work/ld.window" &
+    app_pid=$!
+    for i in $(seq 1 100); do
+      [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)" ] && break
+      sleep 0.1
+    done
+    [ "$(sdl_opened "$work/ld.window")" -gt 0 ] || fail "a windowed start did not load the display library"
     ;;
 
   clock)

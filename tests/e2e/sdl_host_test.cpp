@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,95 @@ TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough)
     ASSERT_TRUE(host_->nextEvent(ev, 0));
     EXPECT_EQ(ev.kind, EventKind::Quit);
     EXPECT_FALSE(host_->nextEvent(ev, 0));
+}
+
+// The number of a display with no server behind it, as ":N".
+std::string DisplayWithNoServer()
+{
+    char socket[64];
+    int n = 150;
+    for (; n < 400; ++n) {
+        std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
+        if (access(socket, F_OK) != 0) break;
+    }
+    return ":" + std::to_string(n);
+}
+
+TEST(SdlHostStart, CallsBeforeTheWindowIsOpenAreMadeWhenItIs)
+{
+    // The opening thread is held before it starts SDL until the calls below are made, so
+    // that they certainly come before the window exists.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    host::SdlOptions o;
+    o.desktopWidth = 8;
+    o.desktopHeight = 6;
+    o.scale = 1;
+    o.appName = "First";
+    o.beforeOpen = [released] { released.wait(); };
+    std::string error;
+    std::unique_ptr<host::SdlWindowHost> h = host::StartSdlHost(o, error);
+    ASSERT_NE(h, nullptr) << error;
+
+    host::Framebuffer& fb = h->framebuffer();
+    ASSERT_EQ(fb.width, 8);
+    ASSERT_EQ(fb.height, 6);
+    for (int i = 0; i < fb.width * fb.height; ++i)
+        fb.pels[i] = 0x010203 * (i + 1);
+    const host::Rect corner{0, 0, 1, 1};
+    h->present(&corner, 1);  // only one pel damaged: the whole frame must still come
+    h->setTitle("Remembered");
+    const uint32_t icon[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    h->setIcon(icon, 2, 2);
+    h->setPointer(host::PointerShape::Wait);  // the dummy driver has no pointer to look at afterwards
+    // No input can come yet: a look returns at once, and a wait ends at its limit.
+    InputEvent ev;
+    EXPECT_FALSE(h->nextEvent(ev, 0));
+    const int64_t before = h->nowMs();
+    EXPECT_FALSE(h->nextEvent(ev, 30));
+    EXPECT_GE(h->nowMs() - before, 30);
+    release.set_value();
+
+    ASSERT_TRUE(h->waitOpen(error)) << error;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Remembered");
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, 8);
+    ASSERT_EQ(s->h, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF, fb.pels[y * 8 + x])
+                << x << "," << y;
+    h.reset();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(SdlHostStartDeathTest, AWindowThatCannotOpenEndsTheProgramWhenItIsNeeded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string name = DisplayWithNoServer();
+    auto run = [&name] {
+        setenv("DISPLAY", name.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        host::SdlOptions o;
+        o.openFailed = [](const std::string& why) { std::fprintf(stderr, "reported: %s\n", why.c_str()); };
+        std::string error;
+        std::unique_ptr<host::SdlWindowHost> h = host::StartSdlHost(o, error);
+        if (!h) std::_Exit(3);
+        // Calls that need no window go on; the wait for input is where the failure shows.
+        h->setTitle("Never shown");
+        h->framebuffer().pels[0] = 0xFFFFFF;
+        InputEvent ev;
+        h->nextEvent(ev, -1);
+        std::_Exit(4);  // not reached when the failure ends the process
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "reported: cannot open the display " + name);
 }
 
 TEST(SdlHost, NoDisplayGivesNullAndOneLineError)

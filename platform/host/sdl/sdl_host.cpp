@@ -1,11 +1,11 @@
 // The SDL host: the desktop framebuffer in one real window scaled by a whole factor, drawn on
 // the X server where it can and into SDL's window surface (no renderer) elsewhere, with input,
-// cursors, a beep and the machine's clock.
+// cursors, a beep and the machine's clock. SDL is loaded and the window opened on a second
+// thread while the program starts (see SdlHostStart).
 #include "platform/host/sdl/sdl_host.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,13 +14,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/host/sdl/sdl_api.h"
 #include "platform/host/sdl/sdl_input.h"
 #include "platform/host/sdl/sdl_x11.h"
 
@@ -33,12 +37,31 @@ using sdl::Placement;
 // The longest tone a beep plays, in milliseconds, so that a careless caller cannot queue minutes.
 constexpr int kMaxBeepMs = 2000;
 
-class SdlHost final : public Host {
+int64_t MonotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The window itself. SDL's functions are reached through the table it derives from (their
+// names are its members). The constructor sets up what needs no SDL (the framebuffer and the
+// clocks); openWindow does the rest, on whichever thread is given the job.
+class SdlHost final : public Host, private sdl::SdlApi {
 public:
-    explicit SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}) {}
+    explicit SdlHost(const SdlOptions& o);
     ~SdlHost() override;
 
-    bool open(std::string& error);
+    // Loads SDL, starts its video and opens and shows the window. On failure it leaves nothing
+    // open (no window, SDL shut down) and sets error (one line).
+    bool openWindow(std::string& error);
+    // Frees what SDL keeps for the calling thread (its error text), on a thread SDL did not
+    // make and that is about to end.
+    static void endThread() {
+        if (sdl::SdlLoaded()) SDL_TLSCleanup();
+    }
+    // Called on the program's thread once it owns the opened window: the framebuffer, drawn
+    // meanwhile, goes to the window in full.
+    void takeOver() { redrawAll(); }
 
     Framebuffer& framebuffer() override { return fb_; }
     bool shareDesktop(uint32_t* bottomRow) override {
@@ -47,7 +70,8 @@ public:
     }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
-    int64_t nowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
+    // Milliseconds since the host was made, from the machine's monotonic clock.
+    int64_t nowMs() override { return MonotonicMs() - startMs_; }
     WallTime wallClock() override;
     void beep(int frequencyHz, int durationMs) override;
     void setTitle(const std::string& title) override;
@@ -104,6 +128,9 @@ private:
     int64_t clockOffsetNs_ = 0;
     // Whether the memory freed during start-up was given back (done at the first idle wait).
     bool trimmed_ = false;
+    // Whether SDL's video was started (and so is shut down with the host).
+    bool started_ = false;
+    int64_t startMs_ = 0;
 };
 
 // SDL turns SIGINT and SIGTERM into its quit event, so that the program ends through its
@@ -130,6 +157,7 @@ void GiveBackHangUp() {
 
 SdlHost::~SdlHost() {
     GiveBackHangUp();
+    if (!started_) return;
     closeAudioWhenDone(true);
     for (SDL_Cursor* c : cursors_)
         if (c) SDL_FreeCursor(c);
@@ -168,41 +196,7 @@ int64_t RealtimeNs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-bool SdlHost::open(std::string& error) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
-        error = "no display to open a window on (DISPLAY is not set)";
-        return false;
-    }
-    // Drawing straight into the window surface costs a fraction of what an accelerated
-    // (here: software GL) renderer does, in memory, threads and time per frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, options_.appName.c_str());
-    // SDL asks the session bus for an input method at start. Without a bus address the bus
-    // library would try to launch a bus of its own (a fork and an exec, milliseconds of the
-    // start-up); with no session named there is none to ask, so say so.
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    // Only a real display will do: without this SDL falls back to a driver that draws
-    // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
-    if (!driver || !*driver) {
-        std::string order;
-        if (display && *display) order = "x11";
-        if (wayland && *wayland) order += order.empty() ? "wayland" : ",wayland";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = "cannot open the display";
-        if (display && *display) error += std::string(" ") + display;
-        error += std::string(" (") + SDL_GetError() + ")";
-        return false;
-    }
-    TakeHangUp();
-
+SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs()) {
     const int w = std::max(1, options_.desktopWidth);
     const int h = std::max(1, options_.desktopHeight);
     pels_.assign(static_cast<size_t>(w) * h, 0);
@@ -210,38 +204,6 @@ bool SdlHost::open(std::string& error) {
     fb_.width = w;
     fb_.height = h;
     fb_.stride = w;
-
-    window_ = SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
-        return false;
-    }
-    int scale = options_.scale;
-    if (scale <= 0) {
-        // The largest whole factor whose window, with its frame, fits the usable display.
-        SDL_Rect usable{0, 0, w, h};
-        const int screen = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        if (SDL_GetDisplayUsableBounds(screen, &usable) != 0) SDL_GetDisplayBounds(screen, &usable);
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-        scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
-    }
-    SDL_SetWindowSize(window_, w * scale, h * scale);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
-    SDL_ShowWindow(window_);
-    // The first frame, drawn on the X server where it can (see startDrawing).
-    if (!startDrawing(error)) return false;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
-        xdisplay_ = info.info.x11.display;
-        xfd_ = sdl::X11ConnectionFd(info.info.x11.display);
-    }
-#endif
 
     if (options_.atGiven && options_.atYear != 0) {
         // The clock starts at the given local date and time and runs on from there.
@@ -266,6 +228,81 @@ bool SdlHost::open(std::string& error) {
             now % 1000000000;
         clockOffsetNs_ = static_cast<int64_t>(options_.atSeconds) * 1000000000 - sinceMidnightNs;
     }
+}
+
+bool SdlHost::openWindow(std::string& error) {
+    if (!sdl::LoadSdl(error)) return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // Drawing straight into the window surface costs a fraction of what an accelerated
+    // (here: software GL) renderer does, in memory, threads and time per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, options_.appName.c_str());
+    // Only a real display will do: without this SDL falls back to a driver that draws
+    // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
+    if (!driver || !*driver) {
+        std::string order;
+        if (display && *display) order = "x11";
+        if (wayland && *wayland) order += order.empty() ? "wayland" : ",wayland";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = "cannot open the display";
+        if (display && *display) error += std::string(" ") + display;
+        error += std::string(" (") + SDL_GetError() + ")";
+        return false;
+    }
+    started_ = true;
+    TakeHangUp();
+
+    const int w = fb_.width, h = fb_.height;
+    window_ = SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        started_ = false;
+        return false;
+    }
+    int scale = options_.scale;
+    if (scale <= 0) {
+        // The largest whole factor whose window, with its frame, fits the usable display.
+        SDL_Rect usable{0, 0, w, h};
+        const int screen = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayUsableBounds(screen, &usable) != 0) SDL_GetDisplayBounds(screen, &usable);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
+    }
+    SDL_SetWindowSize(window_, w * scale, h * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
+    SDL_ShowWindow(window_);
+    // Where the frames go: the X server where it can (see startDrawing); the first one is
+    // drawn when the window is taken over.
+    if (!startDrawing(error)) {
+        // A window that cannot be drawn into is taken down again, not left on the screen.
+        x11_.reset();
+        if (shadow_) SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+        started_ = false;
+        return false;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+        xdisplay_ = info.info.x11.display;
+        xfd_ = sdl::X11ConnectionFd(info.info.x11.display);
+    }
+#endif
     return true;
 }
 
@@ -281,7 +318,6 @@ bool SdlHost::startDrawing(std::string& error) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    redrawAll();
     return true;
 }
 
@@ -624,11 +660,199 @@ void SdlHost::setPointer(PointerShape shape) {
     pointer_ = shape;
 }
 
+// Opens the window on a second thread while the program starts, and hands it to the
+// program's thread at the first call that needs it.
+//
+// SDL is used by one thread at a time: the opening thread until it reports, then only the
+// program's thread, which takes the window over after joining it (so everything the opening
+// thread did is visible to it). SDL asks that events be pumped on the thread that started
+// video; on X11 and Wayland, the drivers used here, nothing is bound to that thread (SDL makes
+// the X library thread-safe before it connects, and neither driver keeps per-thread state),
+// so the hand-over is sound there; SDL's error text is per thread and is taken on the opening
+// thread. Starting the X input method, SDL switches the process's locale to the user's for
+// a moment: the program's thread keeps its own copy of the locale until the hand-over, so
+// that its number formatting and parsing never see the switch.
+class SdlHostStart final : public SdlWindowHost {
+public:
+    explicit SdlHostStart(const SdlOptions& o) : options_(o), window_(std::make_unique<SdlHost>(o)) {
+        ownLocale_ = duplocale(LC_GLOBAL_LOCALE);
+        if (ownLocale_) previousLocale_ = uselocale(ownLocale_);
+        opener_ = std::thread([this] { open(); });
+    }
+    ~SdlHostStart() override {
+        if (opener_.joinable()) opener_.join();
+        giveBackLocale();
+        window_.reset();
+    }
+
+    bool waitOpen(std::string& error) override {
+        ready(-1);
+        if (failed_) {
+            error = error_;
+            return false;
+        }
+        return take(0);
+    }
+    bool opened(std::string& error) override {
+        ready(-1);
+        if (failed_) error = error_;
+        return !failed_;
+    }
+
+    Framebuffer& framebuffer() override { return window_->framebuffer(); }
+    // The opening thread reads only the framebuffer's size, which sharing leaves as it is.
+    bool shareDesktop(uint32_t* bottomRow) override { return window_->shareDesktop(bottomRow); }
+    void present(const Rect* rects, int count) override {
+        // Before the window is there the frame stays in the framebuffer: the whole of it is
+        // drawn when the window is taken over.
+        if (take(0)) window_->present(rects, count);
+    }
+    bool nextEvent(InputEvent& ev, int64_t timeoutMs) override {
+        if (!taken_) {
+            // No input can come before the window exists; a wait for input waits for it.
+            const int64_t start = nowMs();
+            if (!take(timeoutMs)) return false;
+            if (timeoutMs > 0) timeoutMs = std::max<int64_t>(0, timeoutMs - (nowMs() - start));
+        }
+        return window_->nextEvent(ev, timeoutMs);
+    }
+    int64_t nowMs() override { return window_->nowMs(); }
+    WallTime wallClock() override { return window_->wallClock(); }
+    void beep(int frequencyHz, int durationMs) override {
+        if (take(-1)) window_->beep(frequencyHz, durationMs);
+    }
+    void setTitle(const std::string& title) override {
+        if (take(0)) {
+            window_->setTitle(title);
+            return;
+        }
+        title_ = title;
+        titleSet_ = true;
+    }
+    void setIcon(const uint32_t* argb, int width, int height) override {
+        if (take(0)) {
+            window_->setIcon(argb, width, height);
+            return;
+        }
+        if (!argb || width <= 0 || height <= 0) return;
+        icon_.assign(argb, argb + static_cast<size_t>(width) * height);
+        iconWidth_ = width;
+        iconHeight_ = height;
+    }
+    void setPointer(PointerShape shape) override {
+        if (take(0)) {
+            window_->setPointer(shape);
+            return;
+        }
+        pointer_ = shape;
+        pointerSet_ = true;
+    }
+
+private:
+    // The opening thread's work.
+    void open() {
+        if (options_.beforeOpen) options_.beforeOpen();
+        std::string error;
+        const bool ok = window_->openWindow(error);
+        SdlHost::endThread();
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed_ = !ok;
+        error_ = error;
+        done_ = true;
+        doneChanged_.notify_all();
+    }
+    // Waits up to timeoutMs (-1: no limit, 0: only looks) for the opening thread to finish;
+    // true when it has.
+    bool ready(int64_t timeoutMs) {
+        if (joined_) return true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (timeoutMs < 0)
+            doneChanged_.wait(lock, [this] { return done_; });
+        else if (timeoutMs > 0)
+            doneChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; });
+        if (!done_) return false;
+        lock.unlock();
+        opener_.join();
+        joined_ = true;
+        giveBackLocale();
+        return true;
+    }
+    // True when the window is the program's thread's to use, taking it over the first time;
+    // false when it is not open yet after timeoutMs. A window that could not be opened ends
+    // the program here.
+    bool take(int64_t timeoutMs) {
+        if (taken_) return true;
+        if (!ready(timeoutMs)) return false;
+        if (failed_) {
+            if (options_.openFailed)
+                options_.openFailed(error_);
+            else
+                std::fprintf(stderr, "%s\n", error_.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        taken_ = true;
+        if (titleSet_) window_->setTitle(title_);
+        if (!icon_.empty()) window_->setIcon(icon_.data(), iconWidth_, iconHeight_);
+        if (pointerSet_) window_->setPointer(pointer_);
+        title_.clear();
+        icon_.clear();
+        icon_.shrink_to_fit();
+        window_->takeOver();
+        return true;
+    }
+    void giveBackLocale() {
+        if (!ownLocale_) return;
+        uselocale(previousLocale_);
+        freelocale(ownLocale_);
+        ownLocale_ = nullptr;
+    }
+
+    SdlOptions options_;
+    std::unique_ptr<SdlHost> window_;
+    std::thread opener_;
+    // What the opening thread reports, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    bool failed_ = false;
+    std::string error_;
+    // The program's thread only.
+    bool joined_ = false;
+    bool taken_ = false;
+    locale_t ownLocale_ = nullptr;
+    locale_t previousLocale_ = nullptr;
+    // Calls made before the window was there, made again when it is taken over.
+    std::string title_;
+    bool titleSet_ = false;
+    std::vector<uint32_t> icon_;
+    int iconWidth_ = 0, iconHeight_ = 0;
+    PointerShape pointer_ = PointerShape::Arrow;
+    bool pointerSet_ = false;
+};
+
 }  // namespace
 
+std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
+    // SDL asks the session bus for an input method at start. Without a bus address the bus
+    // library would try to launch a bus of its own (a fork and an exec, milliseconds of the
+    // start-up); with no session named there is none to ask, so say so. This is done here,
+    // before the second thread exists, since changing the environment is not safe while
+    // another thread may read it.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    return std::make_unique<SdlHostStart>(options);
+}
+
 std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
-    auto h = std::make_unique<SdlHost>(options);
-    if (!h->open(error)) return nullptr;
+    std::unique_ptr<SdlWindowHost> h = StartSdlHost(options, error);
+    if (!h || !h->waitOpen(error)) return nullptr;
     return h;
 }
 

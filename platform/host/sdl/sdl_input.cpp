@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/host/sdl/sdl_api.h"
 #include "platform/pm.h"
 
 namespace host::sdl {
@@ -30,6 +31,12 @@ constexpr uint16_t kCp437High[128] = {
 };
 
 unsigned LowerAscii(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// The modifier keys held now. Before the library is loaded there is no keyboard to ask, and
+// so none is held.
+Uint16 HeldModifiers() {
+    return SdlApi::SDL_GetModState ? static_cast<Uint16>(SdlApi::SDL_GetModState()) : Uint16{0};
+}
 
 }  // namespace
 
@@ -178,7 +185,7 @@ void InputTranslator::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& o
 }
 
 void InputTranslator::text(const char* utf8, std::vector<InputEvent>& out) {
-    const unsigned mods = ModsFromSdl(SDL_GetModState());
+    const unsigned mods = ModsFromSdl(HeldModifiers());
     std::vector<unsigned> chars = Cp437FromUtf8(utf8);
     size_t first = 0;
     if (charFromKey_ && chars.size() == 1 && LowerAscii(chars[0]) == LowerAscii(charFromKey_))
@@ -238,7 +245,7 @@ void InputTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out
         }
         default: return;
     }
-    ev.mods = ModsFromSdl(SDL_GetModState());
+    ev.mods = ModsFromSdl(HeldModifiers());
     out.push_back(ev);
 }
 
