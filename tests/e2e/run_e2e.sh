@@ -293,10 +293,10 @@ case "$case_name" in
     ;;
 
   nosdl)
-    # Only a window loads the display library: the loader's record of the files it opens
-    # shows it for a windowed start (which also proves the record is read right) and for
-    # none of the runs that need no window.
-    sdl_opened() { grep -c 'file=libSDL2' "$1"; }
+    # Only a window loads the display libraries (SDL and the X libraries): the loader's record
+    # of the files it opens shows them for a windowed start (which also proves the record is
+    # read right) and for none of the runs that need no window.
+    sdl_opened() { grep -cE 'file=(libSDL2|libX11|libXrender)' "$1"; }
     (cd "$work" && LD_DEBUG=files "$veltrax" --version) >/dev/null 2>"$work/ld.version"
     (cd "$work" && LD_DEBUG=files "$veltrax" --help) >/dev/null 2>"$work/ld.help"
     (cd "$work" && LD_DEBUG=files "$veltrax" --check=VELTRAX.REF) >/dev/null 2>"$work/ld.check"
