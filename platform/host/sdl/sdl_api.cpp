@@ -36,9 +36,10 @@ bool FillTable(void* library, std::string& missing) {
 }
 
 void Load() {
-    // Bound at once (RTLD_NOW), so that a library too old for one of its own needs fails here
-    // and not at some later call; kept local, so that its names cannot stand in for others'.
-    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound at their first call, as they were when the executable linked the
+    // library: binding all fifty libraries' functions at once would cost the window's opening
+    // a few milliseconds more. Kept local, so that its names cannot stand in for others'.
+    void* library = dlopen(kSdlLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
         gError = std::string("cannot load SDL: ") + (why ? why : kSdlLibrary);

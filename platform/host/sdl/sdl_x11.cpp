@@ -42,8 +42,8 @@ XFunctions X;
 // (X then stays empty). Only the thread that opens the window calls it, before any presenter.
 bool LoadX() {
     static const bool loaded = [] {
-        void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* xrender = dlopen("libXrender.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        void* xrender = dlopen("libXrender.so.1", RTLD_LAZY | RTLD_LOCAL);
         if (!xlib || !xrender) return false;
         XFunctions found;
         bool all = true;
