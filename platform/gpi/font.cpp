@@ -2,6 +2,7 @@
 // fontconfig), rendered monochrome at a small system-font size, with a glyph cache per byte.
 #include "platform/gpi/font.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <sys/stat.h>
 
 namespace gpi {
@@ -50,28 +52,66 @@ bool FileExists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Asks fontconfig for the packaged sans font; empty when it has none.
+// The fontconfig functions the search below calls. The library is opened only for that search,
+// which is made only where the packaged file is missing, so that every other start neither
+// loads it nor pays for it.
+struct Fontconfig {
+    decltype(&::FcInit) Init = nullptr;
+    decltype(&::FcNameParse) NameParse = nullptr;
+    decltype(&::FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&::FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&::FcFontMatch) FontMatch = nullptr;
+    decltype(&::FcPatternGetString) PatternGetString = nullptr;
+    decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
+    decltype(&::FcFini) Fini = nullptr;
+};
+
+// Fills fc from the opened library; false when one of the functions is missing.
+bool FindFunctions(void* library, Fontconfig& fc) {
+    bool all = true;
+    auto find = [&](auto& pointer, const char* name) {
+        void* f = dlsym(library, name);
+        if (!f) all = false;
+        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(f);
+    };
+    find(fc.Init, "FcInit");
+    find(fc.NameParse, "FcNameParse");
+    find(fc.ConfigSubstitute, "FcConfigSubstitute");
+    find(fc.DefaultSubstitute, "FcDefaultSubstitute");
+    find(fc.FontMatch, "FcFontMatch");
+    find(fc.PatternGetString, "FcPatternGetString");
+    find(fc.PatternDestroy, "FcPatternDestroy");
+    find(fc.Fini, "FcFini");
+    return all;
+}
+
+// Asks fontconfig for the packaged sans font; empty when it has none (or there is no fontconfig).
 std::string FindFontFile() {
     std::string result;
-    if (!FcInit()) return result;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
-    if (!pattern) return result;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &res);
-    if (match) {
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans")
-            result = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+    void* library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return result;
+    Fontconfig fc;
+    if (FindFunctions(library, fc) && fc.Init()) {
+        if (FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"))) {
+            fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            fc.DefaultSubstitute(pattern);
+            FcResult res = FcResultNoMatch;
+            if (FcPattern* match = fc.FontMatch(nullptr, pattern, &res)) {
+                FcChar8* family = nullptr;
+                FcChar8* file = nullptr;
+                if (fc.PatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                    fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                    std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans")
+                    result = reinterpret_cast<const char*>(file);
+                fc.PatternDestroy(match);
+            }
+            fc.PatternDestroy(pattern);
+        }
+        // Nothing else in the process uses fontconfig: its caches and the library go once the
+        // file is known.
+        fc.Fini();
     }
-    FcPatternDestroy(pattern);
-    // Nothing else in the process uses fontconfig: its caches go once the file is known.
-    FcFini();
+    dlclose(library);
     return result;
 }
 

@@ -37,8 +37,9 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 [ "$(field Maintainer)" = "Veltrax developers <veltrax@veltrax.invalid>" ] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
 # The packages of the shared libraries the program links (from dpkg-shlibdeps, with versions),
-# and the time-zone data and the font that it reads.
-for dep in tzdata fonts-dejavu-core libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libfreetype6 libfontconfig1; do
+# SDL, which it loads to open a window, and the time-zone data and the font that it reads.
+# Fontconfig is no dependency: it is asked only where the packaged font file is missing.
+for dep in tzdata fonts-dejavu-core libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libfreetype6; do
   printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$dep\( (>= [^)]*)\)\?$" ||
     fail "Depends lacks $dep: $depends"
 done
