@@ -315,6 +315,28 @@ case "$case_name" in
     [ "$(sdl_opened "$work/ld.window")" -gt 0 ] || fail "a windowed start did not load the display library"
     ;;
 
+  composecache)
+    # A windowed start offers the X library a folder of the user's own for its parsed compose
+    # table, under the user's cache folder, unless the user named one.
+    mkdir -p "$work/home" "$work/cache"
+    (cd "$work" && HOME="$work/home" XDG_CACHE_HOME="$work/cache" XCOMPOSECACHE="$work/named" \
+      exec "$veltrax" --scale=1 --desktop=${desk_w}x${desk_h}) >/dev/null 2>&1 &
+    named_pid=$!
+    export HOME="$work/home"
+    unset XDG_CACHE_HOME XCOMPOSECACHE
+    start_app /C:Lon
+    wait_for_map
+    folder="$work/home/.cache/veltrax/compose"
+    [ -d "$folder" ] || fail "no compose cache folder at $folder"
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "the compose cache folder is open to others: $(stat -c %a "$folder")"
+    [ -z "$(ls -A "$work/cache")" ] || fail "a folder was made though the user named one: $(ls -A "$work/cache")"
+    # The X library writes its copy for a user other than root.
+    if [ "$(id -u)" -ne 0 ]; then
+      poll 10 cached '[ -n "$(ls -A "$folder")" ]' || fail "the X library kept no compose table in $folder"
+    fi
+    kill "$named_pid" 2>/dev/null || true
+    ;;
+
   clock)
     start_app /C:Lon
     wait_for_map

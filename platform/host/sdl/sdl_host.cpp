@@ -4,7 +4,9 @@
 // thread while the program starts (see SdlHostStart).
 #include "platform/host/sdl/sdl_host.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <locale.h>
 #include <malloc.h>
 #include <poll.h>
@@ -831,6 +833,39 @@ private:
     bool pointerSet_ = false;
 };
 
+// Makes folder path (and its parents) for this user alone where missing; true when it is then
+// a folder of this user's that nobody else may write.
+bool OwnFolder(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
+// every start, most of the time SDL takes to start on X. The X library keeps a parsed copy
+// for a user who names a folder for it, and checks the copy against the table before using
+// it: offer it one in the user's cache folder, unless the user named one already.
+void OfferComposeCache(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
+    if (std::getenv("XCOMPOSECACHE")) return;
+    std::string base;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cache && cache[0] == '/')
+        base = cache;
+    else if (home && home[0] == '/')
+        base = std::string(home) + "/.cache";
+    else
+        return;
+    const std::string folder = base + "/" + name + "/compose";
+    if (OwnFolder(folder)) setenv("XCOMPOSECACHE", folder.c_str(), 0);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::string& error) {
@@ -847,6 +882,7 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // before the second thread exists, since changing the environment is not safe while
     // another thread may read it.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    OfferComposeCache(options.cacheName);
     return std::make_unique<SdlHostStart>(options);
 }
 
