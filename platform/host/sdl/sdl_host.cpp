@@ -883,6 +883,13 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // another thread may read it.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     OfferComposeCache(options.cacheName);
+    // The library and its fifty dependencies are mapped here, before the second thread runs:
+    // every mapping and protection change of a process with two running threads stops the
+    // other thread's processor to flush its address cache, and on a virtual machine that
+    // made the loading cost more than the program's whole start-up. A failure is kept and
+    // reported where the opening thread asks again.
+    std::string loadError;
+    sdl::LoadSdl(loadError);
     return std::make_unique<SdlHostStart>(options);
 }
 
