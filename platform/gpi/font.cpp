@@ -3,6 +3,7 @@
 #include "platform/gpi/font.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -115,11 +116,55 @@ std::string FindFontFile() {
     return result;
 }
 
+// The FreeType functions the font calls, from the library opened for the font's lifetime in
+// the process: once every glyph the font can show is rendered (see Settle), the library, its
+// working memory and the mapped font file all go.
+struct FreeType {
+    decltype(&::FT_Init_FreeType) Init = nullptr;
+    decltype(&::FT_Done_FreeType) Done = nullptr;
+    decltype(&::FT_New_Face) NewFace = nullptr;
+    decltype(&::FT_Done_Face) DoneFace = nullptr;
+    decltype(&::FT_Set_Pixel_Sizes) SetPixelSizes = nullptr;
+    decltype(&::FT_Get_Char_Index) GetCharIndex = nullptr;
+    decltype(&::FT_Load_Glyph) LoadGlyph = nullptr;
+    decltype(&::FT_Render_Glyph) RenderGlyph = nullptr;
+};
+
+// Opens FreeType and fills ft; nullptr (and ft untouched) when the library or a function is
+// missing.
+void* OpenFreeType(FreeType& ft) {
+    void* library = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return nullptr;
+    FreeType found;
+    bool all = true;
+    auto find = [&](auto& pointer, const char* name) {
+        void* f = dlsym(library, name);
+        if (!f) all = false;
+        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(f);
+    };
+    find(found.Init, "FT_Init_FreeType");
+    find(found.Done, "FT_Done_FreeType");
+    find(found.NewFace, "FT_New_Face");
+    find(found.DoneFace, "FT_Done_Face");
+    find(found.SetPixelSizes, "FT_Set_Pixel_Sizes");
+    find(found.GetCharIndex, "FT_Get_Char_Index");
+    find(found.LoadGlyph, "FT_Load_Glyph");
+    find(found.RenderGlyph, "FT_Render_Glyph");
+    if (!all) {
+        dlclose(library);
+        return nullptr;
+    }
+    ft = found;
+    return library;
+}
+
 class Font {
 public:
     Font() {
         metrics_ = {15, 12, 3, 7, 14};  // used as they stand when no font can be loaded
-        if (FT_Init_FreeType(&library_) != 0) {
+        module_ = OpenFreeType(ft_);
+        if (!module_) return;
+        if (ft_.Init(&library_) != 0) {
             library_ = nullptr;
             return;
         }
@@ -127,15 +172,16 @@ public:
         // its whole configuration and font cache, most of a start-up's time, for the same file.
         std::string path = kPackagedPath;
         if (!FileExists(path)) path = FindFontFile();
-        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+        if (ft_.NewFace(library_, path.c_str(), 0, &face_) != 0) {
             face_ = nullptr;
             return;
         }
-        if (FT_Set_Pixel_Sizes(face_, 0, kPixelSize) != 0) {
-            FT_Done_Face(face_);
+        if (ft_.SetPixelSizes(face_, 0, kPixelSize) != 0) {
+            ft_.DoneFace(face_);
             face_ = nullptr;
             return;
         }
+        loaded_ = true;
         const FT_Size_Metrics& m = face_->size->metrics;
         metrics_.ascent = static_cast<int>((m.ascender + 63) >> 6);
         metrics_.descent = static_cast<int>((-m.descender + 63) >> 6);
@@ -146,15 +192,20 @@ public:
         metrics_.averageWidth = (sum + 13) / 26;
         metrics_.maxWidth = widest;
     }
-    ~Font() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
+    ~Font() { release(); }
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     const FontMetrics& metrics() const { return metrics_; }
-    bool loaded() const { return face_ != nullptr; }
+    bool loaded() const { return loaded_; }
+
+    // Renders every glyph not rendered yet, then lets FreeType and the font file go: text in
+    // code page 437 can ask for no other glyph.
+    void settle() {
+        if (!module_) return;
+        for (int ch = 0; ch < 256; ++ch) glyph(static_cast<uint8_t>(ch));
+        release();
+    }
 
     const Glyph& glyph(uint8_t ch) {
         if (!cached_[ch]) {
@@ -173,11 +224,11 @@ private:
             g.advance = metrics_.averageWidth;
             return;
         }
-        const FT_UInt index = FT_Get_Char_Index(face_, cp);
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
+        const FT_UInt index = ft_.GetCharIndex(face_, cp);
+        if (ft_.LoadGlyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
         FT_GlyphSlot slot = face_->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft_.RenderGlyph(slot, FT_RENDER_MODE_MONO) != 0) return;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
         g.left = slot->bitmap_left;
@@ -193,8 +244,20 @@ private:
         }
     }
 
+    void release() {
+        if (face_) ft_.DoneFace(face_);
+        if (library_) ft_.Done(library_);
+        if (module_) dlclose(module_);
+        face_ = nullptr;
+        library_ = nullptr;
+        module_ = nullptr;
+    }
+
+    void* module_ = nullptr;
+    FreeType ft_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
+    bool loaded_ = false;
     FontMetrics metrics_{};
     std::array<Glyph, 256> glyphs_{};
     std::array<bool, 256> cached_{};
@@ -238,6 +301,12 @@ uint32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
 const Glyph& GetGlyph(uint8_t ch) { return TheFont().glyph(ch); }
 
 bool FontLoaded() { return TheFont().loaded(); }
+
+void SettleFont() {
+    TheFont().settle();
+    // What FreeType held goes back to the system, not only to the heap.
+    malloc_trim(0);
+}
 
 int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
                  raster::Mix mix) {

@@ -33,4 +33,8 @@ int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text
 // True when a font file was found and loaded; otherwise text has widths but no ink.
 bool FontLoaded();
 
+// Renders every glyph not rendered yet and closes the font file and the font library, which
+// no glyph needs after that; for the end of start-up. Text draws the same before and after.
+void SettleFont();
+
 }  // namespace gpi::font

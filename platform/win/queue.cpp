@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/base/errors.h"
+#include "platform/gpi/font.h"
 #include "platform/win/internal.h"
 #include "platform/win/wm.h"
 
@@ -146,6 +147,13 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             HandleHostEvent(ev);
         } else {
             hostJustAsked = true;
+            // The first wait that nothing ended: start-up is over, and the font gets every
+            // glyph it can show rendered and lets its library and file go.
+            static bool fontSettled = false;
+            if (!fontSettled) {
+                gpi::font::SettleFont();
+                fontSettled = true;
+            }
         }
         if (stop && *stop) return false;
     }

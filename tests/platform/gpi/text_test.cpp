@@ -2,6 +2,8 @@
 // mix of text, and the Painter's primitives including the monochrome icon decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gpi/font.h"
@@ -81,6 +83,45 @@ TEST(Font, CodePage437BytesMapToTheirCharacters)
     const auto& accented = gpi::font::GetGlyph(0x81);
     EXPECT_FALSE(accented.bits.empty());
     EXPECT_GT(accented.top, plain.top);
+}
+
+// Whether the font library is mapped into this process.
+bool FreeTypeMapped()
+{
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return false;
+    char line[512];
+    bool found = false;
+    while (std::fgets(line, sizeof line, maps))
+        if (std::strstr(line, "libfreetype"))
+            found = true;
+    std::fclose(maps);
+    return found;
+}
+
+TEST_F(TextTest, SettlingTheFontKeepsEveryGlyphAndLetsTheLibraryGo)
+{
+    const char text[] = "Veltrax";
+    POINTL at{1, 10};
+    dev->surf.resize(40, 30, 0xFFFFFF);
+    ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
+    const std::string before = Picture(dev->surf);
+    ASSERT_TRUE(FreeTypeMapped());
+
+    gpi::font::SettleFont();
+    EXPECT_FALSE(FreeTypeMapped());
+    EXPECT_TRUE(gpi::font::FontLoaded());
+    // Glyphs first asked for after settling were rendered while the library was there.
+    for (int ch = 0x21; ch < 0x7F; ++ch) {
+        const auto& g = gpi::font::GetGlyph(static_cast<uint8_t>(ch));
+        EXPECT_NE(std::count(g.bits.begin(), g.bits.end(), 1), 0) << "no ink in " << char(ch);
+    }
+    EXPECT_FALSE(gpi::font::GetGlyph(0x82).bits.empty());  // e acute
+    // Text draws as it did.
+    dev->surf.resize(40, 30, 0xFFFFFF);
+    ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
+    EXPECT_EQ(Picture(dev->surf), before);
 }
 
 TEST_F(TextTest, TextSitsOnItsBaselineAndAdvancesThePosition)
