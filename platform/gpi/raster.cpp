@@ -123,6 +123,21 @@ void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_
     }
 }
 
+// Steps count pels of a horizontal or vertical line from index idx, step apart. The dotted
+// pattern (every other pel) goes straight from one drawn pel to the next, which keeps a long
+// dotted line to one store per drawn pel.
+template <Mix M>
+void WalkAxisT(uint32_t* base, int64_t idx, int64_t count, int64_t step, uint32_t v, uint16_t pattern, unsigned bit) {
+    if (pattern == kSolidPattern) {
+        for (int64_t c = 0; c < count; ++c) Put<M>(base[idx + c * step], v);
+    } else if (pattern == 0x5555 || pattern == 0xAAAA) {
+        for (int64_t c = ((pattern >> (bit & 15)) & 1) ? 0 : 1; c < count; c += 2) Put<M>(base[idx + c * step], v);
+    } else {
+        for (int64_t c = 0; c < count; ++c, ++bit)
+            if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx + c * step], v);
+    }
+}
+
 }  // namespace
 
 Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -196,11 +211,25 @@ struct Walk {
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
     int64_t i0 = 0, i1 = 0;
     uint64_t err = 0, k = 0;
-    const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
-                        Narrow(cm0) && Narrow(cm1);
-    if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
-               : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
-        return false;
+    if (std::min(a.x, b.x) >= t.x0 && std::max(a.x, b.x) < t.x1 && std::min(a.y, b.y) >= t.y0 &&
+        std::max(a.y, b.y) < t.y1) {
+        // A line inside the clip keeps all its pels, and the minor step at its first one needs no
+        // division: 2 i0 am + bias is below twice 2 aM for i0 of 0 or 1.
+        i0 = lo;
+        i1 = hi;
+        if (aM > 0) {
+            const uint64_t lim = 2 * static_cast<uint64_t>(aM);
+            const uint64_t num = 2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
+            k = num >= lim ? 1 : 0;
+            err = num - k * lim;
+        }
+    } else {
+        const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
+                            Narrow(cm0) && Narrow(cm1);
+        if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
+                   : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
+            return false;
+    }
     const int64_t major = M0 + sM * static_cast<int64_t>(i0);
     const int64_t minor = m0 + sm * static_cast<int64_t>(k);
     w.x = xMajor ? major : minor;
@@ -238,6 +267,16 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     uint32_t* base = s.pels.data();
     const uint64_t err = w.err, inc = w.inc, limit = w.lim;
     const unsigned bit = w.bit;
+    if (inc == 0) {  // horizontal or vertical: no minor steps
+        switch (mix) {
+            case Mix::Overpaint: WalkAxisT<Mix::Overpaint>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::Xor: WalkAxisT<Mix::Xor>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::Or: WalkAxisT<Mix::Or>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::And: WalkAxisT<Mix::And>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::LeaveAlone: break;
+        }
+        return stepped;
+    }
     switch (mix) {
         case Mix::Overpaint:
             WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);

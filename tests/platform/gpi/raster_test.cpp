@@ -130,6 +130,70 @@ TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds)
     EXPECT_EQ(Picture(s), "#.#.#.#.#.\n");
 }
 
+// Every line a table of ends, clips, patterns, phases, skipped ends and mixes gives, against
+// the pels worked out one at a time from the line's definition: lines inside the clip, on its
+// edges, one pel across them and far outside; horizontal and vertical ones both ways; and
+// patterns with a period of two and longer ones.
+TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
+{
+    constexpr int kW = 23, kH = 17;
+    const int clips[][4] = {{0, 0, kW, kH}, {3, 2, 19, 14}, {5, 5, 6, 16}};
+    const uint16_t patterns[] = {gpi::raster::kSolidPattern, 0x5555, 0xAAAA, 0x0F0F, 0x24FF};
+    const Mix mixes[] = {Mix::Overpaint, Mix::Xor, Mix::And};
+    std::vector<std::pair<Point64, Point64>> lines = {
+        {{3, 7}, {18, 7}},  {{18, 8}, {3, 8}},   {{5, 2}, {5, 13}},   {{6, 13}, {6, 2}},  {{2, 7}, {19, 7}},
+        {{5, 1}, {5, 14}},  {{0, 16}, {22, 16}}, {{22, 0}, {22, 16}}, {{3, 2}, {18, 13}}, {{18, 13}, {3, 2}},
+        {{4, 4}, {4, 4}},   {{-40, 9}, {60, 9}}, {{11, -50}, {11, 70}}, {{3, 3}, {9, 20}}, {{1, 15}, {21, 1}},
+    };
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 40; ++i)
+        lines.push_back({{next(kW + 6) - 3, next(kH + 6) - 3}, {next(kW + 6) - 3, next(kH + 6) - 3}});
+    for (const auto& [a, b] : lines)
+        for (const auto& c : clips)
+            for (const uint16_t pattern : patterns)
+                for (const Mix mix : mixes)
+                    for (int skips = 0; skips < 4; ++skips) {
+                        const uint64_t phase = static_cast<uint64_t>(next(32));
+                        const bool skipFirst = skips & 1, skipLast = skips & 2;
+                        SCOPED_TRACE(testing::Message() << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
+                                                        << ") clip " << c[0] << "," << c[1] << "," << c[2] << ","
+                                                        << c[3] << " pattern " << pattern << " phase " << phase
+                                                        << " skips " << skips << " mix " << static_cast<int>(mix));
+                        Surface s;
+                        s.resize(kW, kH, 0);
+                        for (size_t k = 0; k < s.pels.size(); ++k)
+                            s.pels[k] = 0x10101u * static_cast<uint32_t>(k % 200) + 0x3F0000u;
+                        std::vector<uint32_t> expected = s.pels;
+                        const uint32_t ink = 0x5A33C6;
+                        const uint64_t stepped = Line(MakeTarget(&s, c[0], c[1], c[2], c[3]), a, b, ink, mix, pattern,
+                                                      phase, skipFirst, skipLast);
+                        const int64_t dx = b.x - a.x, dy = b.y - a.y;
+                        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+                        const int64_t aM = std::llabs(xMajor ? dx : dy), am = std::llabs(xMajor ? dy : dx);
+                        const int sM = (xMajor ? dx : dy) < 0 ? -1 : 1, sm = (xMajor ? dy : dx) < 0 ? -1 : 1;
+                        const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? aM - 1 : aM;
+                        EXPECT_EQ(stepped, static_cast<uint64_t>(std::max<int64_t>(hi - lo + 1, 0)));
+                        for (int64_t i = lo; i <= hi; ++i) {
+                            if (!((pattern >> ((phase + static_cast<uint64_t>(i - lo)) & 15)) & 1))
+                                continue;
+                            const int64_t M = (xMajor ? a.x : a.y) + sM * i;
+                            const int64_t m = (xMajor ? a.y : a.x) + sm * (aM > 0 ? MinorAt(i, aM, am, sm) : 0);
+                            const int64_t x = xMajor ? M : m, y = xMajor ? m : M;
+                            if (x < c[0] || x >= c[2] || y < c[1] || y >= c[3])
+                                continue;
+                            uint32_t& p = expected[static_cast<size_t>(y * kW + x)];
+                            p = mix == Mix::Overpaint ? ink : mix == Mix::Xor ? p ^ ink : p & ink;
+                        }
+                        for (int y = 0; y < kH; ++y)
+                            for (int x = 0; x < kW; ++x)
+                                ASSERT_EQ(s.at(x, y), expected[static_cast<size_t>(y * kW + x)]) << x << "," << y;
+                    }
+}
+
 std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts)
 {
     return {std::vector<Point64>(pts)};
