@@ -14,6 +14,14 @@ Wm& W() {
     return wm;
 }
 
+namespace {
+// Never reset, so that no cache made before a reset of the window manager is taken as current.
+uint64_t treeGeneration = 1;
+}  // namespace
+
+uint64_t TreeGeneration() { return treeGeneration; }
+void TreeChanged() { ++treeGeneration; }
+
 void SetError(USHORT code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
 
 std::string ClassKey(PCSZ cls) {
@@ -186,6 +194,7 @@ void ResetState() {
     }
     wm.windows.clear();
     wm.graveyard.clear();
+    TreeChanged();
     wm.desktop = Window{};
     wm.object = Window{};
     wm.classes.clear();
