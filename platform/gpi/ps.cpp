@@ -184,6 +184,39 @@ constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band
 bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
 void FlushDeferred();
 
+// A list's items by band, for bands of band rows from y0 up to y1: band k's are the indices of
+// the items whose rows [yLow, yHigh] reach it, in the list's order. An item is looked at once
+// rather than once for every band.
+class BandIndex {
+public:
+    template <typename T>
+    void build(const std::vector<T>& list, int y0, int y1, int band) {
+        const size_t bands = static_cast<size_t>((y1 - y0 + band - 1) / band);
+        start_.assign(bands + 1, 0);
+        auto reach = [&](const T& g, size_t& b0, size_t& b1) {
+            if (g.yHigh < y0 || g.yLow >= y1) return false;
+            b0 = static_cast<size_t>((std::max<int64_t>(g.yLow, y0) - y0) / band);
+            b1 = static_cast<size_t>((std::min<int64_t>(g.yHigh, y1 - 1) - y0) / band);
+            return true;
+        };
+        size_t b0 = 0, b1 = 0;
+        for (const T& g : list)
+            if (reach(g, b0, b1))
+                for (size_t b = b0; b <= b1; ++b) ++start_[b + 1];
+        for (size_t b = 0; b < bands; ++b) start_[b + 1] += start_[b];
+        items_.resize(start_[bands]);
+        next_.assign(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (reach(list[i], b0, b1))
+                for (size_t b = b0; b <= b1; ++b) items_[next_[b]++] = static_cast<uint32_t>(i);
+    }
+    const uint32_t* begin(size_t band) const { return items_.data() + start_[band]; }
+    const uint32_t* end(size_t band) const { return items_.data() + start_[band + 1]; }
+
+private:
+    std::vector<uint32_t> start_, next_, items_;
+};
+
 void ClearDeferred() {
     deferredSegments.clear();
     deferredRecolors.clear();
@@ -252,7 +285,11 @@ void FlushDeferred() {
         const raster::Target& t = deferredDc.target;
         const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
         raster::BandRecolors& rc = bandRecolors;
-        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y)) {
+        static BandIndex segmentsByBand, drawsByBand;
+        segmentsByBand.build(deferredSegments, t.y0, t.y1, band);
+        drawsByBand.build(deferredDraws, t.y0, t.y1, band);
+        size_t bandNo = 0;
+        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y), ++bandNo) {
             const int yEnd = y + std::min(band, t.y1 - y);
             rc.begin(y, yEnd);
             const bool wide = t.x1 - t.x0 >= kFoldWidth;
@@ -272,8 +309,8 @@ void FlushDeferred() {
             raster::Target bt = t;
             bt.y0 = y;
             bt.y1 = yEnd;
-            for (const DeferredSegment& s : deferredSegments) {
-                if (s.yHigh < y || s.yLow >= yEnd) continue;
+            for (const uint32_t* i = segmentsByBand.begin(bandNo); i != segmentsByBand.end(bandNo); ++i) {
+                const DeferredSegment& s = deferredSegments[*i];
                 if (fold)
                     raster::LineRecolored(bt, s.a, s.b, s.rgb, s.pattern, s.phase, s.skipFirst, s.skipLast, rc);
                 else
@@ -288,8 +325,8 @@ void FlushDeferred() {
                                         c.parity);
                 }
             }
-            for (const DeferredDraw& g : deferredDraws) {
-                if (g.yHigh < y || g.yLow >= yEnd) continue;
+            for (const uint32_t* i = drawsByBand.begin(bandNo); i != drawsByBand.end(bandNo); ++i) {
+                const DeferredDraw& g = deferredDraws[*i];
                 if (g.box)
                     raster::FillRect(bt, g.a.x, g.a.y, g.b.x, g.b.y, g.rgb, g.mix);
                 else

@@ -51,8 +51,9 @@ template <typename T>
     i1 = std::min<T>(i1, hi);
     if (i0 > i1) return false;
     k = 0;
-    err = 0;
-    if (aM > 0) {
+    // A line without minor steps needs no division: 2 i0 am + bias is bias, below 2 aM.
+    err = aM > 0 ? static_cast<uint64_t>(bias) : 0;
+    if (aM > 0 && am > 0) {
         const T lim = 2 * T(aM);
         const T num = 2 * i0 * am + bias;
         k = static_cast<uint64_t>(num / lim);
