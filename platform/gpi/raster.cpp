@@ -526,7 +526,10 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
             const int64_t ddx = q.x - p.x;
             e.q = FloorDiv<int64_t>(ddx, e.dy);
             e.r = ddx - e.q * e.dy;
-            if (Narrow(ys - p.y) && Narrow(ddx)) {
+            if (ys == p.y) {  // the edge starts inside: its first crossing is its first point
+                e.x = p.x;
+                e.rem = 0;
+            } else if (Narrow(ys - p.y) && Narrow(ddx)) {
                 const int64_t num = (ys - p.y) * ddx;
                 const int64_t fl = FloorDiv<int64_t>(num, e.dy);
                 e.x = p.x + fl;
@@ -549,27 +552,31 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
     Surface& s = *t.surface;
     while (next < edges_.size() || !active_.empty()) {
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
-        while (next < edges_.size() && edges_[next].yStart == y) active_.push_back(&edges_[next++]);
-        crossings_.clear();
-        for (Edge* e : active_) crossings_.push_back({e->x + (e->rem > 0 ? 1 : 0), e->dir});
-        // Crossings of one scanline are nearly sorted from the last one: insertion sort.
-        for (size_t i = 1; i < crossings_.size(); ++i) {
-            Crossing c = crossings_[i];
+        while (next < edges_.size() && edges_[next].yStart == y) {
+            Edge* e = &edges_[next++];
+            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            active_.push_back(e);
+        }
+        // The active edges stay in the order of their crossings, which changes little from one
+        // scanline to the next: insertion sort. Crossings at the same place may come in either
+        // order, since nothing lies between them.
+        for (size_t i = 1; i < active_.size(); ++i) {
+            Edge* e = active_[i];
             size_t j = i;
-            while (j > 0 && crossings_[j - 1].x > c.x) {
-                crossings_[j] = crossings_[j - 1];
+            while (j > 0 && active_[j - 1]->cross > e->cross) {
+                active_[j] = active_[j - 1];
                 --j;
             }
-            crossings_[j] = c;
+            active_[j] = e;
         }
         uint32_t* row = s.row(static_cast<int>(y));
         int count = 0;
-        for (size_t i = 0; i + 1 < crossings_.size(); ++i) {
-            count += winding ? crossings_[i].dir : 1;
+        for (size_t i = 0; i + 1 < active_.size(); ++i) {
+            count += winding ? active_[i]->dir : 1;
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside) continue;
-            const int64_t xa = std::max<int64_t>(crossings_[i].x, t.x0);
-            const int64_t xb = std::min<int64_t>(crossings_[i + 1].x, t.x1);
+            const int64_t xa = std::max<int64_t>(active_[i]->cross, t.x0);
+            const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
             if (xa >= xb) continue;
             if (under)
                 under->addSpan(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
@@ -589,6 +596,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 e->rem -= e->dy;
                 ++e->x;
             }
+            e->cross = e->x + (e->rem > 0 ? 1 : 0);
             active_[keep++] = e;
         }
         active_.resize(keep);

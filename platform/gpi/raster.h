@@ -176,15 +176,11 @@ private:
         int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
         int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
         int64_t q, r, dy;      // per-scanline step: q whole pels plus r / dy
+        int64_t cross;         // the first pel centre at or right of the crossing
         int dir;               // +1 upwards, -1 downwards
     };
-    struct Crossing {
-        int64_t x;
-        int dir;
-    };
     std::vector<Edge> edges_;
-    std::vector<Edge*> active_;
-    std::vector<Crossing> crossings_;
+    std::vector<Edge*> active_;  // in the order of their crossings
 };
 
 }  // namespace gpi::raster

@@ -242,6 +242,56 @@ TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen)
     }
 }
 
+// Figures of many edges that cross one another (so that the order of the crossings changes
+// from scanline to scanline), several figures at once, reaching off the clip, in both rules:
+// every pel against its centre tested on its own, the crossings at or left of it counted.
+TEST(RasterFill, EveryPelMatchesItsCentreTestedOnItsOwn)
+{
+    constexpr int kW = 31, kH = 23;
+    uint32_t seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::vector<Point64>> figures(1 + next(3));
+        for (auto& f : figures) {
+            const int n = 3 + static_cast<int>(next(12));
+            for (int i = 0; i < n; ++i)
+                f.push_back({next(kW + 10) - 5, next(kH + 10) - 5});
+        }
+        for (bool winding : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << (winding ? " nonzero" : " even-odd"));
+            Surface s;
+            s.resize(kW, kH, kPaper);
+            gpi::raster::PolygonFiller f;
+            f.fill(MakeTarget(&s, 2, 1, kW - 3, kH - 2), figures, winding, kInk, Mix::Overpaint);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    int count = 0;
+                    for (const auto& fig : figures)
+                        for (size_t i = 0; i < fig.size(); ++i) {
+                            Point64 p = fig[i], q = fig[(i + 1) % fig.size()];
+                            int dir = 1;
+                            if (p.y > q.y) {
+                                std::swap(p, q);
+                                dir = -1;
+                            }
+                            // The edge crosses scanline y when p.y <= y < q.y, at or left of x
+                            // when p.x + (y - p.y) (q.x - p.x) / (q.y - p.y) <= x.
+                            if (y < p.y || y >= q.y)
+                                continue;
+                            if ((y - p.y) * (q.x - p.x) <= (x - p.x) * (q.y - p.y))
+                                count += winding ? dir : 1;
+                        }
+                    const bool inClip = x >= 2 && x < kW - 3 && y >= 1 && y < kH - 2;
+                    const bool inside = inClip && (winding ? count != 0 : (count & 1) != 0);
+                    ASSERT_EQ(s.at(x, y) == kInk, inside) << x << "," << y << "\n" << Picture(s);
+                }
+        }
+    }
+}
+
 TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow)
 {
     Surface s;
