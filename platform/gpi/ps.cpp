@@ -191,30 +191,33 @@ class BandIndex {
 public:
     template <typename T>
     void build(const std::vector<T>& list, int y0, int y1, int band) {
-        const size_t bands = static_cast<size_t>((y1 - y0 + band - 1) / band);
+        const uint32_t bands = static_cast<uint32_t>((y1 - y0 + band - 1) / band);
         start_.assign(bands + 1, 0);
-        auto reach = [&](const T& g, size_t& b0, size_t& b1) {
-            if (g.yHigh < y0 || g.yLow >= y1) return false;
-            b0 = static_cast<size_t>((std::max<int64_t>(g.yLow, y0) - y0) / band);
-            b1 = static_cast<size_t>((std::min<int64_t>(g.yHigh, y1 - 1) - y0) / band);
-            return true;
-        };
-        size_t b0 = 0, b1 = 0;
-        for (const T& g : list)
-            if (reach(g, b0, b1))
-                for (size_t b = b0; b <= b1; ++b) ++start_[b + 1];
-        for (size_t b = 0; b < bands; ++b) start_[b + 1] += start_[b];
+        reach_.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const T& g = list[i];
+            if (g.yHigh < y0 || g.yLow >= y1) {
+                reach_[i] = {1, 0};  // none
+                continue;
+            }
+            const uint32_t lo = static_cast<uint32_t>(std::max<int64_t>(g.yLow, y0) - y0);
+            const uint32_t hi = static_cast<uint32_t>(std::min<int64_t>(g.yHigh, y1 - 1) - y0);
+            reach_[i] = {lo / static_cast<uint32_t>(band), hi / static_cast<uint32_t>(band)};
+            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b) ++start_[b + 1];
+        }
+        for (uint32_t b = 0; b < bands; ++b) start_[b + 1] += start_[b];
         items_.resize(start_[bands]);
         next_.assign(start_.begin(), start_.end() - 1);
         for (size_t i = 0; i < list.size(); ++i)
-            if (reach(list[i], b0, b1))
-                for (size_t b = b0; b <= b1; ++b) items_[next_[b]++] = static_cast<uint32_t>(i);
+            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b)
+                items_[next_[b]++] = static_cast<uint32_t>(i);
     }
     const uint32_t* begin(size_t band) const { return items_.data() + start_[band]; }
     const uint32_t* end(size_t band) const { return items_.data() + start_[band + 1]; }
 
 private:
     std::vector<uint32_t> start_, next_, items_;
+    std::vector<std::pair<uint32_t, uint32_t>> reach_;  // each item's first and last band
 };
 
 void ClearDeferred() {

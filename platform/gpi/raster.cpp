@@ -141,17 +141,6 @@ void WalkAxisT(uint32_t* base, int64_t idx, int64_t count, int64_t step, uint32_
 
 }  // namespace
 
-Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    Target t;
-    if (!surface) return t;
-    t.surface = surface;
-    t.x0 = static_cast<int>(std::clamp<int64_t>(x0, 0, surface->width));
-    t.y0 = static_cast<int>(std::clamp<int64_t>(y0, 0, surface->height));
-    t.x1 = static_cast<int>(std::clamp<int64_t>(x1, t.x0, surface->width));
-    t.y1 = static_cast<int>(std::clamp<int64_t>(y1, t.y0, surface->height));
-    return t;
-}
-
 void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix) {
     switch (mix) {
         case Mix::Overpaint: SpanT<Mix::Overpaint>(p, n, v); break;

@@ -102,7 +102,19 @@ gpi::Device::Placement WindowDevice::placement() {
 
 void WindowDevice::damaged(const RECTL& r) {
     refresh();
-    if (damageShown_) AddDamage(Intersect(Offset(r, damageOffset_.x, damageOffset_.y), damageLimit_));
+    if (!damageShown_) return;
+    const RECTL& lim = damageLimit_;
+    const RECTL a{std::max(r.xLeft + damageOffset_.x, lim.xLeft), std::max(r.yBottom + damageOffset_.y, lim.yBottom),
+                  std::min(r.xRight + damageOffset_.x, lim.xRight), std::min(r.yTop + damageOffset_.y, lim.yTop)};
+    if (a.xLeft >= a.xRight || a.yBottom >= a.yTop) return;
+    // Inside the last rectangle of the list (as a paint's drawings are, after its first fill)
+    // the list stays as it is: AddDamage would find the same, after more work.
+    const std::vector<RECTL>& list = W().damage;
+    if (!list.empty()) {
+        const RECTL& b = list.back();
+        if (b.xLeft <= a.xLeft && b.xRight >= a.xRight && b.yBottom <= a.yBottom && b.yTop >= a.yTop) return;
+    }
+    AddDamage(a);
 }
 
 HPS OpenPS(Window* w, const RECTL& clip) {

@@ -149,5 +149,36 @@ TEST_F(DeviceCacheTest, EveryKindOfTreeChangeReachesTheDevice)
     EXPECT_TRUE(win::W().damage.empty());
 }
 
+// A run of damage reports through the device leaves the damage list as the same reports made
+// to the compositor one by one: reports inside the last rectangle, reaching past each of its
+// edges, apart from it, and reaching off the top-level window.
+TEST_F(DeviceCacheTest, DamageReportsLeaveTheListAsTheCompositorMakesIt)
+{
+    HWND client = 0;
+    makeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 100, 100, 200, 150, &client);
+    ASSERT_TRUE(WinGetPS(client));
+    std::shared_ptr<win::WindowDevice> device = win::Find(client)->device;
+    ASSERT_TRUE(device);
+    const RECTL reports[] = {
+        {10, 10, 100, 80}, {20, 20, 30, 30}, {10, 10, 100, 80}, {50, 20, 101, 30}, {9, 20, 30, 30},
+        {20, 20, 30, 81},  {20, 9, 30, 30},  {150, 5, 160, 9},  {-50, -50, 5, 5}, {0, 0, 900, 900},
+        {30, 30, 40, 40},
+    };
+    for (size_t n = 1; n <= sizeof reports / sizeof reports[0]; ++n) {
+        SCOPED_TRACE(testing::Message() << n << " reports");
+        win::W().damage.clear();
+        for (size_t i = 0; i < n; ++i)
+            device->damaged(reports[i]);
+        const std::vector<RECTL> viaDevice = win::W().damage;
+        win::W().damage.clear();
+        for (size_t i = 0; i < n; ++i)
+            for (const RECTL& r : FreshDamage(client, reports[i]))
+                win::AddDamage(r);
+        ASSERT_EQ(viaDevice.size(), win::W().damage.size());
+        for (size_t i = 0; i < viaDevice.size(); ++i)
+            EXPECT_TRUE(Same(viaDevice[i], win::W().damage[i])) << i;
+    }
+}
+
 }  // namespace
 }  // namespace wintest
