@@ -64,10 +64,27 @@ template <typename T>
     return true;
 }
 
-// The span loops are kept plain so that the compiler vectorises them.
+// The span loops are kept plain so that the compiler vectorises them. Short overpainted spans
+// (a marker box's rows, the gaps between the land's spans on a small map) cost less as a few
+// overlapping 64-bit stores than as the vector loop with its set-up.
 template <Mix M>
 inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
     if constexpr (M == Mix::Overpaint) {
+        if (n < 8) {
+            const uint64_t pair = v | static_cast<uint64_t>(v) << 32;
+            if (n >= 4) {
+                std::memcpy(p, &pair, 8);
+                std::memcpy(p + 2, &pair, 8);
+                std::memcpy(p + n - 4, &pair, 8);
+                std::memcpy(p + n - 2, &pair, 8);
+            } else if (n >= 2) {
+                std::memcpy(p, &pair, 8);
+                std::memcpy(p + n - 2, &pair, 8);
+            } else if (n == 1) {
+                p[0] = v;
+            }
+            return;
+        }
         for (int i = 0; i < n; ++i) p[i] = v;
     } else if constexpr (M == Mix::Xor) {
         for (int i = 0; i < n; ++i) p[i] ^= v;

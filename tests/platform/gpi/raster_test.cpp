@@ -194,6 +194,27 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
                     }
 }
 
+// Rectangles of every width up to past the vector loop's, at every start within a few pels: each
+// pel of the row and of the rows around it is checked, so a span that ends early or runs over
+// shows.
+TEST(RasterRect, EveryWidthWritesExactlyItsPels)
+{
+    for (const Mix mix : {Mix::Overpaint, Mix::Xor})
+        for (int x = 0; x < 4; ++x)
+            for (int n = 0; n <= 12; ++n) {
+                SCOPED_TRACE(testing::Message() << "x " << x << " width " << n << " mix " << static_cast<int>(mix));
+                Surface s;
+                s.resize(18, 3, 0x0F0F0F);
+                gpi::raster::FillRect(MakeTarget(&s, 0, 0, 18, 3), x, 1, x + n, 2, 0xF0F0F0, mix);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < 18; ++i) {
+                        const bool in = y == 1 && i >= x && i < x + n;
+                        EXPECT_EQ(s.at(i, y), in ? (mix == Mix::Overpaint ? 0xF0F0F0u : 0xFFFFFFu) : 0x0F0F0Fu)
+                            << i << "," << y;
+                    }
+            }
+}
+
 std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts)
 {
     return {std::vector<Point64>(pts)};
