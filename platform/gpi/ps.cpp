@@ -128,8 +128,10 @@ struct DrawContext {
 
 // A fill of a whole cached space's clip in one colour is deferred when it is at least this many
 // pels: the area fills that usually follow it (the map's sea, then its land) then write each
-// row while it is in the cache. Smaller fills are written at once.
-constexpr int64_t kDeferredFillPels = 1 << 16;
+// row while it is in the cache. Smaller fills are written at once: a megabyte of pels stays in
+// a core's cache from the fill to what comes over it anyway, and drawing at once then costs
+// less than keeping everything for the bands.
+constexpr int64_t kDeferredFillPels = 1 << 18;
 
 // The one deferred fill there may be, the space whose fill it is and where it was made; the
 // boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
