@@ -27,6 +27,25 @@ struct DeviceContext {
     std::shared_ptr<Device> device;
 };
 
+// Where one primitive draws: the device, its target clipped once, and the window's origin.
+struct DrawContext {
+    Device* device = nullptr;
+    raster::Target target;
+    POINTL origin{0, 0};
+    RECTL clip{0, 0, 0, 0};  // window coordinates
+
+    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
+    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        if (!device) return;
+        RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
+                static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
+                static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
+                static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
+    }
+};
+
 struct PresentationSpace {
     HDC hdc = NULLHANDLE;
     bool cached = false;
@@ -44,6 +63,11 @@ struct PresentationSpace {
     bool inArea = false;
     ULONG areaFlags = 0;
     std::vector<std::vector<POINTL>> figures;
+    // What ResolveNow last worked out, for the device and its placement version it was for.
+    mutable const Device* resolvedDevice = nullptr;
+    mutable uint64_t resolvedVersion = 0;
+    mutable bool resolvedOk = false;
+    mutable DrawContext resolved;
 };
 
 base::HandleTable<DeviceContext>& Dcs() {
@@ -107,24 +131,6 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-// Where one primitive draws: the device, its target clipped once, and the window's origin.
-struct DrawContext {
-    Device* device = nullptr;
-    raster::Target target;
-    POINTL origin{0, 0};
-    RECTL clip{0, 0, 0, 0};  // window coordinates
-
-    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
-    // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
-    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-        if (!device) return;
-        RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
-                static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
-                static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
-                static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
-        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
-    }
-};
 
 // A fill of a whole cached space's clip in one colour is deferred when it is at least this many
 // pels: the area fills that usually follow it (the map's sea, then its land) then write each
@@ -354,6 +360,15 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
+    // A paint's hundreds of calls through one space find what the first one worked out.
+    const uint64_t version = dev->placementVersion();
+    if (version != 0 && version == ps.resolvedVersion && dev == ps.resolvedDevice) {
+        if (ps.resolvedOk) dc = ps.resolved;
+        return ps.resolvedOk;
+    }
+    ps.resolvedDevice = dev;
+    ps.resolvedVersion = version;
+    ps.resolvedOk = false;
     const Device::Placement at = dev->placement();
     Surface* s = at.surface;
     if (!s) return false;
@@ -366,7 +381,9 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     // The clip as the surface trims it, back in window coordinates, for damage reports.
     dc.clip = {static_cast<LONG>(dc.target.x0 - dc.origin.x), static_cast<LONG>(dc.target.y0 - dc.origin.y),
                static_cast<LONG>(dc.target.x1 - dc.origin.x), static_cast<LONG>(dc.target.y1 - dc.origin.y)};
-    return !dc.target.empty();
+    ps.resolvedOk = !dc.target.empty();
+    ps.resolved = dc;
+    return ps.resolvedOk;
 }
 
 // A line from the current position in the present attributes; moves the position to p.

@@ -14,13 +14,7 @@ Wm& W() {
     return wm;
 }
 
-namespace {
-// Never reset, so that no cache made before a reset of the window manager is taken as current.
 uint64_t treeGeneration = 1;
-}  // namespace
-
-uint64_t TreeGeneration() { return treeGeneration; }
-void TreeChanged() { ++treeGeneration; }
 
 void SetError(USHORT code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
 

@@ -79,8 +79,9 @@ struct Window {
 // visibility or style, its place in the tree or the z-order, a window made or destroyed, a
 // top-level surface resized or moved, the desktop's size. Every such change calls TreeChanged,
 // and what was worked out from the tree under an older count is worked out again.
-uint64_t TreeGeneration();
-void TreeChanged();
+extern uint64_t treeGeneration;  // never reset, so that no cache made before a reset is current
+inline uint64_t TreeGeneration() { return treeGeneration; }
+inline void TreeChanged() { ++treeGeneration; }
 
 // A device that draws a window into its top-level window's surface. The placement and where
 // damage goes on the desktop are worked out from the tree once for each tree generation: a
@@ -93,6 +94,7 @@ public:
     RECTL clip() override;
     void damaged(const RECTL& r) override;
     Placement placement() override;
+    uint64_t placementVersion() override { return TreeGeneration(); }
 
 private:
     void refresh();  // brings the cache below up to the tree generation
