@@ -64,6 +64,12 @@ template <typename T>
     return true;
 }
 
+// A long overpainted span: the plain loop, built for the wider vector stores too where the
+// processor has them (the choice is made once, when the program is loaded).
+[[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v) {
+    for (int i = 0; i < n; ++i) p[i] = v;
+}
+
 // The span loops are kept plain so that the compiler vectorises them. Short overpainted spans
 // (a marker box's rows, the gaps between the land's spans on a small map) cost less as a few
 // overlapping 64-bit stores than as the vector loop with its set-up.
@@ -83,6 +89,10 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
             } else if (n == 1) {
                 p[0] = v;
             }
+            return;
+        }
+        if (n >= 64) {
+            LongSpan(p, n, v);
             return;
         }
         for (int i = 0; i < n; ++i) p[i] = v;

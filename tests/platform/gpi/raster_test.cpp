@@ -194,20 +194,22 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
                     }
 }
 
-// Rectangles of every width up to past the vector loop's, at every start within a few pels: each
-// pel of the row and of the rows around it is checked, so a span that ends early or runs over
-// shows.
+// Rectangles of every width up to past the vector loop's, and around the width where long spans
+// take their own loop, at every start within a few pels: each pel of the row and of the rows
+// around it is checked, so a span that ends early or runs over shows.
 TEST(RasterRect, EveryWidthWritesExactlyItsPels)
 {
+    constexpr int kW = 140;
+    const int widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 63, 64, 65, 71, 130};
     for (const Mix mix : {Mix::Overpaint, Mix::Xor})
         for (int x = 0; x < 4; ++x)
-            for (int n = 0; n <= 12; ++n) {
+            for (const int n : widths) {
                 SCOPED_TRACE(testing::Message() << "x " << x << " width " << n << " mix " << static_cast<int>(mix));
                 Surface s;
-                s.resize(18, 3, 0x0F0F0F);
-                gpi::raster::FillRect(MakeTarget(&s, 0, 0, 18, 3), x, 1, x + n, 2, 0xF0F0F0, mix);
+                s.resize(kW, 3, 0x0F0F0F);
+                gpi::raster::FillRect(MakeTarget(&s, 0, 0, kW, 3), x, 1, x + n, 2, 0xF0F0F0, mix);
                 for (int y = 0; y < 3; ++y)
-                    for (int i = 0; i < 18; ++i) {
+                    for (int i = 0; i < kW; ++i) {
                         const bool in = y == 1 && i >= x && i < x + n;
                         EXPECT_EQ(s.at(i, y), in ? (mix == Mix::Overpaint ? 0xF0F0F0u : 0xFFFFFFu) : 0x0F0F0Fu)
                             << i << "," << y;
