@@ -131,7 +131,6 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-
 // A fill of a whole cached space's clip in one colour is deferred when it is at least this many
 // pels: the area fills that usually follow it (the map's sea, then its land) then write each
 // row while it is in the cache. Smaller fills are written at once: a megabyte of pels stays in
@@ -164,7 +163,8 @@ struct DeferredRecolor {
     size_t first, end;    // its rectangles in deferredRects
     int64_t yLow, yHigh;  // the rows they reach, [yLow, yHigh)
 };
-// A line (a != b or not) or a filled rectangle [a, b) drawn after the replacements.
+// A line from a to b, or (box) the filled rectangle [a.x, b.x) x [a.y, b.y), drawn after the
+// replacements.
 struct DeferredDraw {
     bool box;
     Point64 a, b;
