@@ -65,8 +65,10 @@ template <typename T>
 }
 
 // A long overpainted span: the plain loop, built for the wider vector stores too where the
-// processor has them (the choice is made once, when the program is loaded).
+// processor has them (the choice is made once, when the program is loaded). The first pels
+// up to a 32-byte boundary go one by one, so that no wide store straddles two cache lines.
 [[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n) *p++ = v;
     for (int i = 0; i < n; ++i) p[i] = v;
 }
 

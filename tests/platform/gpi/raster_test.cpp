@@ -195,14 +195,14 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
 }
 
 // Rectangles of every width up to past the vector loop's, and around the width where long spans
-// take their own loop, at every start within a few pels: each pel of the row and of the rows
+// take their own loop, at every start within eight pels: each pel of the row and of the rows
 // around it is checked, so a span that ends early or runs over shows.
 TEST(RasterRect, EveryWidthWritesExactlyItsPels)
 {
     constexpr int kW = 140;
     const int widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 63, 64, 65, 71, 130};
     for (const Mix mix : {Mix::Overpaint, Mix::Xor})
-        for (int x = 0; x < 4; ++x)
+        for (int x = 0; x < 8; ++x)  // every start within 32 bytes
             for (const int n : widths) {
                 SCOPED_TRACE(testing::Message() << "x " << x << " width " << n << " mix " << static_cast<int>(mix));
                 Surface s;
