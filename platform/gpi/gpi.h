@@ -52,6 +52,9 @@ public:
         RECTL clip;
     };
     virtual Placement placement() { return {surface(), origin(), clip()}; }
+    // Nonzero when the device can tell that its placement has not changed: a drawing may then
+    // keep what it worked out from the placement for as long as the version stays the same.
+    virtual uint64_t placementVersion() { return 0; }
 };
 
 // Device contexts and presentation spaces, as handles.

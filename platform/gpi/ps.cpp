@@ -27,6 +27,25 @@ struct DeviceContext {
     std::shared_ptr<Device> device;
 };
 
+// Where one primitive draws: the device, its target clipped once, and the window's origin.
+struct DrawContext {
+    Device* device = nullptr;
+    raster::Target target;
+    POINTL origin{0, 0};
+    RECTL clip{0, 0, 0, 0};  // window coordinates
+
+    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
+    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        if (!device) return;
+        RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
+                static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
+                static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
+                static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
+    }
+};
+
 struct PresentationSpace {
     HDC hdc = NULLHANDLE;
     bool cached = false;
@@ -44,6 +63,11 @@ struct PresentationSpace {
     bool inArea = false;
     ULONG areaFlags = 0;
     std::vector<std::vector<POINTL>> figures;
+    // What ResolveNow last worked out, for the device and its placement version it was for.
+    mutable const Device* resolvedDevice = nullptr;
+    mutable uint64_t resolvedVersion = 0;
+    mutable bool resolvedOk = false;
+    mutable DrawContext resolved;
 };
 
 base::HandleTable<DeviceContext>& Dcs() {
@@ -107,37 +131,22 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-// Where one primitive draws: the device, its target clipped once, and the window's origin.
-struct DrawContext {
-    Device* device = nullptr;
-    raster::Target target;
-    POINTL origin{0, 0};
-    RECTL clip{0, 0, 0, 0};  // window coordinates
-
-    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
-    // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
-    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-        if (!device) return;
-        RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
-                static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
-                static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
-                static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
-        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
-    }
-};
-
 // A fill of a whole cached space's clip in one colour is deferred when it is at least this many
 // pels: the area fills that usually follow it (the map's sea, then its land) then write each
-// row while it is in the cache. Smaller fills are written at once.
-constexpr int64_t kDeferredFillPels = 1 << 16;
+// row while it is in the cache. Smaller fills are written at once: a megabyte of pels stays in
+// a core's cache from the fill to what comes over it anyway, and drawing at once then costs
+// less than keeping everything for the bands.
+constexpr int64_t kDeferredFillPels = 1 << 18;
 
 // The one deferred fill there may be, the space whose fill it is and where it was made; the
 // boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
-// that their order with the fills does not matter); and the colour replacements that came after
-// the areas. They are all written band by band, each band while it is in the cache: the rows in
-// the colours the replacements give them, then the boundaries clipped to the band, each pel in
-// the colour the replacements give its line's colour there. Every one of them changes each pel
-// by itself, so band by band ends as rows, boundaries and replacements in turn would.
+// that their order with the fills does not matter); the colour replacements that came after
+// the areas; and the lines and boxes drawn after those, in their order. They are all written
+// band by band, each band while it is in the cache: the rows in the colours the replacements
+// give them, then the boundaries clipped to the band, each pel in the colour the replacements
+// give its line's colour there, then the lines and boxes clipped to the band. Every one of them
+// changes each pel by itself, so band by band ends as rows, boundaries, replacements, lines
+// and boxes in turn would.
 struct DeferredSegment {
     Point64 a, b;
     uint64_t phase;
@@ -154,6 +163,18 @@ struct DeferredRecolor {
     size_t first, end;    // its rectangles in deferredRects
     int64_t yLow, yHigh;  // the rows they reach, [yLow, yHigh)
 };
+// A line from a to b, or (box) the filled rectangle [a.x, b.x) x [a.y, b.y), drawn after the
+// replacements.
+struct DeferredDraw {
+    bool box;
+    Point64 a, b;
+    uint64_t phase;
+    bool skipFirst, skipLast;
+    int64_t yLow, yHigh;  // the rows it reaches, both included
+    uint32_t rgb;
+    Mix mix;
+    uint16_t pattern;
+};
 raster::DeferredFill& Deferred() {
     static raster::DeferredFill d;
     return d;
@@ -163,22 +184,81 @@ DrawContext deferredDc;  // where the fill was made: its target and window origi
 std::vector<DeferredSegment> deferredSegments;
 std::vector<DeferredRecolor> deferredRecolors;
 std::vector<RECTL> deferredRects;   // surface coordinates
+std::vector<DeferredDraw> deferredDraws;
 raster::BandRecolors bandRecolors;  // the replacements of the band being written
 constexpr int kFoldWidth = 1000;    // rows at least this wide are written with their replacements
 constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
 
 bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
+void FlushDeferred();
+
+// A list's items by band, for bands of band rows from y0 up to y1: band k's are the indices of
+// the items whose rows [yLow, yHigh] reach it, in the list's order. An item is looked at once
+// rather than once for every band.
+class BandIndex {
+public:
+    template <typename T>
+    void build(const std::vector<T>& list, int y0, int y1, int band) {
+        const uint32_t bands = static_cast<uint32_t>((y1 - y0 + band - 1) / band);
+        start_.assign(bands + 1, 0);
+        reach_.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const T& g = list[i];
+            if (g.yHigh < y0 || g.yLow >= y1) {
+                reach_[i] = {1, 0};  // none
+                continue;
+            }
+            const uint32_t lo = static_cast<uint32_t>(std::max<int64_t>(g.yLow, y0) - y0);
+            const uint32_t hi = static_cast<uint32_t>(std::min<int64_t>(g.yHigh, y1 - 1) - y0);
+            reach_[i] = {lo / static_cast<uint32_t>(band), hi / static_cast<uint32_t>(band)};
+            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b) ++start_[b + 1];
+        }
+        for (uint32_t b = 0; b < bands; ++b) start_[b + 1] += start_[b];
+        items_.resize(start_[bands]);
+        next_.assign(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < list.size(); ++i)
+            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b)
+                items_[next_[b]++] = static_cast<uint32_t>(i);
+    }
+    const uint32_t* begin(size_t band) const { return items_.data() + start_[band]; }
+    const uint32_t* end(size_t band) const { return items_.data() + start_[band + 1]; }
+
+private:
+    std::vector<uint32_t> start_, next_, items_;
+    std::vector<std::pair<uint32_t, uint32_t>> reach_;  // each item's first and last band
+};
 
 void ClearDeferred() {
     deferredSegments.clear();
     deferredRecolors.clear();
     deferredRects.clear();
+    deferredDraws.clear();
     deferredOwner = NULLHANDLE;
 }
 
 // Whether a resolved context draws where the deferred fill was made.
 bool DeferredMatches(const DrawContext& dc) {
     return Deferred().covers(dc.target) && dc.origin.x == deferredDc.origin.x && dc.origin.y == deferredDc.origin.y;
+}
+
+// Whether a line or box drawn now through dc may wait with the deferred fill (drawn where the
+// fill was made); when there is a deferred fill that it may not wait with, the fill is written
+// first.
+bool DefersDrawing(const DrawContext& dc) {
+    if (!Deferred().active()) return false;
+    if (DeferredMatches(dc)) return true;
+    FlushDeferred();
+    return false;
+}
+
+// Draws a line through dc now, or keeps it for the deferred fill's bands when defer is set;
+// gives the pels it stepped over either way.
+uint64_t DrawOrKeepLine(const DrawContext& dc, bool defer, Point64 a, Point64 b, uint32_t rgb, Mix mix,
+                        uint16_t pattern, uint64_t phase, bool skipFirst = false, bool skipLast = false) {
+    if (!defer) return raster::Line(dc.target, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
+    deferredDraws.push_back(
+        {false, a, b, phase, skipFirst, skipLast, std::min(a.y, b.y), std::max(a.y, b.y), rgb, mix, pattern});
+    return raster::Line(raster::Target{}, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
 }
 
 // Keeps the boundary of one closed figure as DrawFigureBoundary draws it: the pattern runs on
@@ -216,7 +296,11 @@ void FlushDeferred() {
         const raster::Target& t = deferredDc.target;
         const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
         raster::BandRecolors& rc = bandRecolors;
-        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y)) {
+        static BandIndex segmentsByBand, drawsByBand;
+        segmentsByBand.build(deferredSegments, t.y0, t.y1, band);
+        drawsByBand.build(deferredDraws, t.y0, t.y1, band);
+        size_t bandNo = 0;
+        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y), ++bandNo) {
             const int yEnd = y + std::min(band, t.y1 - y);
             rc.begin(y, yEnd);
             const bool wide = t.x1 - t.x0 >= kFoldWidth;
@@ -236,21 +320,28 @@ void FlushDeferred() {
             raster::Target bt = t;
             bt.y0 = y;
             bt.y1 = yEnd;
-            for (const DeferredSegment& s : deferredSegments) {
-                if (s.yHigh < y || s.yLow >= yEnd) continue;
+            for (const uint32_t* i = segmentsByBand.begin(bandNo); i != segmentsByBand.end(bandNo); ++i) {
+                const DeferredSegment& s = deferredSegments[*i];
                 if (fold)
                     raster::LineRecolored(bt, s.a, s.b, s.rgb, s.pattern, s.phase, s.skipFirst, s.skipLast, rc);
                 else
                     raster::Line(bt, s.a, s.b, s.rgb, Mix::Overpaint, s.pattern, s.phase, s.skipFirst, s.skipLast);
             }
-            if (fold) continue;
-            for (const DeferredRecolor& c : deferredRecolors) {
+            for (size_t k = 0; !fold && k < deferredRecolors.size(); ++k) {
+                const DeferredRecolor& c = deferredRecolors[k];
                 if (c.yHigh <= y || c.yLow >= yEnd) continue;
                 for (size_t i = c.first; i < c.end; ++i) {
                     const RECTL& r = deferredRects[i];
                     raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs, c.checkerboard,
                                         c.parity);
                 }
+            }
+            for (const uint32_t* i = drawsByBand.begin(bandNo); i != drawsByBand.end(bandNo); ++i) {
+                const DeferredDraw& g = deferredDraws[*i];
+                if (g.box)
+                    raster::FillRect(bt, g.a.x, g.a.y, g.b.x, g.b.y, g.rgb, g.mix);
+                else
+                    raster::Line(bt, g.a, g.b, g.rgb, g.mix, g.pattern, g.phase, g.skipFirst, g.skipLast);
             }
         }
     }
@@ -269,6 +360,15 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
+    // A paint's hundreds of calls through one space find what the first one worked out.
+    const uint64_t version = dev->placementVersion();
+    if (version != 0 && version == ps.resolvedVersion && dev == ps.resolvedDevice) {
+        if (ps.resolvedOk) dc = ps.resolved;
+        return ps.resolvedOk;
+    }
+    ps.resolvedDevice = dev;
+    ps.resolvedVersion = version;
+    ps.resolvedOk = false;
     const Device::Placement at = dev->placement();
     Surface* s = at.surface;
     if (!s) return false;
@@ -281,16 +381,18 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     // The clip as the surface trims it, back in window coordinates, for damage reports.
     dc.clip = {static_cast<LONG>(dc.target.x0 - dc.origin.x), static_cast<LONG>(dc.target.y0 - dc.origin.y),
                static_cast<LONG>(dc.target.x1 - dc.origin.x), static_cast<LONG>(dc.target.y1 - dc.origin.y)};
-    return !dc.target.empty();
+    ps.resolvedOk = !dc.target.empty();
+    ps.resolved = dc;
+    return ps.resolvedOk;
 }
 
 // A line from the current position in the present attributes; moves the position to p.
 void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
     DrawContext dc;
     const uint16_t pattern = Pattern(ps.lineType);
-    if (Resolve(ps, dc)) {
-        ps.phase += raster::Line(dc.target, dc.toSurface(ps.pos), dc.toSurface(p), Foreground(ps), ForeMix(ps.mix),
-                                 pattern, ps.phase, ps.joined);
+    if (Resolve(ps, dc, true)) {
+        ps.phase += DrawOrKeepLine(dc, DefersDrawing(dc), dc.toSurface(ps.pos), dc.toSurface(p), Foreground(ps),
+                                   ForeMix(ps.mix), pattern, ps.phase, ps.joined);
         dc.damage(std::min(ps.pos.x, p.x), std::min(ps.pos.y, p.y), int64_t(std::max(ps.pos.x, p.x)) + 1,
                   int64_t(std::max(ps.pos.y, p.y)) + 1);
     } else {
@@ -312,21 +414,21 @@ void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
 
 // The boundary of one closed figure, the pattern running on around it from its first point.
 void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
-                        uint16_t pattern) {
+                        uint16_t pattern, bool defer = false) {
     // KeepBoundary keeps the same lines for a deferred fill.
     size_t n = pts.size();
     if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
     uint64_t phase = 0;
     if (n == 1) {
-        raster::Line(dc.target, dc.toSurface(pts[0]), dc.toSurface(pts[0]), rgb, mix, pattern, 0);
+        DrawOrKeepLine(dc, defer, dc.toSurface(pts[0]), dc.toSurface(pts[0]), rgb, mix, pattern, 0);
         return;
     }
     for (size_t i = 0; i + 1 < n; ++i)
-        phase +=
-            raster::Line(dc.target, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase, i > 0);
+        phase += DrawOrKeepLine(dc, defer, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase,
+                                i > 0);
     if (n > 2)
-        raster::Line(dc.target, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
+        DrawOrKeepLine(dc, defer, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
 }
 
 raster::PolygonFiller& Filler() {
@@ -709,9 +811,9 @@ LONG GpiEndArea(HPS hps) {
         const raster::Mix mix = gpi::ForeMix(ps->mix);
         raster::DeferredFill* under = nullptr;
         if (gpi::Deferred().active()) {
-            // Areas join only before any colour replacement, which must see them.
+            // Areas join only before any colour replacement, line or box, which must come over them.
             if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb) &&
-                gpi::deferredRecolors.empty()) {
+                gpi::deferredRecolors.empty() && gpi::deferredDraws.empty()) {
                 under = &gpi::Deferred();
                 under->setOver(rgb);
             } else
@@ -758,20 +860,25 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     }
     gpi::Unjoin(*ps);
     gpi::DrawContext dc;
-    if (!gpi::Resolve(*ps, dc)) return GPI_OK;
+    if (!gpi::Resolve(*ps, dc, true)) return GPI_OK;
     const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const uint32_t rgb = gpi::Foreground(*ps);
     const raster::Mix mix = gpi::ForeMix(ps->mix);
+    const bool defer = gpi::DefersDrawing(dc);
     if (lControl & DRO_FILL) {
         // The outline would only repaint filled pels in the same colour, so a filled box is
         // one rectangle, both corners included.
         const raster::Point64 s0 = dc.toSurface({static_cast<LONG>(x0), static_cast<LONG>(y0)});
-        raster::FillRect(dc.target, s0.x, s0.y, s0.x + (x1 - x0) + 1, s0.y + (y1 - y0) + 1, rgb, mix);
+        const raster::Point64 s1{s0.x + (x1 - x0) + 1, s0.y + (y1 - y0) + 1};
+        if (defer)
+            gpi::deferredDraws.push_back({true, s0, s1, 0, false, false, s0.y, s1.y - 1, rgb, mix, 0});
+        else
+            raster::FillRect(dc.target, s0.x, s0.y, s1.x, s1.y, rgb, mix);
     } else if (x0 == x1 || y0 == y1) {
-        raster::Line(dc.target, dc.toSurface(a), dc.toSurface(b), rgb, mix, gpi::Pattern(ps->lineType), 0);
+        gpi::DrawOrKeepLine(dc, defer, dc.toSurface(a), dc.toSurface(b), rgb, mix, gpi::Pattern(ps->lineType), 0);
     } else {
-        gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType));
+        gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType), defer);
     }
     dc.damage(x0, y0, x1 + 1, y1 + 1);
     return GPI_OK;
@@ -852,10 +959,11 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
     // The board follows the window's coordinates: window x + y even is surface x + y minus the
     // origin's x + y even.
     const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
-    // Over a deferred fill of the same clip the replacement waits to be written with it.
+    // Over a deferred fill of the same clip the replacement waits to be written with it, unless a
+    // line or box already waits to come after the replacements there.
     gpi::DeferredRecolor* kept = nullptr;
     if (gpi::Deferred().active()) {
-        if (gpi::DeferredMatches(dc)) {
+        if (gpi::DeferredMatches(dc) && gpi::deferredDraws.empty()) {
             gpi::deferredRecolors.emplace_back();
             kept = &gpi::deferredRecolors.back();
             std::copy(from, from + lPairs, kept->from);

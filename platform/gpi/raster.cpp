@@ -51,8 +51,9 @@ template <typename T>
     i1 = std::min<T>(i1, hi);
     if (i0 > i1) return false;
     k = 0;
-    err = 0;
-    if (aM > 0) {
+    // A line without minor steps needs no division: 2 i0 am + bias is bias, below 2 aM.
+    err = aM > 0 ? static_cast<uint64_t>(bias) : 0;
+    if (aM > 0 && am > 0) {
         const T lim = 2 * T(aM);
         const T num = 2 * i0 * am + bias;
         k = static_cast<uint64_t>(num / lim);
@@ -63,10 +64,39 @@ template <typename T>
     return true;
 }
 
-// The span loops are kept plain so that the compiler vectorises them.
+// A long overpainted span: the plain loop, built for the wider vector stores too where the
+// processor has them (the choice is made once, when the program is loaded). The first pels
+// up to a 32-byte boundary go one by one, so that no wide store straddles two cache lines.
+[[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n) *p++ = v;
+    for (int i = 0; i < n; ++i) p[i] = v;
+}
+
+// The span loops are kept plain so that the compiler vectorises them. Short overpainted spans
+// (a marker box's rows, the gaps between the land's spans on a small map) cost less as a few
+// overlapping 64-bit stores than as the vector loop with its set-up.
 template <Mix M>
 inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
     if constexpr (M == Mix::Overpaint) {
+        if (n < 8) {
+            const uint64_t pair = v | static_cast<uint64_t>(v) << 32;
+            if (n >= 4) {
+                std::memcpy(p, &pair, 8);
+                std::memcpy(p + 2, &pair, 8);
+                std::memcpy(p + n - 4, &pair, 8);
+                std::memcpy(p + n - 2, &pair, 8);
+            } else if (n >= 2) {
+                std::memcpy(p, &pair, 8);
+                std::memcpy(p + n - 2, &pair, 8);
+            } else if (n == 1) {
+                p[0] = v;
+            }
+            return;
+        }
+        if (n >= 64) {
+            LongSpan(p, n, v);
+            return;
+        }
         for (int i = 0; i < n; ++i) p[i] = v;
     } else if constexpr (M == Mix::Xor) {
         for (int i = 0; i < n; ++i) p[i] ^= v;
@@ -123,18 +153,22 @@ void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_
     }
 }
 
-}  // namespace
-
-Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    Target t;
-    if (!surface) return t;
-    t.surface = surface;
-    t.x0 = static_cast<int>(std::clamp<int64_t>(x0, 0, surface->width));
-    t.y0 = static_cast<int>(std::clamp<int64_t>(y0, 0, surface->height));
-    t.x1 = static_cast<int>(std::clamp<int64_t>(x1, t.x0, surface->width));
-    t.y1 = static_cast<int>(std::clamp<int64_t>(y1, t.y0, surface->height));
-    return t;
+// Steps count pels of a horizontal or vertical line from index idx, step apart. The dotted
+// pattern (every other pel) goes straight from one drawn pel to the next, which keeps a long
+// dotted line to one store per drawn pel.
+template <Mix M>
+void WalkAxisT(uint32_t* base, int64_t idx, int64_t count, int64_t step, uint32_t v, uint16_t pattern, unsigned bit) {
+    if (pattern == kSolidPattern) {
+        for (int64_t c = 0; c < count; ++c) Put<M>(base[idx + c * step], v);
+    } else if (pattern == 0x5555 || pattern == 0xAAAA) {
+        for (int64_t c = ((pattern >> (bit & 15)) & 1) ? 0 : 1; c < count; c += 2) Put<M>(base[idx + c * step], v);
+    } else {
+        for (int64_t c = 0; c < count; ++c, ++bit)
+            if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx + c * step], v);
+    }
 }
+
+}  // namespace
 
 void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix) {
     switch (mix) {
@@ -196,11 +230,25 @@ struct Walk {
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
     int64_t i0 = 0, i1 = 0;
     uint64_t err = 0, k = 0;
-    const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
-                        Narrow(cm0) && Narrow(cm1);
-    if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
-               : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
-        return false;
+    if (std::min(a.x, b.x) >= t.x0 && std::max(a.x, b.x) < t.x1 && std::min(a.y, b.y) >= t.y0 &&
+        std::max(a.y, b.y) < t.y1) {
+        // A line inside the clip keeps all its pels, and the minor step at its first one needs no
+        // division: 2 i0 am + bias is below twice 2 aM for i0 of 0 or 1.
+        i0 = lo;
+        i1 = hi;
+        if (aM > 0) {
+            const uint64_t lim = 2 * static_cast<uint64_t>(aM);
+            const uint64_t num = 2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
+            k = num >= lim ? 1 : 0;
+            err = num - k * lim;
+        }
+    } else {
+        const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
+                            Narrow(cm0) && Narrow(cm1);
+        if (narrow ? !ClipLine<int64_t>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err)
+                   : !ClipLine<i128>(M0, m0, aM, am, sM, sm, bias, lo, hi, cM0, cM1, cm0, cm1, i0, i1, k, err))
+            return false;
+    }
     const int64_t major = M0 + sM * static_cast<int64_t>(i0);
     const int64_t minor = m0 + sm * static_cast<int64_t>(k);
     w.x = xMajor ? major : minor;
@@ -238,6 +286,16 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     uint32_t* base = s.pels.data();
     const uint64_t err = w.err, inc = w.inc, limit = w.lim;
     const unsigned bit = w.bit;
+    if (inc == 0) {  // horizontal or vertical: no minor steps
+        switch (mix) {
+            case Mix::Overpaint: WalkAxisT<Mix::Overpaint>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::Xor: WalkAxisT<Mix::Xor>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::Or: WalkAxisT<Mix::Or>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::And: WalkAxisT<Mix::And>(base, idx, count, stepMajor, rgb, pattern, bit); break;
+            case Mix::LeaveAlone: break;
+        }
+        return stepped;
+    }
     switch (mix) {
         case Mix::Overpaint:
             WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
@@ -486,7 +544,10 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
             const int64_t ddx = q.x - p.x;
             e.q = FloorDiv<int64_t>(ddx, e.dy);
             e.r = ddx - e.q * e.dy;
-            if (Narrow(ys - p.y) && Narrow(ddx)) {
+            if (ys == p.y) {  // the edge starts inside: its first crossing is its first point
+                e.x = p.x;
+                e.rem = 0;
+            } else if (Narrow(ys - p.y) && Narrow(ddx)) {
                 const int64_t num = (ys - p.y) * ddx;
                 const int64_t fl = FloorDiv<int64_t>(num, e.dy);
                 e.x = p.x + fl;
@@ -509,27 +570,31 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
     Surface& s = *t.surface;
     while (next < edges_.size() || !active_.empty()) {
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
-        while (next < edges_.size() && edges_[next].yStart == y) active_.push_back(&edges_[next++]);
-        crossings_.clear();
-        for (Edge* e : active_) crossings_.push_back({e->x + (e->rem > 0 ? 1 : 0), e->dir});
-        // Crossings of one scanline are nearly sorted from the last one: insertion sort.
-        for (size_t i = 1; i < crossings_.size(); ++i) {
-            Crossing c = crossings_[i];
+        while (next < edges_.size() && edges_[next].yStart == y) {
+            Edge* e = &edges_[next++];
+            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            active_.push_back(e);
+        }
+        // The active edges stay in the order of their crossings, which changes little from one
+        // scanline to the next: insertion sort. Crossings at the same place may come in either
+        // order, since nothing lies between them.
+        for (size_t i = 1; i < active_.size(); ++i) {
+            Edge* e = active_[i];
             size_t j = i;
-            while (j > 0 && crossings_[j - 1].x > c.x) {
-                crossings_[j] = crossings_[j - 1];
+            while (j > 0 && active_[j - 1]->cross > e->cross) {
+                active_[j] = active_[j - 1];
                 --j;
             }
-            crossings_[j] = c;
+            active_[j] = e;
         }
         uint32_t* row = s.row(static_cast<int>(y));
         int count = 0;
-        for (size_t i = 0; i + 1 < crossings_.size(); ++i) {
-            count += winding ? crossings_[i].dir : 1;
+        for (size_t i = 0; i + 1 < active_.size(); ++i) {
+            count += winding ? active_[i]->dir : 1;
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside) continue;
-            const int64_t xa = std::max<int64_t>(crossings_[i].x, t.x0);
-            const int64_t xb = std::min<int64_t>(crossings_[i + 1].x, t.x1);
+            const int64_t xa = std::max<int64_t>(active_[i]->cross, t.x0);
+            const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
             if (xa >= xb) continue;
             if (under)
                 under->addSpan(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
@@ -549,6 +614,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 e->rem -= e->dy;
                 ++e->x;
             }
+            e->cross = e->x + (e->rem > 0 ? 1 : 0);
             active_[keep++] = e;
         }
         active_.resize(keep);

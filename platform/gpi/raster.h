@@ -28,8 +28,18 @@ struct Target {
     }
 };
 
-// Builds a target from a surface and a clip, trimming the clip to the surface.
-Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+// Builds a target from a surface and a clip, trimming the clip to the surface. Inline: every
+// drawing call makes one.
+inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    Target t;
+    if (!surface) return t;
+    t.surface = surface;
+    t.x0 = static_cast<int>(std::clamp<int64_t>(x0, 0, surface->width));
+    t.y0 = static_cast<int>(std::clamp<int64_t>(y0, 0, surface->height));
+    t.x1 = static_cast<int>(std::clamp<int64_t>(x1, t.x0, surface->width));
+    t.y1 = static_cast<int>(std::clamp<int64_t>(y1, t.y0, surface->height));
+    return t;
+}
 
 struct Point64 {
     int64_t x;
@@ -176,15 +186,11 @@ private:
         int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
         int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
         int64_t q, r, dy;      // per-scanline step: q whole pels plus r / dy
+        int64_t cross;         // the first pel centre at or right of the crossing
         int dir;               // +1 upwards, -1 downwards
     };
-    struct Crossing {
-        int64_t x;
-        int dir;
-    };
     std::vector<Edge> edges_;
-    std::vector<Edge*> active_;
-    std::vector<Crossing> crossings_;
+    std::vector<Edge*> active_;  // in the order of their crossings
 };
 
 }  // namespace gpi::raster

@@ -512,6 +512,7 @@ void SetFrameState(Window* f, FrameState target) {
     d.state = target;
     d.iconSlot = target == FrameState::Minimized ? slot : -1;
     f->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    TreeChanged();
     if (target == FrameState::Minimized) f->style |= WS_MINIMIZED;
     if (target == FrameState::Maximized) f->style |= WS_MAXIMIZED;
     if (target == FrameState::Normal) d.restoreValid = false;

@@ -58,11 +58,15 @@ RECTL WindowDevice::clip() {
     return c;
 }
 
-// Surface, origin and clip as the three calls above give them, from one walk up the tree.
-gpi::Device::Placement WindowDevice::placement() {
-    Placement at{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
+// Surface, origin and clip as the three calls above give them, and where damage goes on the
+// desktop, from one walk up the tree.
+void WindowDevice::refresh() {
+    if (generation_ == TreeGeneration()) return;
+    generation_ = TreeGeneration();
+    placement_ = Placement{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
+    damageShown_ = false;
     Window* w = Find(hwnd_);
-    if (!w) return at;
+    if (!w) return;
     RECTL c{0, 0, w->width(), w->height()};
     LONG dx = 0, dy = 0;
     Window* top = w;
@@ -73,23 +77,44 @@ gpi::Device::Placement WindowDevice::placement() {
         if (p) c = Intersect(c, RECTL{-dx, -dy, p->width() - dx, p->height() - dy});
         top = p;
     }
-    at.origin = POINTL{dx, dy};
+    placement_.origin = POINTL{dx, dy};
     if (top && top->surface) {
-        at.origin.x -= top->surface->left;
-        at.origin.y -= top->surface->bottom;
+        placement_.origin.x -= top->surface->left;
+        placement_.origin.y -= top->surface->bottom;
     }
-    if (!w->destroying && top) at.surface = top->surface.get();
-    if (IsVisible(w)) at.clip = c;
-    return at;
+    const bool visible = IsVisible(w);
+    if (!w->destroying && top) placement_.surface = top->surface.get();
+    if (visible) placement_.clip = c;
+    // Damage is told to the compositor only for a shown window of a top-level window on the
+    // desktop, cut to that top-level window's rectangle.
+    if (visible && top && top->parent == HWND_DESKTOP) {
+        const RECTL d = DesktopRect(w);
+        damageShown_ = true;
+        damageOffset_ = POINTL{d.xLeft, d.yBottom};
+        damageLimit_ = DesktopRect(top);
+    }
+}
+
+gpi::Device::Placement WindowDevice::placement() {
+    refresh();
+    return placement_;
 }
 
 void WindowDevice::damaged(const RECTL& r) {
-    Window* w = Find(hwnd_);
-    if (!w || !IsVisible(w)) return;
-    Window* top = TopLevelOf(w);
-    if (!top || top->parent != HWND_DESKTOP) return;
-    RECTL d = DesktopRect(w);
-    AddDamage(Intersect(Offset(r, d.xLeft, d.yBottom), DesktopRect(top)));
+    refresh();
+    if (!damageShown_) return;
+    const RECTL& lim = damageLimit_;
+    const RECTL a{std::max(r.xLeft + damageOffset_.x, lim.xLeft), std::max(r.yBottom + damageOffset_.y, lim.yBottom),
+                  std::min(r.xRight + damageOffset_.x, lim.xRight), std::min(r.yTop + damageOffset_.y, lim.yTop)};
+    if (a.xLeft >= a.xRight || a.yBottom >= a.yTop) return;
+    // Inside the last rectangle of the list (as a paint's drawings are, after its first fill)
+    // the list stays as it is: AddDamage would find the same, after more work.
+    const std::vector<RECTL>& list = W().damage;
+    if (!list.empty()) {
+        const RECTL& b = list.back();
+        if (b.xLeft <= a.xLeft && b.xRight >= a.xRight && b.yBottom <= a.yBottom && b.yTop >= a.yTop) return;
+    }
+    AddDamage(a);
 }
 
 HPS OpenPS(Window* w, const RECTL& clip) {

@@ -220,6 +220,7 @@ HAB WinInitialize(USHORT) {
     wm.desktop = Window{};
     wm.desktop.hwnd = HWND_DESKTOP;
     wm.desktop.rect = RECTL{0, 0, fb.width, fb.height};
+    TreeChanged();
     wm.desktop.style = WS_VISIBLE;
     wm.object = Window{};
     wm.object.hwnd = HWND_OBJECT;

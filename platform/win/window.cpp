@@ -14,6 +14,8 @@ Wm& W() {
     return wm;
 }
 
+uint64_t treeGeneration = 1;
+
 void SetError(USHORT code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
 
 std::string ClassKey(PCSZ cls) {
@@ -186,6 +188,7 @@ void ResetState() {
     }
     wm.windows.clear();
     wm.graveyard.clear();
+    TreeChanged();
     wm.desktop = Window{};
     wm.object = Window{};
     wm.classes.clear();

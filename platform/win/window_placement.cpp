@@ -35,6 +35,7 @@ bool FitSurface(Window* w, const RECTL& r, bool force) {
     if (!s.resize(part.xRight - part.xLeft, part.yTop - part.yBottom, kFaceColor)) return false;
     s.left = part.xLeft;
     s.bottom = part.yBottom;
+    TreeChanged();
     return true;
 }
 
@@ -63,6 +64,7 @@ bool SetRect(Window* w, const RECTL& r) {
         DamageWindow(w);
     }
     w->rect = r;
+    TreeChanged();
     if (IsTopLevel(w)) {
         if (sized) InvalidateTree(w);
         DamageWindow(w);
@@ -90,6 +92,7 @@ void SetVisible(Window* w, bool visible) {
         w->style |= WS_VISIBLE;
     else
         w->style &= ~WS_VISIBLE;
+    TreeChanged();
     if (visible) {
         InvalidateTree(w);
         DamageWindow(w);
@@ -116,6 +119,7 @@ void BringToTop(Window* w) {
     if (!v.empty() && v.front() == w->hwnd) return;
     v.erase(std::remove(v.begin(), v.end(), w->hwnd), v.end());
     v.insert(v.begin(), w->hwnd);
+    TreeChanged();
     if (IsTopLevel(w)) {
         // Windows it owns stay in front of it.
         std::vector<HWND> owned;
@@ -191,6 +195,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
         if (p) {
             auto& v = p->children;
             v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+            TreeChanged();
             if (hwndInsertBehind == HWND_BOTTOM) {
                 v.push_back(hwnd);
             } else {
@@ -260,6 +265,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
+    TreeChanged();
     Invalidate(w, nullptr, true);
     CallProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), 0);
     return TRUE;

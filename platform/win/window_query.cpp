@@ -133,6 +133,7 @@ BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
     if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT) return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
+        TreeChanged();
         W().paintScan = true;  // a window shown this way may hold an invalid area
         return TRUE;
     }

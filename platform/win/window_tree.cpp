@@ -15,6 +15,7 @@ namespace {
 
 void InsertChild(Window* parent, HWND child, HWND behind) {
     W().paintScan = true;
+    TreeChanged();
     auto& v = parent->children;
     if (behind == HWND_BOTTOM) {
         v.push_back(child);
@@ -31,6 +32,7 @@ void InsertChild(Window* parent, HWND child, HWND behind) {
 }
 
 void RemoveChild(Window* parent, HWND child) {
+    TreeChanged();
     auto& v = parent->children;
     v.erase(std::remove(v.begin(), v.end(), child), v.end());
 }
@@ -60,6 +62,7 @@ void DestroyTree(Window* w) {
     // windows destroyed with it damage their own.
     if (IsTopLevel(w)) DamageWindow(w);
     w->destroying = true;
+    TreeChanged();
     if (wm.focus == h) wm.focus = 0;
     CallProc(h, WM_DESTROY, 0, 0);
     // Children after their parent, front to back; then the windows it owns.

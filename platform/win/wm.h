@@ -75,7 +75,17 @@ struct Window {
     LONG height() const { return rect.yTop - rect.yBottom; }
 };
 
-// A device that draws a window into its top-level window's surface.
+// The count of changes to what a window's drawing depends on: any window's rectangle,
+// visibility or style, its place in the tree or the z-order, a window made or destroyed, a
+// top-level surface resized or moved, the desktop's size. Every such change calls TreeChanged,
+// and what was worked out from the tree under an older count is worked out again.
+extern uint64_t treeGeneration;  // never reset, so that no cache made before a reset is current
+inline uint64_t TreeGeneration() { return treeGeneration; }
+inline void TreeChanged() { ++treeGeneration; }
+
+// A device that draws a window into its top-level window's surface. The placement and where
+// damage goes on the desktop are worked out from the tree once for each tree generation: a
+// paint makes hundreds of drawing calls, each of which asks for them.
 class WindowDevice : public gpi::Device {
 public:
     explicit WindowDevice(HWND hwnd) : hwnd_(hwnd) {}
@@ -84,9 +94,16 @@ public:
     RECTL clip() override;
     void damaged(const RECTL& r) override;
     Placement placement() override;
+    uint64_t placementVersion() override { return TreeGeneration(); }
 
 private:
+    void refresh();  // brings the cache below up to the tree generation
     HWND hwnd_;
+    uint64_t generation_ = 0;  // of the cache; 0 is never current
+    Placement placement_{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
+    bool damageShown_ = false;  // whether damage reaches the desktop at all
+    POINTL damageOffset_{0, 0};  // the window's (0, 0) on the desktop
+    RECTL damageLimit_{0, 0, 0, 0};  // its top-level window's rectangle on the desktop
 };
 
 struct Timer {

@@ -10,8 +10,8 @@ namespace {
 
 using gpitest::TestDevice;
 
-// Wide rows in two bands; large enough for the fill to be deferred.
-constexpr int kWidth = 1280, kHeight = 72;
+// Wide rows in several bands; large enough for the fill to be deferred (256 Ki pels and more).
+constexpr int kWidth = 1280, kHeight = 216;
 
 using gpitest::Area;
 

@@ -130,6 +130,93 @@ TEST(RasterLine, PatternBitsFollowThePhaseAndSkippedEnds)
     EXPECT_EQ(Picture(s), "#.#.#.#.#.\n");
 }
 
+// Every line a table of ends, clips, patterns, phases, skipped ends and mixes gives, against
+// the pels worked out one at a time from the line's definition: lines inside the clip, on its
+// edges, one pel across them and far outside; horizontal and vertical ones both ways; and
+// patterns with a period of two and longer ones.
+TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
+{
+    constexpr int kW = 23, kH = 17;
+    const int clips[][4] = {{0, 0, kW, kH}, {3, 2, 19, 14}, {5, 5, 6, 16}};
+    const uint16_t patterns[] = {gpi::raster::kSolidPattern, 0x5555, 0xAAAA, 0x0F0F, 0x24FF};
+    const Mix mixes[] = {Mix::Overpaint, Mix::Xor, Mix::And};
+    std::vector<std::pair<Point64, Point64>> lines = {
+        {{3, 7}, {18, 7}},  {{18, 8}, {3, 8}},   {{5, 2}, {5, 13}},   {{6, 13}, {6, 2}},  {{2, 7}, {19, 7}},
+        {{5, 1}, {5, 14}},  {{0, 16}, {22, 16}}, {{22, 0}, {22, 16}}, {{3, 2}, {18, 13}}, {{18, 13}, {3, 2}},
+        {{4, 4}, {4, 4}},   {{-40, 9}, {60, 9}}, {{11, -50}, {11, 70}}, {{3, 3}, {9, 20}}, {{1, 15}, {21, 1}},
+    };
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 40; ++i)
+        lines.push_back({{next(kW + 6) - 3, next(kH + 6) - 3}, {next(kW + 6) - 3, next(kH + 6) - 3}});
+    for (const auto& [a, b] : lines)
+        for (const auto& c : clips)
+            for (const uint16_t pattern : patterns)
+                for (const Mix mix : mixes)
+                    for (int skips = 0; skips < 4; ++skips) {
+                        const uint64_t phase = static_cast<uint64_t>(next(32));
+                        const bool skipFirst = skips & 1, skipLast = skips & 2;
+                        SCOPED_TRACE(testing::Message() << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
+                                                        << ") clip " << c[0] << "," << c[1] << "," << c[2] << ","
+                                                        << c[3] << " pattern " << pattern << " phase " << phase
+                                                        << " skips " << skips << " mix " << static_cast<int>(mix));
+                        Surface s;
+                        s.resize(kW, kH, 0);
+                        for (size_t k = 0; k < s.pels.size(); ++k)
+                            s.pels[k] = 0x10101u * static_cast<uint32_t>(k % 200) + 0x3F0000u;
+                        std::vector<uint32_t> expected = s.pels;
+                        const uint32_t ink = 0x5A33C6;
+                        const uint64_t stepped = Line(MakeTarget(&s, c[0], c[1], c[2], c[3]), a, b, ink, mix, pattern,
+                                                      phase, skipFirst, skipLast);
+                        const int64_t dx = b.x - a.x, dy = b.y - a.y;
+                        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+                        const int64_t aM = std::llabs(xMajor ? dx : dy), am = std::llabs(xMajor ? dy : dx);
+                        const int sM = (xMajor ? dx : dy) < 0 ? -1 : 1, sm = (xMajor ? dy : dx) < 0 ? -1 : 1;
+                        const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? aM - 1 : aM;
+                        EXPECT_EQ(stepped, static_cast<uint64_t>(std::max<int64_t>(hi - lo + 1, 0)));
+                        for (int64_t i = lo; i <= hi; ++i) {
+                            if (!((pattern >> ((phase + static_cast<uint64_t>(i - lo)) & 15)) & 1))
+                                continue;
+                            const int64_t M = (xMajor ? a.x : a.y) + sM * i;
+                            const int64_t m = (xMajor ? a.y : a.x) + sm * (aM > 0 ? MinorAt(i, aM, am, sm) : 0);
+                            const int64_t x = xMajor ? M : m, y = xMajor ? m : M;
+                            if (x < c[0] || x >= c[2] || y < c[1] || y >= c[3])
+                                continue;
+                            uint32_t& p = expected[static_cast<size_t>(y * kW + x)];
+                            p = mix == Mix::Overpaint ? ink : mix == Mix::Xor ? p ^ ink : p & ink;
+                        }
+                        for (int y = 0; y < kH; ++y)
+                            for (int x = 0; x < kW; ++x)
+                                ASSERT_EQ(s.at(x, y), expected[static_cast<size_t>(y * kW + x)]) << x << "," << y;
+                    }
+}
+
+// Rectangles of every width up to past the vector loop's, and around the width where long spans
+// take their own loop, at every start within eight pels: each pel of the row and of the rows
+// around it is checked, so a span that ends early or runs over shows.
+TEST(RasterRect, EveryWidthWritesExactlyItsPels)
+{
+    constexpr int kW = 140;
+    const int widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 63, 64, 65, 71, 130};
+    for (const Mix mix : {Mix::Overpaint, Mix::Xor})
+        for (int x = 0; x < 8; ++x)  // every start within 32 bytes
+            for (const int n : widths) {
+                SCOPED_TRACE(testing::Message() << "x " << x << " width " << n << " mix " << static_cast<int>(mix));
+                Surface s;
+                s.resize(kW, 3, 0x0F0F0F);
+                gpi::raster::FillRect(MakeTarget(&s, 0, 0, kW, 3), x, 1, x + n, 2, 0xF0F0F0, mix);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < kW; ++i) {
+                        const bool in = y == 1 && i >= x && i < x + n;
+                        EXPECT_EQ(s.at(i, y), in ? (mix == Mix::Overpaint ? 0xF0F0F0u : 0xFFFFFFu) : 0x0F0F0Fu)
+                            << i << "," << y;
+                    }
+            }
+}
+
 std::vector<std::vector<Point64>> Figure(std::initializer_list<Point64> pts)
 {
     return {std::vector<Point64>(pts)};
@@ -175,6 +262,56 @@ TEST(RasterFill, WindingFillsTheStarsCentreAndAlternateLeavesItOpen)
         EXPECT_EQ(s.at(20, 36), kInk);   // the top point
         EXPECT_EQ(s.at(5, 25), kInk);    // the left point
         EXPECT_EQ(s.at(20, 5), kPaper);  // between the two feet
+    }
+}
+
+// Figures of many edges that cross one another (so that the order of the crossings changes
+// from scanline to scanline), several figures at once, reaching off the clip, in both rules:
+// every pel against its centre tested on its own, the crossings at or left of it counted.
+TEST(RasterFill, EveryPelMatchesItsCentreTestedOnItsOwn)
+{
+    constexpr int kW = 31, kH = 23;
+    uint32_t seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::vector<Point64>> figures(1 + next(3));
+        for (auto& f : figures) {
+            const int n = 3 + static_cast<int>(next(12));
+            for (int i = 0; i < n; ++i)
+                f.push_back({next(kW + 10) - 5, next(kH + 10) - 5});
+        }
+        for (bool winding : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << (winding ? " nonzero" : " even-odd"));
+            Surface s;
+            s.resize(kW, kH, kPaper);
+            gpi::raster::PolygonFiller f;
+            f.fill(MakeTarget(&s, 2, 1, kW - 3, kH - 2), figures, winding, kInk, Mix::Overpaint);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    int count = 0;
+                    for (const auto& fig : figures)
+                        for (size_t i = 0; i < fig.size(); ++i) {
+                            Point64 p = fig[i], q = fig[(i + 1) % fig.size()];
+                            int dir = 1;
+                            if (p.y > q.y) {
+                                std::swap(p, q);
+                                dir = -1;
+                            }
+                            // The edge crosses scanline y when p.y <= y < q.y, at or left of x
+                            // when p.x + (y - p.y) (q.x - p.x) / (q.y - p.y) <= x.
+                            if (y < p.y || y >= q.y)
+                                continue;
+                            if ((y - p.y) * (q.x - p.x) <= (x - p.x) * (q.y - p.y))
+                                count += winding ? dir : 1;
+                        }
+                    const bool inClip = x >= 2 && x < kW - 3 && y >= 1 && y < kH - 2;
+                    const bool inside = inClip && (winding ? count != 0 : (count & 1) != 0);
+                    ASSERT_EQ(s.at(x, y) == kInk, inside) << x << "," << y << "\n" << Picture(s);
+                }
+        }
     }
 }
 
