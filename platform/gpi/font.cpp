@@ -12,7 +12,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <sys/stat.h>
 
 namespace gpi {
@@ -67,23 +66,20 @@ struct Fontconfig {
     decltype(&::FcFini) Fini = nullptr;
 };
 
+// Points pointer at the library's function of that name; false when it has none.
+template <typename F>
+bool Find(void* library, F& pointer, const char* name) {
+    pointer = reinterpret_cast<F>(dlsym(library, name));
+    return pointer != nullptr;
+}
+
 // Fills fc from the opened library; false when one of the functions is missing.
 bool FindFunctions(void* library, Fontconfig& fc) {
-    bool all = true;
-    auto find = [&](auto& pointer, const char* name) {
-        void* f = dlsym(library, name);
-        if (!f) all = false;
-        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(f);
-    };
-    find(fc.Init, "FcInit");
-    find(fc.NameParse, "FcNameParse");
-    find(fc.ConfigSubstitute, "FcConfigSubstitute");
-    find(fc.DefaultSubstitute, "FcDefaultSubstitute");
-    find(fc.FontMatch, "FcFontMatch");
-    find(fc.PatternGetString, "FcPatternGetString");
-    find(fc.PatternDestroy, "FcPatternDestroy");
-    find(fc.Fini, "FcFini");
-    return all;
+    return Find(library, fc.Init, "FcInit") & Find(library, fc.NameParse, "FcNameParse") &
+           Find(library, fc.ConfigSubstitute, "FcConfigSubstitute") &
+           Find(library, fc.DefaultSubstitute, "FcDefaultSubstitute") & Find(library, fc.FontMatch, "FcFontMatch") &
+           Find(library, fc.PatternGetString, "FcPatternGetString") &
+           Find(library, fc.PatternDestroy, "FcPatternDestroy") & Find(library, fc.Fini, "FcFini");
 }
 
 // Asks fontconfig for the packaged sans font; empty when it has none (or there is no fontconfig).
@@ -136,20 +132,11 @@ void* OpenFreeType(FreeType& ft) {
     void* library = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return nullptr;
     FreeType found;
-    bool all = true;
-    auto find = [&](auto& pointer, const char* name) {
-        void* f = dlsym(library, name);
-        if (!f) all = false;
-        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(f);
-    };
-    find(found.Init, "FT_Init_FreeType");
-    find(found.Done, "FT_Done_FreeType");
-    find(found.NewFace, "FT_New_Face");
-    find(found.DoneFace, "FT_Done_Face");
-    find(found.SetPixelSizes, "FT_Set_Pixel_Sizes");
-    find(found.GetCharIndex, "FT_Get_Char_Index");
-    find(found.LoadGlyph, "FT_Load_Glyph");
-    find(found.RenderGlyph, "FT_Render_Glyph");
+    const bool all = Find(library, found.Init, "FT_Init_FreeType") & Find(library, found.Done, "FT_Done_FreeType") &
+                     Find(library, found.NewFace, "FT_New_Face") & Find(library, found.DoneFace, "FT_Done_Face") &
+                     Find(library, found.SetPixelSizes, "FT_Set_Pixel_Sizes") &
+                     Find(library, found.GetCharIndex, "FT_Get_Char_Index") &
+                     Find(library, found.LoadGlyph, "FT_Load_Glyph") & Find(library, found.RenderGlyph, "FT_Render_Glyph");
     if (!all) {
         dlclose(library);
         return nullptr;
