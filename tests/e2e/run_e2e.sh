@@ -68,31 +68,11 @@ keep_shots() {
   if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP"; cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null; fi
 }
 
-# The X server picks a free display itself and writes its number when it is ready. It never
-# resets: by default a server starts over when its last client leaves, and a program that
-# connects in that moment (after the check below) finds no display.
+# An X server of the check's own, of this size.
 screen_w=1024
 screen_h=768
-# Servers started at the same moment by parallel checks can reach for the same display
-# number; the loser ends at once, and is started again.
-display=""
-for attempt in 1 2 3 4 5; do
-  rm -f "$work/displayfd"
-  mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display <"$work/displayfd"
-  # The loser of a race may still name the display before it ends: the server must stay up a
-  # moment and answer as our own before it counts.
-  sleep 0.2
-  [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
-    DISPLAY=":$display" xdotool getdisplaygeometry 2>/dev/null | grep -qx "$screen_w $screen_h" && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-  display=""
-  sleep 0.$((RANDOM % 5 + 1))
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" "$screen_w" "$screen_h" || true
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER

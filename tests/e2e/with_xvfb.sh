@@ -11,22 +11,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# The server picks a free display itself and names it when it is ready; a server that lost a
-# race for a number with another one ends at once and is started again.
-display=""
-for attempt in 1 2 3 4 5; do
-  rm -f "$work/displayfd"
-  mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display <"$work/displayfd"
-  sleep 0.2
-  [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-  display=""
-  sleep 0.$((RANDOM % 5 + 1))
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" 1024 768 || true
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 DISPLAY=":$display" "$@"
