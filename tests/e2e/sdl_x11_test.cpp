@@ -3,6 +3,8 @@
 // no window-sized image in the process.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -151,6 +153,16 @@ protected:
     Display* display_ = nullptr;
     Window xwindow_ = 0;
 };
+
+// A quit signal that comes while the host is not waiting (here: before the call) ends the next
+// wait with a quit at once; no X event is needed to notice it.
+TEST_P(SdlX11Host, AQuitSignalBeforeTheWaitEndsIt)
+{
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    host::InputEvent ev;
+    ASSERT_TRUE(host_->nextEvent(ev, 5000)) << "the wait slept through the signal";
+    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+}
 
 TEST_P(SdlX11Host, PresentsExposesAndResizesShowTheFramebufferScaled)
 {

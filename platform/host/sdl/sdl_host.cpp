@@ -157,7 +157,62 @@ void GiveBackHangUp() {
     gHangUpTaken = false;
 }
 
+// On X the host waits on the connection itself, not in SDL, and SDL's own handlers only note a
+// signal for its next pump: one that came just before the wait would sleep with it, and as long
+// as no X event came, the quit would never be seen. So there SIGINT and SIGTERM are taken over
+// from SDL and wake the wait through a pipe, which the wait watches beside the connection.
+int gQuitPipe[2] = {-1, -1};
+struct sigaction gQuitBefore[2] {};
+bool gQuitTaken = false;
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void QuitSignalled(int) {
+    const int saved = errno;
+    const char byte = 'q';
+    (void)!::write(gQuitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Installs the handlers and makes the pipe; false (nothing changed) when either fails.
+bool TakeQuitSignals() {
+    if (gQuitTaken) return true;
+    if (::pipe2(gQuitPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    struct sigaction quit {};
+    quit.sa_handler = QuitSignalled;
+    sigemptyset(&quit.sa_mask);
+    quit.sa_flags = SA_RESTART;
+    for (int i = 0; i < 2; ++i)
+        if (::sigaction(kQuitSignals[i], &quit, &gQuitBefore[i]) != 0) {
+            for (int j = 0; j < i; ++j) ::sigaction(kQuitSignals[j], &gQuitBefore[j], nullptr);
+            ::close(gQuitPipe[0]);
+            ::close(gQuitPipe[1]);
+            gQuitPipe[0] = gQuitPipe[1] = -1;
+            return false;
+        }
+    gQuitTaken = true;
+    return true;
+}
+
+// Gives SDL its handlers back (it resets them when it shuts down) and closes the pipe.
+void GiveBackQuitSignals() {
+    if (!gQuitTaken) return;
+    for (int i = 0; i < 2; ++i) ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
+    ::close(gQuitPipe[0]);
+    ::close(gQuitPipe[1]);
+    gQuitPipe[0] = gQuitPipe[1] = -1;
+    gQuitTaken = false;
+}
+
+// Empties the pipe; true when a quit signal had come.
+bool TakeQuitSignalled() {
+    char bytes[16];
+    bool any = false;
+    while (::read(gQuitPipe[0], bytes, sizeof bytes) > 0) any = true;
+    return any;
+}
+
 SdlHost::~SdlHost() {
+    GiveBackQuitSignals();
     GiveBackHangUp();
     if (!started_) return;
     closeAudioWhenDone(true);
@@ -303,6 +358,11 @@ bool SdlHost::openWindow(std::string& error) {
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
         xdisplay_ = info.info.x11.display;
         xfd_ = sdl::X11ConnectionFd(info.info.x11.display);
+        // Without the pipe the wait goes to SDL, whose handlers then stay.
+        if (!TakeQuitSignals()) {
+            xdisplay_ = nullptr;
+            xfd_ = -1;
+        }
     }
 #endif
     return true;
@@ -506,10 +566,15 @@ int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
     // Pumping SDL reads the X connection several times over; most calls come when nothing is
     // there, so look first: at what the X library has queued already, then at the socket.
     if (sdl::X11QueuedEvents(xdisplay_) == 0) {
-        pollfd p{xfd_, POLLIN, 0};
+        pollfd p[2] = {{xfd_, POLLIN, 0}, {gQuitPipe[0], POLLIN, 0}};
         const int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
-        // A signal ends the wait early; the pump below then turns it into SDL's quit event.
-        if (::poll(&p, 1, wait) == 0) return 0;
+        const int ready = ::poll(p, 2, wait);
+        if (ready > 0 && (p[1].revents & POLLIN) && TakeQuitSignalled()) {
+            e = SDL_Event{};
+            e.type = SDL_QUIT;
+            return 1;
+        }
+        if (ready == 0) return 0;
     }
 #else
     (void)timeoutMs;
