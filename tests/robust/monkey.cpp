@@ -11,6 +11,7 @@
 #include "platform/win/wm.h"
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
+#include "tests/support/harness.h"
 
 namespace monkey {
 namespace {
@@ -60,16 +61,6 @@ public:
         return m == 0 ? host::ModAlt : m == 1 ? host::ModShift : m == 2 ? host::ModCtrl : 0u;
     }
 
-    void pushModifiers(unsigned mods, bool down)
-    {
-        if (mods & host::ModShift)
-            h_.pushKey(VK_SHIFT, 0, down ? mods : 0, down);
-        if (mods & host::ModCtrl)
-            h_.pushKey(VK_CTRL, 0, down ? mods : 0, down);
-        if (mods & host::ModAlt)
-            h_.pushKey(VK_ALT, 0, down ? mods : 0, down);
-    }
-
     // Queues one event (a click is one event of several host events) and lets time pass.
     void next()
     {
@@ -101,20 +92,20 @@ public:
         } else if (kind < 85) {
             const unsigned vk = kKeys[below(sizeof kKeys / sizeof kKeys[0])];
             const unsigned m = vk == VK_ALT ? 0u : mods();
-            pushModifiers(m, true);
+            harness::PushModifiers(h_, m, true);
             h_.pushKey(vk, 0, m, true);
             h_.pushKey(vk, 0, m, false);
-            pushModifiers(m, false);
+            harness::PushModifiers(h_, m, false);
         } else {
             // Mnemonics and letters: with Alt a third of the time, as a menu's or dialog's
             // underlined letter, else plain (a menu or list box open takes them too).
             const char* letters = "abcdefghijklmnopqrstuvwxyzACLMSX0123456789 ";
             const unsigned ch = static_cast<unsigned char>(letters[below(43)]);
             const unsigned m = below(3) == 0 ? host::ModAlt : 0u;
-            pushModifiers(m, true);
+            harness::PushModifiers(h_, m, true);
             h_.pushKey(ch == ' ' ? VK_SPACE : 0, ch, m, true);
             h_.pushKey(ch == ' ' ? VK_SPACE : 0, ch, m, false);
-            pushModifiers(m, false);
+            harness::PushModifiers(h_, m, false);
         }
         // Virtual time between events: mostly a moment, sometimes seconds, now and then minutes.
         const int pause = below(50);

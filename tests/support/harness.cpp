@@ -146,7 +146,6 @@ void Desktop::wheel(int x, int y, int notches)
     pump();
 }
 
-namespace {
 void PushModifiers(host::HeadlessHost& h, unsigned mods, bool down)
 {
     if (mods & host::ModShift)
@@ -156,7 +155,6 @@ void PushModifiers(host::HeadlessHost& h, unsigned mods, bool down)
     if (mods & host::ModAlt)
         h.pushKey(VK_ALT, 0, down ? mods : 0, down);
 }
-}  // namespace
 
 void Desktop::key(unsigned vk, unsigned mods)
 {

@@ -106,4 +106,8 @@ private:
 void ExpectSequence(const char* file, int line, const std::vector<USHORT>& actual, const std::vector<USHORT>& expected);
 const char* MessageName(USHORT msg);
 
+// Queues the key events of the modifier keys in mods (Shift, Ctrl, Alt, in that order), going
+// down or coming up.
+void PushModifiers(host::HeadlessHost& h, unsigned mods, bool down);
+
 }  // namespace harness
