@@ -115,16 +115,24 @@ SHORT WinQueryWindowTextLength(HWND hwnd) {
     return w ? static_cast<SHORT>(std::min<size_t>(w->text.size(), 0x7FFF)) : 0;
 }
 
+// The window words at index for a value of size bytes; nullptr (and the error set) when they
+// lie outside the window's words.
+namespace {
+uint8_t* WindowWords(Window* w, SHORT index, size_t size) {
+    if (index < 0 || static_cast<size_t>(index) + size > w->words.size()) {
+        SetError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return nullptr;
+    }
+    return w->words.data() + index;
+}
+}  // namespace
+
 ULONG WinQueryWindowULong(HWND hwnd, SHORT index) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     if (index == QWL_STYLE) return w->style;
-    if (index < 0 || static_cast<size_t>(index) + 4 > w->words.size()) {
-        SetError(PMERR_PARAMETER_OUT_OF_RANGE);
-        return 0;
-    }
-    ULONG v;
-    std::memcpy(&v, w->words.data() + index, 4);
+    ULONG v = 0;
+    if (const uint8_t* words = WindowWords(w, index, sizeof v)) std::memcpy(&v, words, sizeof v);
     return v;
 }
 
@@ -137,11 +145,9 @@ BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
         W().paintScan = true;  // a window shown this way may hold an invalid area
         return TRUE;
     }
-    if (index < 0 || static_cast<size_t>(index) + 4 > w->words.size()) {
-        SetError(PMERR_PARAMETER_OUT_OF_RANGE);
-        return FALSE;
-    }
-    std::memcpy(w->words.data() + index, &ul, 4);
+    uint8_t* words = WindowWords(w, index, sizeof ul);
+    if (!words) return FALSE;
+    std::memcpy(words, &ul, sizeof ul);
     return TRUE;
 }
 
@@ -149,12 +155,8 @@ USHORT WinQueryWindowUShort(HWND hwnd, SHORT index) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     if (index == QWS_ID) return w->id;
-    if (index < 0 || static_cast<size_t>(index) + 2 > w->words.size()) {
-        SetError(PMERR_PARAMETER_OUT_OF_RANGE);
-        return 0;
-    }
-    USHORT v;
-    std::memcpy(&v, w->words.data() + index, 2);
+    USHORT v = 0;
+    if (const uint8_t* words = WindowWords(w, index, sizeof v)) std::memcpy(&v, words, sizeof v);
     return v;
 }
 

@@ -175,16 +175,13 @@ void DrawMessageIcon(gpi::Painter& p, int x, int y, unsigned iconStyle) {
             break;
         }
         case MB_ICONQUESTION:
-            FillCircle(p, cx, cy, s / 2, 0x000000);
-            FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
-            FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
-            DrawGlyph(p, cx - 5, cy + 9, kGlyphQuestion, 0xFFFFFF);
-            break;
         case MB_ICONASTERISK:
+            // A blue disc with a white rim and a white question mark or "i".
             FillCircle(p, cx, cy, s / 2, 0x000000);
             FillCircle(p, cx, cy, s / 2 - 1, 0xFFFFFF);
             FillCircle(p, cx, cy, s / 2 - 3, 0x0000C0);
-            DrawGlyph(p, cx - 5, cy + 9, kGlyphInfo, 0xFFFFFF);
+            DrawGlyph(p, cx - 5, cy + 9, (iconStyle & 0x00F0) == MB_ICONQUESTION ? kGlyphQuestion : kGlyphInfo,
+                      0xFFFFFF);
             break;
         default: break;
     }
