@@ -3,7 +3,6 @@
 #include "platform/gpi/font.h"
 
 #include <dlfcn.h>
-#include <malloc.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -289,11 +288,7 @@ const Glyph& GetGlyph(uint8_t ch) { return TheFont().glyph(ch); }
 
 bool FontLoaded() { return TheFont().loaded(); }
 
-void SettleFont() {
-    TheFont().settle();
-    // What FreeType held goes back to the system, not only to the heap.
-    malloc_trim(0);
-}
+void SettleFont() { TheFont().settle(); }
 
 int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
                  raster::Mix mix) {

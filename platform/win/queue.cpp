@@ -2,6 +2,8 @@
 // loop and the default window procedure. The order of priority is written down in queue.h.
 #include "platform/win/queue.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -147,12 +149,15 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             HandleHostEvent(ev);
         } else {
             hostJustAsked = true;
-            // The first wait that nothing ended: start-up is over, and the font gets every
-            // glyph it can show rendered and lets its library and file go.
-            static bool fontSettled = false;
-            if (!fontSettled) {
+            // The first wait that nothing ended: start-up is over. The font gets every glyph
+            // it can show rendered and lets its library and file go, and what start-up freed
+            // (the reference file's text, the font's working memory, temporary images) goes
+            // back to the system instead of staying in the heap for the program's lifetime.
+            static bool startUpOver = false;
+            if (!startUpOver) {
                 gpi::font::SettleFont();
-                fontSettled = true;
+                malloc_trim(0);
+                startUpOver = true;
             }
         }
         if (stop && *stop) return false;

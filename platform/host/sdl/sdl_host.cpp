@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <locale.h>
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -128,8 +127,6 @@ private:
     int xfd_ = -1;
     // The wall clock's offset from the machine's, in nanoseconds (non-zero only with --at).
     int64_t clockOffsetNs_ = 0;
-    // Whether the memory freed during start-up was given back (done at the first idle wait).
-    bool trimmed_ = false;
     // Whether SDL's video was started (and so is shut down with the host).
     bool started_ = false;
     int64_t startMs_ = 0;
@@ -596,13 +593,6 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         closeAudioWhenDone(false);
         int64_t until = deadline;
         if (audio_) until = std::min(until, audioCloseAt_);
-        if (!trimmed_ && until > now) {
-            // The first time the program has nothing to do, start-up is over: what it freed
-            // (the reference file's text, fonts' working memory, temporary images) goes back
-            // to the system instead of staying in the heap for the program's lifetime.
-            malloc_trim(0);
-            trimmed_ = true;
-        }
         SDL_Event e;
         int got;
         if (xfd_ >= 0) {
