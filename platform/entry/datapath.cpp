@@ -4,7 +4,6 @@
 #include "platform/entry/datapath.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/folders.h"
 #include "platform/dos/datapath.h"
 #include "platform/pmentry.h"
 
@@ -26,42 +26,8 @@ namespace {
 const char* gCommand = "";
 const char* gName = "";
 
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// The base folder of the user's configuration: $XDG_CONFIG_HOME when it is an absolute path
-// (a relative one is ignored, as the base-directory rules ask), else ~/.config.
-std::string ConfigHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return WithoutTrailingSlashes(xdg);
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    if (home.empty()) return "";
-    return WithoutTrailingSlashes(home) + "/.config";
-}
-
-// Makes every missing folder of an absolute path with mode 0700. Returns false with errno set.
-bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/') continue;
-        const std::string prefix = path.substr(0, at);
-        if (::mkdir(prefix.c_str(), 0700) == 0) continue;
-        if (errno != EEXIST) return false;
-        struct stat st {};
-        if (::stat(prefix.c_str(), &st) != 0) return false;
-        if (!S_ISDIR(st.st_mode)) {
-            errno = ENOTDIR;
-            return false;
-        }
-    }
-    return true;
-}
+// The base folder of the user's configuration: $XDG_CONFIG_HOME, else ~/.config.
+std::string ConfigHome() { return base::UserBaseFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -87,6 +53,11 @@ void SetProgram(const PROGRAMINFO* program) {
 std::string UserDataFolder() {
     const std::string base = ConfigHome();
     return base.empty() ? "" : base + "/" + gCommand;
+}
+
+std::string UserCacheFolder() {
+    const std::string cache = base::UserBaseFolder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? "" : cache + "/" + gCommand;
 }
 
 std::string InstalledDataFolder() {
@@ -131,7 +102,7 @@ int InitUserFile(const std::string& name) {
         std::fprintf(stderr, "%s: no home folder is known; set HOME or XDG_CONFIG_HOME\n", gCommand);
         return 1;
     }
-    if (!MakeFolders(folder)) {
+    if (!base::MakeFolders(folder)) {
         std::fprintf(stderr, "%s: can't make the folder %s: %s\n", gCommand, folder.c_str(), std::strerror(errno));
         return 1;
     }

@@ -13,6 +13,8 @@ void SetProgram(const PROGRAMINFO* program);
 
 // $XDG_CONFIG_HOME/<command>, or ~/.config/<command>; "" when no home folder is known.
 std::string UserDataFolder();
+// $XDG_CACHE_HOME/<command>, or ~/.cache/<command>; "" when no home folder is known.
+std::string UserCacheFolder();
 // <prefix>/share/<command>, for the binary at <prefix>/bin (from /proc/self/exe); "" if unknown.
 std::string InstalledDataFolder();
 // Sets the file calls' data path to those two folders.

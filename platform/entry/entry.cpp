@@ -90,7 +90,7 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
     so.atMonth = o.atMonth;
     so.atDay = o.atDay;
     so.appName = program->pszName ? program->pszName : "";
-    so.cacheName = command;
+    so.cacheFolder = entry::UserCacheFolder();
     // The window opens in the background while the program reads its file and draws. When
     // it cannot be opened after all, the program ends at its first need of it, as it would
     // have before starting.

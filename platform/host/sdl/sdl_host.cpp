@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/folders.h"
 #include "platform/host/sdl/sdl_api.h"
 #include "platform/host/sdl/sdl_input.h"
 #include "platform/host/sdl/sdl_x11.h"
@@ -888,37 +889,19 @@ private:
     bool pointerSet_ = false;
 };
 
-// Makes folder path (and its parents) for this user alone where missing; true when it is then
-// a folder of this user's that nobody else may write.
-bool OwnFolder(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 // The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
 // every start, most of the time SDL takes to start on X. The X library keeps a parsed copy
 // for a user who names a folder for it, and checks the copy against the table before using
-// it: offer it one in the user's cache folder, unless the user named one already.
-void OfferComposeCache(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
-    if (std::getenv("XCOMPOSECACHE")) return;
-    std::string base;
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    if (cache && cache[0] == '/')
-        base = cache;
-    else if (home && home[0] == '/')
-        base = std::string(home) + "/.cache";
-    else
+// it: offer it one in the program's cache folder, unless the user named one already. Only a
+// folder of this user's that nobody else may write is offered.
+void OfferComposeCache(const std::string& cacheFolder) {
+    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE")) return;
+    const std::string folder = cacheFolder + "/compose";
+    struct stat st {};
+    if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return;
-    const std::string folder = base + "/" + name + "/compose";
-    if (OwnFolder(folder)) setenv("XCOMPOSECACHE", folder.c_str(), 0);
+    setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
 }  // namespace
@@ -937,7 +920,7 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // before the second thread exists, since changing the environment is not safe while
     // another thread may read it.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    OfferComposeCache(options.cacheName);
+    OfferComposeCache(options.cacheFolder);
     // The library and its fifty dependencies are mapped here, before the second thread runs:
     // every mapping and protection change of a process with two running threads stops the
     // other thread's processor to flush its address cache, and on a virtual machine that

@@ -19,9 +19,9 @@ struct SdlOptions {
     int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
     int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
     std::string appName;                     // the program's name: the window's first title
-    // The folder, under the user's cache folder, where the X library may keep what it parsed
-    // once (the input method's compose table); empty: none is offered.
-    std::string cacheName;
+    // The program's folder in the user's cache folder (an absolute path), where the X library
+    // may keep what it parsed once (the input method's compose table); empty: none is offered.
+    std::string cacheFolder;
     // Called on the program's thread with the one-line error when the window, opened in the
     // background, could not be opened and the program needs it; the process then ends with
     // status 1. Without it the message goes to standard error as it is.
