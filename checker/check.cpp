@@ -131,6 +131,9 @@ private:
             case VALUES_ZONE:
                 zone(k);
                 break;
+            case VALUES_OUTLINE:
+                outline(k);
+                break;
             }
             // A keyword whose mere presence switches something on says so after its values.
             if (k.Presence)
@@ -212,6 +215,40 @@ private:
         // The place's own line tells its zone too, so that every place reads whole in one line.
         report_.lines[static_cast<size_t>(lastPlaceDescription_)] += ", " + zoneText;
         describe(Format("the %s of %s", zoneText.c_str(), place.name.c_str()));
+    }
+
+    void outline(const SETTINGKEYWORD& k)
+    {
+        static const char* const meaning[OUTLINE_WORDS] = {
+            "the coarse world outline at every size",
+            "the detailed coastline at every size",
+            "the detailed coastline on a map 800 pels wide or more, the coarse outline on a narrower one",
+        };
+        SHORT word = KeywordOutlineWord(&k, text_);
+        if (word >= 0) {
+            describe(Format("MapOutline = %s: %s; an older copy of the program draws the coarse outline",
+                            OutlineWords[word], meaning[word]));
+            return;
+        }
+        const int column = k.ValueColumn;
+        std::string shown;
+        for (int i = column; i < kLine && text_[i] != ' ' && text_[i] != '\0' && text_[i] != '\r' && text_[i] != '\n';
+             ++i)
+            shown += text_[i];
+        // A right word in the wrong case, or in another column than the value's.
+        std::string hint;
+        std::string after = Trimmed(text_ + 12, static_cast<size_t>(kLine - 12));
+        after.erase(0, std::min(after.find_first_not_of(' '), after.size()));
+        for (const char* known : OutlineWords) {
+            if (Upper(shown) == known)
+                hint = Format(" (the words are in capitals: %s)", known);
+            else if (after == known)
+                hint = Format(" (the word must start in column %d)", column);
+        }
+        find(Kind::UnknownWord, Format("'%s' in column %d is none of CLASSIC, DETAILED and AUTO; the outline stays as it "
+                                       "was%s",
+                                       Printable(shown).c_str(), column, hint.c_str()));
+        describe("MapOutline: unchanged");
     }
 
     std::string color(int column)
@@ -535,6 +572,8 @@ const char* KindName(Kind kind)
         return "file access";
     case Kind::WindowPlace:
         return "window place";
+    case Kind::UnknownWord:
+        return "setting word";
     }
     return "?";
 }

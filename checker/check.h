@@ -24,6 +24,7 @@ enum class Kind {
     ZoneWithoutPlace,  // a #Zone line with no loaded place before it (no effect)
     FileAccess,        // the file can't be opened as start-up opens it (missing, no regular
                        // file, read-only for its user, locked by another process)
+    UnknownWord,       // a word that is none of its setting's words (the setting stays as it was)
     // Warnings: start-up reads the line, but probably not as meant.
     NoComma,          // a place text without a comma: the name is all 35 columns
     DuplicatePlace,   // the same place text as an earlier line: only the first can be chosen

@@ -2,6 +2,7 @@
 // menu commands.
 #pragma once
 
+#include "map/detailed_outline.h"
 #include "platform/pm.h"
 
 typedef struct _MAPTRANSFORM {
@@ -21,12 +22,26 @@ extern POINTL OutlinePoints[OUTLINE_POINTS];
 extern POINTL OutlineStart;
 extern const double WorldOutline[WORLD_OUTLINE_VALUES];
 
+// The detailed outline (map/detailed_outline.cpp): rings of (latitude, longitude) pairs in
+// 1/DETAILED_UNITS degree, one after another in DetailedOutline. A ring that is a hole belongs
+// to the area of the ring before it (a lake, drawn in the same area so that it stays sea).
+typedef struct _OUTLINERING {
+    USHORT Points;
+    USHORT Hole;
+} OUTLINERING;
+extern const OUTLINERING DetailedRings[DETAILED_RINGS];
+extern const SHORT DetailedOutline[2 * DETAILED_POINTS];
+
+// The client width from which the outline setting MAP_OUTLINE_AUTO draws the detailed outline.
+#define DETAILED_FROM_WIDTH 800
+
 extern SHORT MapMinimized;
 extern SHORT LatitudeLinesOn;
 extern SHORT LongitudeLinesOn;
 extern SHORT MarkAllOn;
 extern SHORT DayNightOn;       // the night side and the sun are shown (command 221)
 extern SHORT MapPaintedWhole;  // the paint in progress covers the whole client area
+extern SHORT MapOutlineDetailed;  // the last paint drew the detailed outline
 
 LONG ProjectX(double lon);  // trunc(lon * ScaleX + OffsetX)
 LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)
@@ -35,6 +50,15 @@ void PaintMap(HWND hwnd);
 void DrawMap(void);
 // Draws the polygons of an outline table of count values (DrawMap passes WorldOutline).
 void DrawOutline(const double* values, LONG count);
+// Whether the outline setting draws the detailed outline on a client this wide (1 or 0).
+SHORT OutlineIsDetailed(LONG width);
+// Projects the detailed outline onto a client of width x height pels and simplifies each ring
+// to within half a pel; does nothing when that size is the one prepared last.
+void PrepareDetailedOutline(LONG width, LONG height);
+// Draws the detailed outline as the last PrepareDetailedOutline left it, in the land colour.
+void DrawDetailedOutline(void);
+// The points the prepared outline draws, over all rings (0 before the first preparation).
+LONG DetailedPreparedPoints(void);
 void DrawLatitudeLines(void);
 void DrawLongitudeLines(void);
 void DrawMarker(SHORT index);

@@ -69,7 +69,10 @@ void DrawOutline(const double* values, LONG count)
 
 void DrawMap(void)
 {
-    DrawOutline(WorldOutline, WORLD_OUTLINE_VALUES);
+    if (MapOutlineDetailed)
+        DrawDetailedOutline();
+    else
+        DrawOutline(WorldOutline, WORLD_OUTLINE_VALUES);
     DrawDayAndNight();
 
     if (MarkAllOn == 1 && MapMinimized == 0) {
@@ -98,6 +101,11 @@ void PaintMap(HWND hwnd)
         MapTransform.ScaleY = height / 180.0;
         MapTransform.OffsetX = MapTransform.ScaleX * 170.0;
         MapTransform.OffsetY = MapTransform.ScaleY * 80.0;
+        // The outline that the setting gives for this width; the detailed one is prepared
+        // again only when the size has changed.
+        MapOutlineDetailed = OutlineIsDetailed(width);
+        if (MapOutlineDetailed)
+            PrepareDetailedOutline(width, height);
         MapPaintedWhole =
             (update.xLeft <= 0 && update.yBottom <= 0 && update.xRight >= width && update.yTop >= height) ? 1 : 0;
 

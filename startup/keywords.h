@@ -22,6 +22,7 @@ typedef enum _SETTINGVALUES {
     VALUES_COLORS,   // two colour names in FIRST_COLOR_COLUMN and SECOND_COLOR_COLUMN
     VALUES_OFFSET,   // two integers as VALUES_NUMBERS, or the word AUTO_WORD in ValueColumn
     VALUES_ZONE,     // a time-zone name from ValueColumn to the first blank, for the last place
+    VALUES_OUTLINE,  // one of the OutlineWords in ValueColumn, its index into FirstValue
 } SETTINGVALUES;
 
 // The word that stands for the two numbers of an offset that the machine itself knows.
@@ -46,8 +47,12 @@ typedef struct _SETTINGKEYWORD {
     const char* Presence;  // what the checker adds about the Present flag, e.g. "day and night on"
 } SETTINGKEYWORD;
 
+// The words of a #MapOutline line, at the index of the MAP_OUTLINE_ value each gives.
+#define OUTLINE_WORDS 3
+extern const char* const OutlineWords[OUTLINE_WORDS];
+
 // The keywords, in the order each setting line is compared with them.
-#define SETTING_KEYWORDS 12
+#define SETTING_KEYWORDS 13
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
 // Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings, as
@@ -62,6 +67,9 @@ SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line);
 // TRUE when the line holds the word AUTO_WORD after blanks from the keyword's value column,
 // followed by a blank or the end of the line.
 BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line);
+// The index into OutlineWords of the word that stands in the keyword's value column, followed
+// by a blank or the end of the line; -1 when the line holds none of them there.
+SHORT KeywordOutlineWord(const SETTINGKEYWORD* keyword, const char* line);
 // Copies the zone name of a #Zone line (from the value column to the first blank) into name,
 // ZONE_NAME_SIZE bytes; returns its length, 0 when the line names none.
 SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name);

@@ -51,9 +51,13 @@ const SETTINGKEYWORD SettingKeywords[] = {
      NULL},
     {"MapNight   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapNightSeaColor, &Settings.MapNightLandColor, NULL,
      "MapNightSeaColor, MapNightLandColor", &Settings.MapNightPresent, "day and night shown from the start"},
+    {"MapOutline ", 0, VALUES_OUTLINE, FIRST_COLOR_COLUMN, &Settings.MapOutline, NULL, NULL, NULL, NULL, "MapOutline",
+     NULL, NULL},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
+
+const char* const OutlineWords[OUTLINE_WORDS] = {"CLASSIC", "DETAILED", "AUTO"};
 
 SHORT KeywordValueColumn(const SETTINGKEYWORD* keyword)
 {
@@ -83,6 +87,19 @@ BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line)
     if (strncmp(value, AUTO_WORD, length) != 0)
         return FALSE;
     return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
+}
+
+SHORT KeywordOutlineWord(const SETTINGKEYWORD* keyword, const char* line)
+{
+    const char* value = line + keyword->ValueColumn;
+
+    for (SHORT w = 0; w < OUTLINE_WORDS; w++) {
+        size_t length = strlen(OutlineWords[w]);
+        if (strncmp(value, OutlineWords[w], length) == 0 &&
+            (value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n'))
+            return w;
+    }
+    return -1;
 }
 
 SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name)
@@ -157,6 +174,13 @@ void ApplySettingLine(void)
         case VALUES_ZONE:
             ReadZoneLine(keyword);
             break;
+        case VALUES_OUTLINE: {
+            // A word that is none of the outline's leaves the setting as it was.
+            SHORT word = KeywordOutlineWord(keyword, TextBuffer);
+            if (word >= 0)
+                keyword->FirstValue[slot] = word;
+            break;
+        }
         }
         if (keyword->Present != NULL)
             *keyword->Present = TRUE;

@@ -24,6 +24,11 @@ void ReadCommandLine(int argc, char* argv[]);
 
 // ----- Settings ------------------------------------------------------------------------------
 #define CLOCK_SLOTS 8
+// The world outlines the map can draw (SETTINGS.MapOutline): the classic coarse one, the
+// detailed one, or the detailed one on a wide map only.
+#define MAP_OUTLINE_CLASSIC 0
+#define MAP_OUTLINE_DETAILED 1
+#define MAP_OUTLINE_AUTO 2
 
 typedef struct _SETTINGS {
     SHORT MapPositionX, MapPositionY;
@@ -39,6 +44,7 @@ typedef struct _SETTINGS {
     BOOL GmtOffsetAuto;  // "#GMT_Offset auto": GMT from the machine's own offset instead
     LONG MapNightSeaColor, MapNightLandColor;
     BOOL MapNightPresent;  // a MapNight line was read: day and night start on
+    SHORT MapOutline;      // which world outline the map draws: classic, detailed or by width
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -70,6 +76,7 @@ inline constexpr SETTINGS DefaultSettings = {
     .MapNightSeaColor = CLR_BLACK,
     .MapNightLandColor = CLR_DARKGRAY,
     .MapNightPresent = FALSE,
+    .MapOutline = MAP_OUTLINE_CLASSIC,
 };
 
 extern SETTINGS Settings;

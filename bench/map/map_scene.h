@@ -24,6 +24,9 @@ struct MapScene {
         program.host().setWallClock(noon);
         program.start({});
         SetDayAndNight(0);  // the bundled file turns it on; each figure says what it measures
+        // The bundled file's outline follows the width; the figures measure the classic one
+        // unless they say otherwise.
+        Settings.MapOutline = MAP_OUTLINE_CLASSIC;
         testprogram::SizeMapClient(width, height);
         LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
         for (SHORT i = 0; i < LocationCount; i++)

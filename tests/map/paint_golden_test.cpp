@@ -5,17 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "map/map.h"
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
+#include "tests/startup/fixture/reference_lines.h"
 
 namespace {
+
+// The bundled file as it was before its #MapOutline line: a file without the line draws the
+// classic outline at every size, exactly as before the line existed.
+std::string BundledFileWithoutOutlineLine()
+{
+    std::string bytes = testprogram::BundledFile();
+    for (size_t at = 0; at + REFERENCE_LINE_LENGTH <= bytes.size(); at += REFERENCE_LINE_LENGTH)
+        if (bytes.compare(at, 11, "#MapOutline") == 0)
+            bytes.erase(at, REFERENCE_LINE_LENGTH);
+    return bytes;
+}
 
 // FNV-1a over every pel of the map's client, row by row from the bottom.
 uint64_t PaintChecksum(int width, int height, bool repaint)
 {
-    testprogram::Program program(testprogram::BundledFile(), width + 64, height + 96);
+    testprogram::Program program(BundledFileWithoutOutlineLine(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
     testprogram::SizeMapClient(width, height);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;

@@ -1,18 +1,24 @@
-// Generates map/world_outline.cpp, the coarse world outline of the map, from Natural Earth's
-// 1:110m land polygons (the land-110m.json of the world-atlas package). Deterministic: the same
-// input gives the same file byte for byte. Run with `npm install && node generate.js`;
-// `node generate.js --check` compares with the committed file instead of writing it.
-// Per region: pick its land rings, join islands at their closest points, fit its extent to the
-// wanted ranges, remove the vertices that span the smallest areas (never one whose removal
-// would make edges cross) down to its pair count, then round to tenths of a degree.
+// Generates the map's two world outlines from Natural Earth's land polygons of the world-atlas
+// package: map/world_outline.cpp, the coarse classic outline, from the 1:110m land, and
+// map/detailed_outline.cpp with map/detailed_outline.h, the detailed one, from the 1:50m land
+// (see detailed.js). Deterministic: the same input gives the same files byte for byte. Run with
+// `npm install && node generate.js`; `node generate.js --check` builds every file twice and
+// compares both builds with each other and with the committed files instead of writing them.
+// Classic, per region: pick its land rings, join islands at their closest points, fit its
+// extent to the wanted ranges, remove the vertices that span the smallest areas (never one
+// whose removal would make edges cross) down to its pair count, then round to tenths of a degree.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const topojson = require('topojson-client');
 const topology = require('world-atlas/land-110m.json');
+const detailed = require('./detailed');
 
-const OUTPUT = path.join(__dirname, '..', '..', 'map', 'world_outline.cpp');
+const MAP = path.join(__dirname, '..', '..', 'map');
+const OUTPUT = path.join(MAP, 'world_outline.cpp');
+const DETAILED_TABLE = path.join(MAP, 'detailed_outline.cpp');
+const DETAILED_HEADER = path.join(MAP, 'detailed_outline.h');
 
 // The 18 polygons in table order. Each names the land rings it is made of (by a point inside
 // each, latitude first), the number of (latitude, longitude) pairs it gets, the latitude and
@@ -346,7 +352,8 @@ function render(polygons) {
   return lines.join('\n');
 }
 
-function main() {
+// The classic outline's text, and whether its regions all came out as wanted.
+function buildClassic() {
   const rings = landRings();
   const polygons = REGIONS.map((region) => ({ region, pairs: buildRegion(region, rings) }));
   let failed = false;
@@ -362,15 +369,58 @@ function main() {
     failed = true;
     console.error(`${values} values, not 980`);
   }
-  const text = render(polygons);
-  const where = path.relative(process.cwd(), OUTPUT);
+  return { text: render(polygons), failed, note: `${values} values` };
+}
+
+function buildDetailedFiles() {
+  const rings = detailed.buildDetailed();
+  const problems = detailed.checkDetailed(rings);
+  for (const p of problems) console.error(`detailed outline: ${p}`);
+  const s = detailed.summary(rings);
+  return {
+    table: detailed.renderTable(rings),
+    header: detailed.renderHeader(rings),
+    failed: problems.length > 0,
+    note: `${s.rings} rings, ${s.points} points, largest ring ${s.largest}`,
+  };
+}
+
+// Every output file with its text, built once.
+function buildAll() {
+  const classic = buildClassic();
+  const fine = buildDetailedFiles();
+  return {
+    failed: classic.failed || fine.failed,
+    files: [
+      { file: OUTPUT, text: classic.text, note: classic.note },
+      { file: DETAILED_TABLE, text: fine.table, note: fine.note },
+      { file: DETAILED_HEADER, text: fine.header, note: fine.note },
+    ],
+  };
+}
+
+function main() {
+  const first = buildAll();
+  let failed = first.failed;
   if (process.argv.includes('--check')) {
-    const same = fs.existsSync(OUTPUT) && fs.readFileSync(OUTPUT, 'utf8') === text;
-    console.log(same ? `${where} is up to date` : `${where} differs from what the data gives`);
-    if (!same) failed = true;
+    // A second build in the same run must give the same bytes: nothing may depend on state
+    // that one build leaves for the next.
+    const second = buildAll();
+    first.files.forEach(({ file, text }, i) => {
+      const where = path.relative(process.cwd(), file);
+      if (second.files[i].text !== text) {
+        console.log(`${where}: two builds differ`);
+        failed = true;
+      }
+      const same = fs.existsSync(file) && fs.readFileSync(file, 'utf8') === text;
+      console.log(same ? `${where} is up to date` : `${where} differs from what the data gives`);
+      if (!same) failed = true;
+    });
   } else {
-    fs.writeFileSync(OUTPUT, text);
-    console.log(`wrote ${where}: ${values} values`);
+    for (const { file, text, note } of first.files) {
+      fs.writeFileSync(file, text);
+      console.log(`wrote ${path.relative(process.cwd(), file)}: ${note}`);
+    }
   }
   if (failed) process.exitCode = 1;
 }

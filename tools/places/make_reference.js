@@ -164,6 +164,8 @@ const header = [
   '#MapMarker    YELLOW    WHITE',
   '#Latitude     BLACK     BROWN',
   '#Longitude    BLACK     BROWN',
+  '#MapNight     BLACK     DARKGRAY',
+  '#MapOutline   AUTO',
   '#ClockSize  120 140',
   '#ClockColor1  BLUE      WHITE',
   '#ClockColor2  DARKGREEN WHITE',

@@ -1,0 +1,199 @@
+// The detailed world outline: projected onto the map's client and simplified to half a pel
+// once for each client size, then drawn from those fixed tables at every paint.
+#include "map/map.h"
+#include "startup/veltrax.h"
+
+// Squared distance in pels that a left-out point may lie off the line that replaces it.
+#define HALF_PEL_SQUARED 0.25
+
+// The outline as the last preparation made it: ring r draws DetailedCount[r] points from
+// DetailedPels[DetailedStart[r]] on, 0 for a ring that lies wholly off the client. A ring
+// that comes down to one pel keeps that point twice, so that its area's boundary shows it.
+static POINTL DetailedPels[DETAILED_POINTS + DETAILED_RINGS];
+static LONG DetailedStart[DETAILED_RINGS];
+static USHORT DetailedCount[DETAILED_RINGS];
+static LONG PreparedWidth = -1;
+static LONG PreparedHeight = -1;
+static LONG PreparedPoints;
+
+// One ring at a time, in client pels before truncation, with the points kept and the pieces
+// still to be looked at (pairs of first and last index; the last may be the ring's length,
+// which stands for its first point again).
+static double RingX[DETAILED_LARGEST_RING];
+static double RingY[DETAILED_LARGEST_RING];
+static BYTE RingKeep[DETAILED_LARGEST_RING];
+static LONG Pieces[2 * DETAILED_LARGEST_RING + 4];
+
+SHORT MapOutlineDetailed;
+
+SHORT OutlineIsDetailed(LONG width)
+{
+    if (Settings.MapOutline == MAP_OUTLINE_DETAILED)
+        return 1;
+    if (Settings.MapOutline == MAP_OUTLINE_AUTO && width >= DETAILED_FROM_WIDTH)
+        return 1;
+    return 0;
+}
+
+// Squared distance from point k to the segment from point i to point j of the ring.
+static double SegmentDistance(LONG k, LONG i, LONG j)
+{
+    double dx = RingX[j] - RingX[i];
+    double dy = RingY[j] - RingY[i];
+    double length = dx * dx + dy * dy;
+    double t = 0.0;
+
+    if (length > 0.0) {
+        t = ((RingX[k] - RingX[i]) * dx + (RingY[k] - RingY[i]) * dy) / length;
+        if (t < 0.0)
+            t = 0.0;
+        if (t > 1.0)
+            t = 1.0;
+    }
+    double ex = RingX[i] + t * dx - RingX[k];
+    double ey = RingY[i] + t * dy - RingY[k];
+    return ex * ex + ey * ey;
+}
+
+// Marks in RingKeep the points of the closed ring of n points that stay: the first point, the
+// point farthest from it, and, piece by piece, the point farthest off a piece's chord while
+// that is more than half a pel, which splits the piece in two.
+static void SimplifyRing(LONG n)
+{
+    LONG far = 0;
+    double best = -1.0;
+    LONG top = 0;
+
+    for (LONG i = 0; i < n; i++) {
+        double dx = RingX[i] - RingX[0];
+        double dy = RingY[i] - RingY[0];
+        RingKeep[i] = 0;
+        if (dx * dx + dy * dy > best) {
+            best = dx * dx + dy * dy;
+            far = i;
+        }
+    }
+    RingKeep[0] = 1;
+    RingKeep[far] = 1;
+    Pieces[top++] = 0;
+    Pieces[top++] = far;
+    Pieces[top++] = far;
+    Pieces[top++] = n;
+    while (top > 0) {
+        LONG last = Pieces[--top];
+        LONG first = Pieces[--top];
+        LONG end = last == n ? 0 : last;
+        LONG worst = -1;
+        double distance = HALF_PEL_SQUARED;
+
+        for (LONG k = first + 1; k < last; k++) {
+            double d = SegmentDistance(k, first, end);
+            if (d > distance) {
+                distance = d;
+                worst = k;
+            }
+        }
+        if (worst < 0)
+            continue;
+        RingKeep[worst] = 1;
+        // Each split keeps one more point, so at most one piece per point waits at a time.
+        Pieces[top++] = first;
+        Pieces[top++] = worst;
+        Pieces[top++] = worst;
+        Pieces[top++] = last;
+    }
+}
+
+void PrepareDetailedOutline(LONG width, LONG height)
+{
+    const SHORT* values = DetailedOutline;
+    LONG at = 0;
+
+    if (width == PreparedWidth && height == PreparedHeight)
+        return;
+    PreparedWidth = width;
+    PreparedHeight = height;
+    for (LONG r = 0; r < DETAILED_RINGS; r++) {
+        LONG n = DetailedRings[r].Points;
+        double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+
+        // Projected as ProjectX and ProjectY do, before their truncation.
+        for (LONG i = 0; i < n; i++) {
+            RingY[i] = (values[2 * i] / (double)DETAILED_UNITS) * MapTransform.ScaleY + MapTransform.OffsetY;
+            RingX[i] = (values[2 * i + 1] / (double)DETAILED_UNITS) * MapTransform.ScaleX + MapTransform.OffsetX;
+            if (i == 0 || RingX[i] < left)
+                left = RingX[i];
+            if (i == 0 || RingX[i] > right)
+                right = RingX[i];
+            if (i == 0 || RingY[i] < bottom)
+                bottom = RingY[i];
+            if (i == 0 || RingY[i] > top)
+                top = RingY[i];
+        }
+        values += 2 * n;
+        DetailedStart[r] = at;
+        DetailedCount[r] = 0;
+        // Truncated, a ring whose points all lie a pel or more off one side touches no pel.
+        if (n == 0 || right <= -1.0 || top <= -1.0 || left >= width || bottom >= height)
+            continue;
+
+        SimplifyRing(n);
+        LONG count = 0;
+        for (LONG i = 0; i < n; i++) {
+            if (!RingKeep[i])
+                continue;
+            POINTL p;
+            p.x = (LONG)RingX[i];
+            p.y = (LONG)RingY[i];
+            if (count > 0 && p.x == DetailedPels[at + count - 1].x && p.y == DetailedPels[at + count - 1].y)
+                continue;
+            DetailedPels[at + count] = p;
+            count++;
+        }
+        while (count > 1 && DetailedPels[at + count - 1].x == DetailedPels[at].x &&
+               DetailedPels[at + count - 1].y == DetailedPels[at].y)
+            count--;
+        if (count == 1) {
+            DetailedPels[at + 1] = DetailedPels[at];
+            count = 2;
+        }
+        DetailedCount[r] = (USHORT)count;
+        at += count;
+    }
+    PreparedPoints = at;
+}
+
+LONG DetailedPreparedPoints(void)
+{
+    return PreparedPoints;
+}
+
+// Each outer ring and the holes after it are one area: the holes' moves start new figures of
+// it, which the alternate fill leaves as sea.
+void DrawDetailedOutline(void)
+{
+    LONG r = 0;
+
+    GpiSetColor(MapPS, Settings.MapLandColor);
+    while (r < DETAILED_RINGS) {
+        LONG outer = r;
+
+        r++;
+        if (DetailedCount[outer] == 0) {
+            while (r < DETAILED_RINGS && DetailedRings[r].Hole)
+                r++;
+            continue;
+        }
+        GpiMove(MapPS, &DetailedPels[DetailedStart[outer]]);
+        GpiBeginArea(MapPS, OutlineAreaOptions);
+        GpiPolyLine(MapPS, DetailedCount[outer] - 1, &DetailedPels[DetailedStart[outer] + 1]);
+        while (r < DETAILED_RINGS && DetailedRings[r].Hole) {
+            if (DetailedCount[r] > 0) {
+                GpiMove(MapPS, &DetailedPels[DetailedStart[r]]);
+                GpiPolyLine(MapPS, DetailedCount[r] - 1, &DetailedPels[DetailedStart[r] + 1]);
+            }
+            r++;
+        }
+        GpiEndArea(MapPS);
+    }
+}

@@ -1,0 +1,162 @@
+// The detailed outline as the real program paints it: its golden picture at 1280 x 720, the
+// AUTO switch at 799 and 800 pels, the outline prepared again for a new size, and the bundled
+// places against the detailed coast on a map maximised on a 1920 x 1080 screen.
+// VELTRAX_DETAILED_PICTURE=FILE.png writes the golden picture (tests/map/detailed_picture.sh).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "map/map.h"
+#include "startup/veltrax.h"
+#include "tests/startup/fixture/program.h"
+#include "tests/startup/fixture/reference_lines.h"
+
+namespace {
+
+// The bundled file with its #MapOutline line replaced by this one (or left out).
+std::string BundledWithOutline(const std::string& line)
+{
+    std::string bytes = testprogram::BundledFile();
+    const std::string key = "#MapOutline";
+    for (size_t at = 0; at + REFERENCE_LINE_LENGTH <= bytes.size(); at += REFERENCE_LINE_LENGTH)
+        if (bytes.compare(at, key.size(), key) == 0) {
+            bytes.erase(at, REFERENCE_LINE_LENGTH);
+            break;
+        }
+    return line.empty() ? bytes : testprogram::Line(line) + bytes;
+}
+
+// The map's client, every pel row by row from the bottom.
+std::vector<uint32_t> ClientPels(testprogram::Program& program, int width, int height)
+{
+    std::vector<uint32_t> pels;
+    pels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pels.push_back(program.desktop().windowPel(MapClient, x, y) & 0xFFFFFF);
+    return pels;
+}
+
+uint64_t Checksum(const std::vector<uint32_t>& pels)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pels)
+        for (int b = 0; b < 4; b++) {
+            h ^= (p >> (8 * b)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// The map of a program on the given file, sized to width x height and painted with the
+// overlays of the golden pictures: grid lines, a box for every place, eight names.
+struct MapPicture {
+    testprogram::Program program;
+    MapPicture(const std::string& file, int width, int height) : program(file, width + 64, height + 96)
+    {
+        EXPECT_TRUE(program.start({}));
+        DayNightOn = 0;
+        LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
+        for (SHORT i = 0; i < 8 && i < LocationCount; i++)
+            LocationTable[i].LocationStatus = (char)i;
+        resize(width, height);
+    }
+    void resize(int width, int height)
+    {
+        testprogram::SizeMapClient(width, height);
+        program.desktop().pump();
+        // Painted again, so that the outline's boundary is always in the line type the grid
+        // lines leave (the first paint after start draws it solid).
+        WinInvalidateRect(MapClient, nullptr, FALSE);
+        program.desktop().pump();
+        RECTL now;
+        WinQueryWindowRect(MapClient, &now);
+        EXPECT_EQ(now.xRight, width);
+        EXPECT_EQ(now.yTop, height);
+    }
+};
+
+TEST(DetailedOutline, GoldenPictureAt1280x720)
+{
+    MapPicture map(testprogram::BundledFile(), 1280, 720);
+    EXPECT_EQ(Settings.MapOutline, MAP_OUTLINE_AUTO);
+    EXPECT_EQ(MapOutlineDetailed, 1);
+    if (const char* path = std::getenv("VELTRAX_DETAILED_PICTURE")) {
+        EXPECT_TRUE(map.program.desktop().writePng(path));
+    }
+    const uint64_t got = Checksum(ClientPels(map.program, 1280, 720));
+    EXPECT_EQ(got, 0xdb3332f8c9b07075ull) << std::hex << "0x" << got;
+}
+
+// AUTO draws the classic outline up to 799 pels and the detailed one from 800, pel for pel as
+// the two settings draw them at that width.
+TEST(DetailedOutline, AutoSwitchesAt800Pels)
+{
+    struct Case {
+        int width;
+        const char* expected;  // the setting whose picture AUTO must give
+    };
+    const Case cases[] = {{799, "#MapOutline   CLASSIC"}, {800, "#MapOutline   DETAILED"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " pels wide");
+        std::vector<uint32_t> automatic, expected, other;
+        {
+            MapPicture map(BundledWithOutline("#MapOutline   AUTO"), c.width, 400);
+            EXPECT_EQ(MapOutlineDetailed, c.width >= 800 ? 1 : 0);
+            automatic = ClientPels(map.program, c.width, 400);
+        }
+        {
+            MapPicture map(BundledWithOutline(c.expected), c.width, 400);
+            expected = ClientPels(map.program, c.width, 400);
+        }
+        {
+            MapPicture map(BundledWithOutline(c.width >= 800 ? "#MapOutline   CLASSIC" : "#MapOutline   DETAILED"),
+                           c.width, 400);
+            other = ClientPels(map.program, c.width, 400);
+        }
+        EXPECT_TRUE(automatic == expected);
+        EXPECT_FALSE(automatic == other) << "the two outlines draw the same picture";
+    }
+}
+
+// A file without the line, and one whose word is none of the three, draw the classic outline
+// at every width.
+TEST(DetailedOutline, NoLineOrABadWordKeepsTheClassicOutline)
+{
+    std::vector<uint32_t> classic;
+    {
+        MapPicture map(BundledWithOutline("#MapOutline   CLASSIC"), 1000, 500);
+        classic = ClientPels(map.program, 1000, 500);
+    }
+    for (const char* line : {"", "#MapOutline   auto", "#MapOutline   DETAIL"}) {
+        SCOPED_TRACE(line);
+        MapPicture map(BundledWithOutline(line), 1000, 500);
+        EXPECT_EQ(Settings.MapOutline, MAP_OUTLINE_CLASSIC);
+        EXPECT_EQ(MapOutlineDetailed, 0);
+        EXPECT_TRUE(ClientPels(map.program, 1000, 500) == classic);
+    }
+}
+
+// The simplified outline follows every change of size, of the width and of the height alone:
+// each picture is the one a fresh start at that size paints.
+TEST(DetailedOutline, PreparedAgainForEachNewSize)
+{
+    const int sizes[][2] = {{1200, 600}, {1200, 450}, {900, 450}, {1200, 600}};
+    std::vector<std::vector<uint32_t>> fresh;
+    for (const auto& s : sizes) {
+        MapPicture map(BundledWithOutline("#MapOutline   DETAILED"), s[0], s[1]);
+        fresh.push_back(ClientPels(map.program, s[0], s[1]));
+    }
+    MapPicture map(BundledWithOutline("#MapOutline   DETAILED"), 1200, 600);
+    for (size_t i = 0; i < std::size(sizes); i++) {
+        SCOPED_TRACE(testing::Message() << sizes[i][0] << "x" << sizes[i][1]);
+        map.resize(sizes[i][0], sizes[i][1]);
+        EXPECT_TRUE(ClientPels(map.program, sizes[i][0], sizes[i][1]) == fresh[i]);
+    }
+}
+
+}  // namespace
