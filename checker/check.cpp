@@ -237,7 +237,9 @@ private:
             shown += text_[i];
         // A right word in the wrong case, or in another column than the value's.
         std::string hint;
-        std::string after = Trimmed(text_ + 12, static_cast<size_t>(kLine - 12));
+        // The rest of the line after the keyword's columns, without the blanks around it.
+        std::string after(text_ + 12, static_cast<size_t>(kLine - 12));
+        after.erase(std::min(after.find_last_not_of(" \r\n") + 1, after.size()));
         after.erase(0, std::min(after.find_first_not_of(' '), after.size()));
         for (const char* known : OutlineWords) {
             if (Upper(shown) == known)

@@ -37,6 +37,10 @@ TEST(Checker, EachMistakeIsFoundOnItsLine)
         {"second number missing", kGood + Line("#GMT_Offset 5"), 5, Kind::UnreadableNumber},
         {"night keyword not padded", kGood + Line("#MapNight BLACK     DARKGRAY"), 5, Kind::AlmostKeyword},
         {"night colour misspelt", kGood + Line("#MapNight     BLACK     DARKGREY"), 5, Kind::UnknownColor},
+        {"outline word in lower case", kGood + Line("#MapOutline   auto"), 5, Kind::UnknownWord},
+        {"outline word misspelt", kGood + Line("#MapOutline   DETAIL"), 5, Kind::UnknownWord},
+        {"outline word in the wrong column", kGood + Line("#MapOutline AUTO"), 5, Kind::UnknownWord},
+        {"outline keyword in the wrong case", kGood + Line("#Mapoutline   AUTO"), 5, Kind::AlmostKeyword},
         {"no such setting", kGood + Line("#Colour     RED"), 5, Kind::UnknownSetting},
         {"a field that doesn't read", kGood + Line("  0  7 W 51 xx N  0.00   Somewhere, Else"), 5,
          Kind::LocationFields},
@@ -149,6 +153,55 @@ TEST(Checker, TheNightLineSaysItsColoursAndThatItTurnsDayAndNightOn)
     EXPECT_EQ(r.lines[4],
               "line 5: MapNightSeaColor, MapNightLandColor = DARKBLUE, BROWN; day and night shown from the start");
     EXPECT_EQ(r.lines[2], "line 3: ClockFaceColor, ClockHandColor of clock 1 = BLUE, WHITE");
+}
+
+// The outline line says which outline the map draws; a word that is none of the three says
+// why and that the setting stays as it was.
+TEST(Checker, TheOutlineLineSaysWhichOutlineOrWhyItsWordIsNoneOfThem)
+{
+    struct OutlineCase {
+        const char* line;
+        const char* description;  // line 5 of the report
+        const char* finding;      // the finding's text, empty for none
+    };
+    const OutlineCase cases[] = {
+        {"#MapOutline   CLASSIC",
+         "line 5: MapOutline = CLASSIC: the coarse world outline at every size; an older copy of the program draws the "
+         "coarse outline",
+         ""},
+        {"#MapOutline   DETAILED",
+         "line 5: MapOutline = DETAILED: the detailed coastline at every size; an older copy of the program draws the "
+         "coarse outline",
+         ""},
+        {"#MapOutline   AUTO     a note after a blank",
+         "line 5: MapOutline = AUTO: the detailed coastline on a map 800 pels wide or more, the coarse outline on a "
+         "narrower one; an older copy of the program draws the coarse outline",
+         ""},
+        {"#MapOutline   Auto", "line 5: MapOutline: unchanged",
+         "'Auto' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was (the words are in "
+         "capitals: AUTO)"},
+        {"#MapOutline    DETAILED", "line 5: MapOutline: unchanged",
+         "'' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was (the word must start in "
+         "column 14)"},
+        {"#MapOutline   AUTOMATIC", "line 5: MapOutline: unchanged",
+         "'AUTOMATIC' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was"},
+    };
+    for (const OutlineCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        checker::Report r = checker::Check(kGood + Line(c.line));
+        EXPECT_EQ(r.settings, 3);
+        ASSERT_EQ(r.lines.size(), 5u);
+        EXPECT_EQ(r.lines[4], c.description);
+        if (c.finding[0] == '\0') {
+            EXPECT_TRUE(r.findings.empty());
+            continue;
+        }
+        ASSERT_EQ(r.findings.size(), 1u);
+        EXPECT_EQ(r.findings[0].kind, checker::Kind::UnknownWord);
+        EXPECT_EQ(r.findings[0].line, 5);
+        EXPECT_EQ(r.findings[0].text, c.finding);
+        EXPECT_TRUE(checker::IsError(r.findings[0].kind));
+    }
 }
 
 TEST(BundledFile, PassesTheCheckerWithoutErrors)

@@ -97,6 +97,7 @@ std::string Differences(const SETTINGS& a, const SETTINGS& b)
     field("MapNightSeaColor", a.MapNightSeaColor, b.MapNightSeaColor);
     field("MapNightLandColor", a.MapNightLandColor, b.MapNightLandColor);
     field("MapNightPresent", a.MapNightPresent, b.MapNightPresent);
+    field("MapOutline", a.MapOutline, b.MapOutline);
     return out.str();
 }
 
@@ -132,6 +133,7 @@ TEST(DefaultSettings, HoldTheBuiltInValues)
     EXPECT_EQ(d.MapNightSeaColor, CLR_BLACK);
     EXPECT_EQ(d.MapNightLandColor, CLR_DARKGRAY);
     EXPECT_EQ(d.MapNightPresent, FALSE);
+    EXPECT_EQ(d.MapOutline, MAP_OUTLINE_CLASSIC);
     EXPECT_EQ(Differences(Settings, DefaultSettings), "") << "Settings start as the defaults";
 }
 
@@ -217,6 +219,14 @@ TEST_F(ReferenceFile, SettingLinesSetTheirFieldsByKeywordColumnAndSlot)
          [](SETTINGS& s) { s.MapNightSeaColor = 10, s.MapNightLandColor = CLR_WHITE, s.MapNightPresent = TRUE; }},
         {"#MapNight BLACK DARKGRAY", [](SETTINGS&) {}},
         {"#mapnight     BLACK     DARKGRAY", [](SETTINGS&) {}},
+        // The outline's word stands in column 14, in capitals, and ends at a blank or the line.
+        {"#MapOutline   DETAILED", [](SETTINGS& s) { s.MapOutline = MAP_OUTLINE_DETAILED; }},
+        {"#MapOutline   AUTO", [](SETTINGS& s) { s.MapOutline = MAP_OUTLINE_AUTO; }},
+        {"#MapOutline   AUTO as wide as it gets", [](SETTINGS& s) { s.MapOutline = MAP_OUTLINE_AUTO; }},
+        {"#MapOutline   AUTOMATIC", [](SETTINGS&) {}},
+        {"#MapOutline   auto", [](SETTINGS&) {}},
+        {"#MapOutline    DETAILED", [](SETTINGS&) {}},
+        {"#MapOutline DETAILED", [](SETTINGS&) {}},
     };
     for (const auto& c : cases) {
         Settings = DefaultSettings;
@@ -235,6 +245,14 @@ TEST_F(ReferenceFile, ALaterLineOverridesOnlyWhatItSupplies)
     EXPECT_EQ(Settings.GmtOffsetMinutes, 30);
     EXPECT_EQ(Settings.MapSizeCx, 310);
     EXPECT_EQ(Settings.MapSizeCy, 200);
+}
+
+TEST_F(ReferenceFile, AnOutlineWordThatIsNoneOfTheThreeKeepsTheEarlierOne)
+{
+    ASSERT_TRUE(Load(Lines({"#MapOutline   DETAILED", "#MapOutline   SMOOTH"})));
+    EXPECT_EQ(Settings.MapOutline, MAP_OUTLINE_DETAILED);
+    ASSERT_TRUE(Load(Lines({"#MapOutline   AUTO", "#MapOutline   CLASSIC"})));
+    EXPECT_EQ(Settings.MapOutline, MAP_OUTLINE_CLASSIC);
 }
 
 TEST_F(ReferenceFile, NoValueIsReadFromBytesPastTheLine)
@@ -627,6 +645,7 @@ TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives)
     expected.ClockSizeCy = 140;
     expected.GmtOffsetAuto = TRUE;
     expected.MapNightPresent = TRUE;  // day and night start on, in the default colours
+    expected.MapOutline = MAP_OUTLINE_AUTO;  // the detailed coastline on a wide map
     EXPECT_EQ(Differences(Settings, expected), "") << "every other setting as the defaults";
     ASSERT_GE(LocationCount, 40);
 
