@@ -159,4 +159,78 @@ TEST(DetailedOutline, PreparedAgainForEachNewSize)
     }
 }
 
+// Maximised on a 1920 x 1080 screen, the bundled file draws the detailed coastline, and every
+// place lies on land or within one pel of it (a coastal place beside its coast), but for the
+// few whose island the 1:50m land leaves out or draws off the place.
+TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
+{
+    testprogram::Program program(testprogram::BundledFile(), 1920, 1080);
+    ASSERT_TRUE(program.start({}));
+    DayNightOn = 0;
+    for (SHORT i = 0; i < LocationCount; i++)
+        LocationTable[i].LocationStatus = STATUS_BLANK;
+    WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+    program.desktop().pump();
+    RECTL client;
+    WinQueryWindowRect(MapClient, &client);
+    const int width = client.xRight, height = client.yTop;
+    ASSERT_GE(width, 1800);
+    ASSERT_GE(height, 900);
+    ASSERT_EQ(MapOutlineDetailed, 1);
+    RecordProperty("client", std::to_string(width) + "x" + std::to_string(height));
+
+    auto pel = [&](LONG x, LONG y) { return program.desktop().windowPel(MapClient, x, y) & 0xFFFFFF; };
+    const uint32_t land = pel(ProjectX(13.0), ProjectY(23.0));  // the Sahara
+    const uint32_t sea = pel(ProjectX(-30.0), ProjectY(0.0));   // the middle of the Atlantic
+    ASSERT_NE(land, sea);
+    // The distance in pels (the larger of the two axes) from the place to the nearest land pel.
+    auto distance = [&](LONG x, LONG y) {
+        for (int d = 0; d <= 40; d++)
+            for (int dy = -d; dy <= d; dy++)
+                for (int dx = -d; dx <= d; dx++) {
+                    if (std::abs(dx) != d && std::abs(dy) != d)
+                        continue;
+                    LONG px = x + dx, py = y + dy;
+                    if (px >= 0 && py >= 0 && px < width && py < height && pel(px, py) == land)
+                        return d;
+                }
+        return 99;
+    };
+
+    // Islands that the 1:50m land leaves out (Lord Howe Island is only in the 1:10m land).
+    const std::vector<std::string> known = {"Lord Howe Island"};
+    int onLand = 0, besideCoast = 0;
+    std::string outliers, coastal;
+    std::vector<std::string> away;
+    int westOfTheMap = 0;
+    for (SHORT i = 0; i < LocationCount; i++) {
+        ParseLocationCoordinates(i);
+        // A place west of 170 W has its marker left of the map; its land is drawn again past
+        // 180 E, where it is looked for instead.
+        const double longitude = PlaceLongitude < -170.0 ? PlaceLongitude + 360.0 : PlaceLongitude;
+        westOfTheMap += PlaceLongitude < -170.0;
+        const LONG x = ProjectX(longitude), y = ProjectY(PlaceLatitude);
+        const int d = distance(x, y);
+        const std::string name = NameBuffer;
+        if (d == 0) {
+            onLand++;
+        } else if (d <= 1) {
+            besideCoast++;
+            coastal += name + "; ";
+        } else {
+            away.push_back(name);
+            outliers += name + " " + std::to_string(d) + " pels off land; ";
+        }
+    }
+    RecordProperty("west_of_the_map", westOfTheMap);
+    RecordProperty("on_land", onLand);
+    RecordProperty("beside_coast", besideCoast);
+    RecordProperty("outliers", outliers);
+    RecordProperty("coastal", coastal);
+    std::printf("%dx%d: %d places on land, %d within a pel of the coast, %zu farther (%d west of the map, looked "
+                "for past 180 E): %s\nwithin a pel of the coast: %s\n",
+                width, height, onLand, besideCoast, away.size(), westOfTheMap, outliers.c_str(), coastal.c_str());
+    EXPECT_EQ(away, known);
+}
+
 }  // namespace
