@@ -8,10 +8,14 @@
 
 // The outline as the last preparation made it: ring r draws DetailedCount[r] points from
 // DetailedPels[DetailedStart[r]] on, 0 for a ring that lies wholly off the client. A ring
-// that comes down to one pel keeps that point twice, so that its area's boundary shows it.
+// less than two pels across one way or the other is marked narrow: its area is drawn with its
+// boundary, so that it shows as the pel or the line it comes down to, where the fill alone
+// might cover no pel centre (a ring of one pel keeps that point twice for it). Wider areas are
+// filled only: their edges then stay where the pel-centre rule puts them, within half a pel.
 static POINTL DetailedPels[DETAILED_POINTS + DETAILED_RINGS];
 static LONG DetailedStart[DETAILED_RINGS];
 static USHORT DetailedCount[DETAILED_RINGS];
+static BYTE DetailedNarrow[DETAILED_RINGS];
 static LONG PreparedWidth = -1;
 static LONG PreparedHeight = -1;
 static LONG PreparedPoints;
@@ -104,6 +108,14 @@ static void SimplifyRing(LONG n)
     }
 }
 
+// Whether b lies on the segment from a to c, strictly between them, in whole pels.
+static BOOL Straight(const POINTL* a, const POINTL* b, const POINTL* c)
+{
+    LONGLONG cross = (LONGLONG)(b->x - a->x) * (c->y - b->y) - (LONGLONG)(b->y - a->y) * (c->x - b->x);
+    LONGLONG along = (LONGLONG)(b->x - a->x) * (c->x - b->x) + (LONGLONG)(b->y - a->y) * (c->y - b->y);
+    return cross == 0 && along > 0;
+}
+
 void PrepareDetailedOutline(LONG width, LONG height)
 {
     const SHORT* values = DetailedOutline;
@@ -147,6 +159,10 @@ void PrepareDetailedOutline(LONG width, LONG height)
             p.y = (LONG)RingY[i];
             if (count > 0 && p.x == DetailedPels[at + count - 1].x && p.y == DetailedPels[at + count - 1].y)
                 continue;
+            // A point on the straight line from the one before the last, through the last, makes
+            // the last one needless: the polygon stays the same without it.
+            if (count >= 2 && Straight(&DetailedPels[at + count - 2], &DetailedPels[at + count - 1], &p))
+                count--;
             DetailedPels[at + count] = p;
             count++;
         }
@@ -158,6 +174,7 @@ void PrepareDetailedOutline(LONG width, LONG height)
             count = 2;
         }
         DetailedCount[r] = (USHORT)count;
+        DetailedNarrow[r] = (right - left < 2.0 || top - bottom < 2.0) ? 1 : 0;
         at += count;
     }
     PreparedPoints = at;
@@ -185,7 +202,7 @@ void DrawDetailedOutline(void)
             continue;
         }
         GpiMove(MapPS, &DetailedPels[DetailedStart[outer]]);
-        GpiBeginArea(MapPS, OutlineAreaOptions);
+        GpiBeginArea(MapPS, DetailedNarrow[outer] ? OutlineAreaOptions : (OutlineAreaOptions & ~BA_BOUNDARY));
         GpiPolyLine(MapPS, DetailedCount[outer] - 1, &DetailedPels[DetailedStart[outer] + 1]);
         while (r < DETAILED_RINGS && DetailedRings[r].Hole) {
             if (DetailedCount[r] > 0) {

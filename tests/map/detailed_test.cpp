@@ -89,7 +89,7 @@ TEST(DetailedOutline, GoldenPictureAt1280x720)
         EXPECT_TRUE(map.program.desktop().writePng(path));
     }
     const uint64_t got = Checksum(ClientPels(map.program, 1280, 720));
-    EXPECT_EQ(got, 0xdb3332f8c9b07075ull) << std::hex << "0x" << got;
+    EXPECT_EQ(got, 0x46a2a70d382ad3a9ull) << std::hex << "0x" << got;
 }
 
 // AUTO draws the classic outline up to 799 pels and the detailed one from 800, pel for pel as
@@ -211,7 +211,9 @@ TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
         westOfTheMap += PlaceLongitude < -170.0;
         const LONG x = ProjectX(longitude), y = ProjectY(PlaceLatitude);
         const int d = distance(x, y);
-        const std::string name = NameBuffer;
+        std::string name = NameBuffer;
+        for (char& ch : name)
+            ch = (ch >= 0x20 && ch < 0x7F) ? ch : '?';
         if (d == 0) {
             onLand++;
         } else if (d <= 1) {

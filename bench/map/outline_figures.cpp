@@ -1,0 +1,77 @@
+// The detailed outline's figures of bench/run: a full map paint with the detailed outline
+// against the same paint with the classic one at 3840 x 2160 (and 1920 x 1080), timed in turns
+// in one run, the once-per-size preparation, and the sizes of the outline's data. Prints
+// "name value unit" lines.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "bench/map/map_scene.h"
+#include "map/map.h"
+#include "startup/veltrax.h"
+
+namespace {
+
+// The transform a paint of a client of that size computes.
+void SetTransform(int width, int height)
+{
+    MapTransform.ScaleX = width / 360.0;
+    MapTransform.ScaleY = height / 180.0;
+    MapTransform.OffsetX = MapTransform.ScaleX * 170.0;
+    MapTransform.OffsetY = MapTransform.ScaleY * 80.0;
+}
+
+bool MeasureSize(int width, int height)
+{
+    MapScene scene(width, height, false);
+    if (scene.client.xRight != width || scene.client.yTop != height) {
+        std::fprintf(stderr, "outline_figures: the map client could not be sized %dx%d\n", width, height);
+        return false;
+    }
+    Settings.MapOutline = MAP_OUTLINE_DETAILED;
+    scene.Paint();
+    const LONG points = DetailedPreparedPoints();
+    const int calls = std::max(3, (int)(2e7 / ((double)width * height)));
+    std::vector<double> classic, detailed;
+    for (int round = 0; round < 21; round++) {
+        Settings.MapOutline = MAP_OUTLINE_CLASSIC;
+        classic.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+        Settings.MapOutline = MAP_OUTLINE_DETAILED;
+        detailed.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+    }
+    // The preparation alone, for two sizes a pel apart in turn, so that each call does it.
+    std::vector<double> prepare;
+    int flip = 0;
+    for (int round = 0; round < 7; round++)
+        prepare.push_back(MicrosecondsPerCall(
+            [&] {
+                flip ^= 1;
+                SetTransform(width - flip, height);
+                PrepareDetailedOutline(width - flip, height);
+            },
+            5));
+    SetTransform(width, height);
+    PrepareDetailedOutline(width, height);
+    const double c = Median(classic), d = Median(detailed);
+    std::printf("map_paint_%dx%d_classic_us  %.1f  us\n", width, height, c);
+    std::printf("map_paint_%dx%d_detailed_us  %.1f  us\n", width, height, d);
+    std::printf("map_paint_%dx%d_detailed_vs_classic  %.3f  ratio\n", width, height, d / c);
+    std::printf("map_outline_prepare_%dx%d_us  %.1f  us\n", width, height, Median(prepare));
+    std::printf("map_outline_drawn_points_%dx%d  %ld  points\n", width, height, (long)points);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("map_outline_detailed_rings  %d  rings\n", DETAILED_RINGS);
+    std::printf("map_outline_detailed_points  %d  points\n", DETAILED_POINTS);
+    std::printf("map_outline_detailed_bytes  %zu  bytes\n", sizeof DetailedOutline + sizeof DetailedRings);
+    std::printf("map_outline_classic_points  %d  points\n", (WORLD_OUTLINE_VALUES - 18) / 2);
+    std::printf("map_outline_classic_bytes  %zu  bytes\n", sizeof WorldOutline);
+    bool ok = MeasureSize(1920, 1080);
+    ok = MeasureSize(3840, 2160) && ok;
+    return ok ? 0 : 1;
+}
