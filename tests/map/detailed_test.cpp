@@ -229,9 +229,10 @@ TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
     RecordProperty("beside_coast", besideCoast);
     RecordProperty("outliers", outliers);
     RecordProperty("coastal", coastal);
-    std::printf("%dx%d: %d places on land, %d within a pel of the coast, %zu farther (%d west of the map, looked "
-                "for past 180 E): %s\nwithin a pel of the coast: %s\n",
-                width, height, onLand, besideCoast, away.size(), westOfTheMap, outliers.c_str(), coastal.c_str());
+    std::printf(
+        "%dx%d: %d places on land, %d within a pel of the coast, %zu farther (%d west of the map, looked "
+        "for past 180 E): %s\nwithin a pel of the coast: %s\n",
+        width, height, onLand, besideCoast, away.size(), westOfTheMap, outliers.c_str(), coastal.c_str());
     EXPECT_EQ(away, known);
 }
 
