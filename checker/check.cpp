@@ -247,9 +247,10 @@ private:
             else if (after == known)
                 hint = Format(" (the word must start in column %d)", column);
         }
-        find(Kind::UnknownWord, Format("'%s' in column %d is none of CLASSIC, DETAILED and AUTO; the outline stays as it "
-                                       "was%s",
-                                       Printable(shown).c_str(), column, hint.c_str()));
+        const std::string what = shown.empty() ? Format("column %d holds no word", column)
+                                               : Format("'%s' in column %d is none of CLASSIC, DETAILED and AUTO",
+                                                        Printable(shown).c_str(), column);
+        find(Kind::UnknownWord, what + "; the outline stays as it was" + hint);
         describe("MapOutline: unchanged");
     }
 

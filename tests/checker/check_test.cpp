@@ -181,8 +181,7 @@ TEST(Checker, TheOutlineLineSaysWhichOutlineOrWhyItsWordIsNoneOfThem)
          "'Auto' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was (the words are in "
          "capitals: AUTO)"},
         {"#MapOutline    DETAILED", "line 5: MapOutline: unchanged",
-         "'' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was (the word must start in "
-         "column 14)"},
+         "column 14 holds no word; the outline stays as it was (the word must start in column 14)"},
         {"#MapOutline   AUTOMATIC", "line 5: MapOutline: unchanged",
          "'AUTOMATIC' in column 14 is none of CLASSIC, DETAILED and AUTO; the outline stays as it was"},
     };
