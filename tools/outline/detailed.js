@@ -7,7 +7,9 @@ const topojson = require('topojson-client');
 const topology = require('world-atlas/land-50m.json');
 
 const UNITS = 160;          // table units per degree
-const TOLERANCE = 0.01;     // degrees a point may lie off the line that replaces it
+// Degrees a point may lie off the line that replaces it: a fifth of a pel on a map 7680 pels
+// wide, so that the paint's own simplification to half a pel never misses what this leaves out.
+const TOLERANCE = 0.01;
 const WEST_EDGE = -169.5;   // land west of this is drawn again 360 degrees east, past 180 E
 const EAST_EDGE = 189.5;    // land east of this is drawn again 360 degrees west
 const PAIRS_PER_LINE = 8;
