@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Veltrax set-up: installs the Debian packages that are missing, configures and builds, then
-# either starts the program on the bundled reference file (run) or runs the whole test suite
-# twice, in the normal build and in a build with AddressSanitizer and UBSan, then each fuzz
-# target for half a minute in a clang build of its own (test).
+# either starts the program on the bundled reference file (run) or checks the layout of the C++
+# files and runs the whole test suite twice, in the normal build and in a build with
+# AddressSanitizer and UBSan, then each fuzz target for half a minute in a clang build of its
+# own (test). The same builds are the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -14,7 +15,7 @@ packages=(build-essential cmake pkg-config git libcairo2-dev
           googletest libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-apps xauth
           desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -46,6 +47,9 @@ case "$mode" in
     ;;
   test)
     build build -DVELTRAX_WERROR=ON
+    # The layout check comes first but does not stop the tests: its verdict is given at the end.
+    format_ok=1
+    tools/format-check || format_ok=0
     ctest --test-dir build --output-on-failure -j "$jobs"
     build build-asan -DVELTRAX_WERROR=ON -DVELTRAX_SANITIZE=ON -DVELTRAX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -56,6 +60,10 @@ case "$mode" in
       -DCMAKE_BUILD_TYPE=RelWithDebInfo --target fuzz_all
     rm -rf build-fuzz/fuzz-work
     fuzz/run.sh build-fuzz "${VELTRAX_FUZZ_SECONDS:-30}"
+    if [ "$format_ok" -eq 0 ]; then
+      echo "The tests pass, but files differ from .clang-format (tools/format-check above)." >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: ./setup.sh [run|test]" >&2

@@ -21,8 +21,6 @@ void ComputeUpdateGmt(const DATETIME* now, LONGLONG* gmtSeconds, SHORT* gmtHours
 // A zoned place's offset at the instant, into the two offset parts; both are left as they were
 // for NULLHANDLE or when the zone cannot be read.
 void ComputeZoneOffset(HZONE zone, LONGLONG gmtSeconds, SHORT* offsetHours, SHORT* offsetMinutes);
-// How many times GMT has been computed since the start of the run (counted by ComputeGmtTime).
-extern ULONG GmtComputationCount;
 
 // ----- Clock tables (face units) -------------------------------------------------------------
 extern const LONG FaceMarkX[60], FaceMarkY[60];

@@ -48,7 +48,6 @@ void ComputeUpdateGmt(const DATETIME* now, LONGLONG* gmtSeconds, SHORT* gmtHours
         secondOfDay += 86400;
     *gmtHours = (SHORT)(secondOfDay / 3600);
     *gmtMinutes = (SHORT)(secondOfDay / 60 % 60);
-    GmtComputationCount++;
 }
 
 void ComputeZoneOffset(HZONE zone, LONGLONG gmtSeconds, SHORT* offsetHours, SHORT* offsetMinutes)

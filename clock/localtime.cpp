@@ -3,8 +3,6 @@
 #include "clock/clock.h"
 #include "startup/veltrax.h"
 
-ULONG GmtComputationCount = 0;
-
 // Brings a value into 0..range-1 when the standard corrections could not (offsets outside
 // -23..23 hours or -59..59 minutes); values already in range are returned unchanged.
 static SHORT ReduceIntoRange(SHORT value, SHORT range)
@@ -48,7 +46,6 @@ void ComputeGmtTime(SHORT systemHours, SHORT systemMinutes, SHORT* gmtHours, SHO
     NormaliseTime(&h, &m);
     *gmtHours = h;
     *gmtMinutes = m;
-    GmtComputationCount++;
 }
 
 void ComputeLocalTime(SHORT gmtHours, SHORT gmtMinutes, SHORT offsetHours, SHORT offsetMinutes, SHORT* localHours,

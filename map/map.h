@@ -2,7 +2,7 @@
 // menu commands.
 #pragma once
 
-#include "map/detailed_outline.h"
+#include "map/generated/detailed_outline.h"
 #include "platform/pm.h"
 
 typedef struct _MAPTRANSFORM {
@@ -22,9 +22,10 @@ extern POINTL OutlinePoints[OUTLINE_POINTS];
 extern POINTL OutlineStart;
 extern const double WorldOutline[WORLD_OUTLINE_VALUES];
 
-// The detailed outline (map/detailed_outline.cpp): rings of (latitude, longitude) pairs in
-// 1/DETAILED_UNITS degree, one after another in DetailedOutline. A ring that is a hole belongs
-// to the area of the ring before it (a lake, drawn in the same area so that it stays sea).
+// The detailed outline (map/generated/detailed_outline.cpp): rings of (latitude, longitude)
+// pairs in 1/DETAILED_UNITS degree, one after another in DetailedOutline. A ring that is a hole
+// belongs to the area of the ring before it (a lake, drawn in the same area so that it stays
+// sea).
 typedef struct _OUTLINERING {
     USHORT Points;
     USHORT Hole;
@@ -41,7 +42,8 @@ extern SHORT LongitudeLinesOn;
 extern SHORT MarkAllOn;
 extern SHORT DayNightOn;       // the night side and the sun are shown (command 221)
 extern SHORT MapPaintedWhole;  // the paint in progress covers the whole client area
-extern SHORT MapOutlineDetailed;  // the last paint drew the detailed outline
+// The last paint drew the detailed outline.
+extern SHORT MapOutlineDetailed;
 
 LONG ProjectX(double lon);  // trunc(lon * ScaleX + OffsetX)
 LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)

@@ -2,7 +2,6 @@
 // fontconfig), rendered monochrome at a small system-font size, with a glyph cache per byte.
 #include "platform/gpi/font.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+
+#include "platform/base/loader.h"
 
 namespace gpi {
 namespace font {
@@ -54,103 +55,56 @@ bool FileExists(const std::string& path) {
 // The fontconfig functions the search below calls. The library is opened only for that search,
 // which is made only where the packaged file is missing, so that every other start neither
 // loads it nor pays for it.
-struct Fontconfig {
-    decltype(&::FcInit) Init = nullptr;
-    decltype(&::FcNameParse) NameParse = nullptr;
-    decltype(&::FcConfigSubstitute) ConfigSubstitute = nullptr;
-    decltype(&::FcDefaultSubstitute) DefaultSubstitute = nullptr;
-    decltype(&::FcFontMatch) FontMatch = nullptr;
-    decltype(&::FcPatternGetString) PatternGetString = nullptr;
-    decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
-    decltype(&::FcFini) Fini = nullptr;
-};
-
-// Points pointer at the library's function of that name; false when it has none.
-template <typename F>
-bool Find(void* library, F& pointer, const char* name) {
-    pointer = reinterpret_cast<F>(dlsym(library, name));
-    return pointer != nullptr;
-}
-
-// Fills fc from the opened library; false when one of the functions is missing.
-bool FindFunctions(void* library, Fontconfig& fc) {
-    return Find(library, fc.Init, "FcInit") & Find(library, fc.NameParse, "FcNameParse") &
-           Find(library, fc.ConfigSubstitute, "FcConfigSubstitute") &
-           Find(library, fc.DefaultSubstitute, "FcDefaultSubstitute") & Find(library, fc.FontMatch, "FcFontMatch") &
-           Find(library, fc.PatternGetString, "FcPatternGetString") &
-           Find(library, fc.PatternDestroy, "FcPatternDestroy") & Find(library, fc.Fini, "FcFini");
-}
+#define VELTRAX_FONTCONFIG_FUNCTIONS(X)                                                             \
+    X(FcInit) X(FcNameParse) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)             \
+    X(FcPatternGetString) X(FcPatternDestroy) X(FcFini)
+VELTRAX_LIBRARY_FUNCTIONS(FontconfigFunctions, VELTRAX_FONTCONFIG_FUNCTIONS)
 
 // Asks fontconfig for the packaged sans font; empty when it has none (or there is no fontconfig).
 std::string FindFontFile() {
     std::string result;
-    void* library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!library) return result;
-    Fontconfig fc;
-    if (FindFunctions(library, fc) && fc.Init()) {
-        if (FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"))) {
-            fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
-            fc.DefaultSubstitute(pattern);
+    FontconfigFunctions fc;
+    std::string error;
+    base::Library library = base::OpenLibrary(base::kFontconfig, fc, error);
+    if (library && fc.FcInit()) {
+        if (FcPattern* pattern = fc.FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"))) {
+            fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            fc.FcDefaultSubstitute(pattern);
             FcResult res = FcResultNoMatch;
-            if (FcPattern* match = fc.FontMatch(nullptr, pattern, &res)) {
+            if (FcPattern* match = fc.FcFontMatch(nullptr, pattern, &res)) {
                 FcChar8* family = nullptr;
                 FcChar8* file = nullptr;
-                if (fc.PatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-                    fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                if (fc.FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                    fc.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
                     std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans")
                     result = reinterpret_cast<const char*>(file);
-                fc.PatternDestroy(match);
+                fc.FcPatternDestroy(match);
             }
-            fc.PatternDestroy(pattern);
+            fc.FcPatternDestroy(pattern);
         }
         // Nothing else in the process uses fontconfig: its caches and the library go once the
         // file is known.
-        fc.Fini();
+        fc.FcFini();
     }
-    dlclose(library);
     return result;
 }
 
 // The FreeType functions the font calls, from the library opened for the font's lifetime in
 // the process: once every glyph the font can show is rendered (see Settle), the library, its
 // working memory and the mapped font file all go.
-struct FreeType {
-    decltype(&::FT_Init_FreeType) Init = nullptr;
-    decltype(&::FT_Done_FreeType) Done = nullptr;
-    decltype(&::FT_New_Face) NewFace = nullptr;
-    decltype(&::FT_Done_Face) DoneFace = nullptr;
-    decltype(&::FT_Set_Pixel_Sizes) SetPixelSizes = nullptr;
-    decltype(&::FT_Get_Char_Index) GetCharIndex = nullptr;
-    decltype(&::FT_Load_Glyph) LoadGlyph = nullptr;
-    decltype(&::FT_Render_Glyph) RenderGlyph = nullptr;
-};
-
-// Opens FreeType and fills ft; nullptr (and ft untouched) when the library or a function is
-// missing.
-void* OpenFreeType(FreeType& ft) {
-    void* library = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (!library) return nullptr;
-    FreeType found;
-    const bool all = Find(library, found.Init, "FT_Init_FreeType") & Find(library, found.Done, "FT_Done_FreeType") &
-                     Find(library, found.NewFace, "FT_New_Face") & Find(library, found.DoneFace, "FT_Done_Face") &
-                     Find(library, found.SetPixelSizes, "FT_Set_Pixel_Sizes") &
-                     Find(library, found.GetCharIndex, "FT_Get_Char_Index") &
-                     Find(library, found.LoadGlyph, "FT_Load_Glyph") & Find(library, found.RenderGlyph, "FT_Render_Glyph");
-    if (!all) {
-        dlclose(library);
-        return nullptr;
-    }
-    ft = found;
-    return library;
-}
+#define VELTRAX_FREETYPE_FUNCTIONS(X)                                                               \
+    X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Pixel_Sizes)     \
+    X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph)
+VELTRAX_LIBRARY_FUNCTIONS(FreeTypeFunctions, VELTRAX_FREETYPE_FUNCTIONS)
 
 class Font {
 public:
     Font() {
         metrics_ = {15, 12, 3, 7, 14};  // used as they stand when no font can be loaded
-        module_ = OpenFreeType(ft_);
+        std::string error;
+        module_ = base::OpenLibrary(base::kFreeType, ft_, error);
         if (!module_) return;
-        if (ft_.Init(&library_) != 0) {
+        if (ft_.FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
             return;
         }
@@ -158,12 +112,12 @@ public:
         // its whole configuration and font cache, most of a start-up's time, for the same file.
         std::string path = kPackagedPath;
         if (!FileExists(path)) path = FindFontFile();
-        if (ft_.NewFace(library_, path.c_str(), 0, &face_) != 0) {
+        if (ft_.FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
             face_ = nullptr;
             return;
         }
-        if (ft_.SetPixelSizes(face_, 0, kPixelSize) != 0) {
-            ft_.DoneFace(face_);
+        if (ft_.FT_Set_Pixel_Sizes(face_, 0, kPixelSize) != 0) {
+            ft_.FT_Done_Face(face_);
             face_ = nullptr;
             return;
         }
@@ -210,11 +164,11 @@ private:
             g.advance = metrics_.averageWidth;
             return;
         }
-        const FT_UInt index = ft_.GetCharIndex(face_, cp);
-        if (ft_.LoadGlyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
+        const FT_UInt index = ft_.FT_Get_Char_Index(face_, cp);
+        if (ft_.FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
         FT_GlyphSlot slot = face_->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft_.RenderGlyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft_.FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
         g.left = slot->bitmap_left;
@@ -231,16 +185,15 @@ private:
     }
 
     void release() {
-        if (face_) ft_.DoneFace(face_);
-        if (library_) ft_.Done(library_);
-        if (module_) dlclose(module_);
+        if (face_) ft_.FT_Done_Face(face_);
+        if (library_) ft_.FT_Done_FreeType(library_);
+        module_.close();
         face_ = nullptr;
         library_ = nullptr;
-        module_ = nullptr;
     }
 
-    void* module_ = nullptr;
-    FreeType ft_;
+    base::Library module_;
+    FreeTypeFunctions ft_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     bool loaded_ = false;

@@ -96,16 +96,21 @@ TEST(ClockPels, SecondZeroErasesAndRedrawsOtherSecondsDrawNothing)
 {
     clocktest::ClockDesktop desk;
     LondonAt(desk, 12, 0, 30);
-    ULONG gmt = GmtComputationCount;
+    host::HeadlessHost& host = desk.desktop().host();
+    const int64_t frames = host.presentedFrames();
 
+    // An update that draws, even the same hands over themselves, damages the face, and the
+    // desktop shows a frame for it; one that draws nothing shows none.
     desk.desktop().setTime(12, 15, 30);
     UpdateClockHands();
-    EXPECT_EQ(GmtComputationCount, gmt);
+    desk.desktop().pump();
+    EXPECT_EQ(host.presentedFrames(), frames);
     ExpectPels(desk, 0, {{50, 89, kWhite}, {90, 50, kBlue}});  // still 12:00
 
     desk.desktop().setTime(12, 15, 0);
     UpdateClockHands();
-    EXPECT_EQ(GmtComputationCount, gmt + 1);
+    desk.desktop().pump();
+    EXPECT_EQ(host.presentedFrames(), frames + 1);
     ExpectPels(desk, 0,
                {
                    {50, 89, kBlue},

@@ -262,20 +262,17 @@ void ThreeClocks()
 TEST(ClockHands, OnlySecondZeroRedraws)
 {
     ThreeClocks();
-    ULONG gmtBefore = GmtComputationCount;
     for (int second : {1, 30, 59}) {
         SetNow(10, 20, second);
         recording::Log.clear();
         UpdateClockHands();
         EXPECT_CALLS(recording::Log, "DosGetDateTime");  // the clock is read; nothing is drawn
     }
-    EXPECT_EQ(GmtComputationCount, gmtBefore);
 
     SetNow(10, 21, 0);
     recording::Log.clear();
     UpdateClockHands();
-    EXPECT_EQ(recording::Count("DosGetDateTime"), 1);
-    EXPECT_EQ(GmtComputationCount, gmtBefore + 1);  // once for three clocks
+    EXPECT_EQ(recording::Count("DosGetDateTime"), 1);  // one reading for three clocks
     // Three clocks, each erasing both hands and drawing both hands, hub and two corner marks.
     EXPECT_EQ(recording::Count("Line"), 3 * 8);
     EXPECT_EQ(recording::Count("Box"), 3 * 3);
@@ -313,13 +310,12 @@ TEST(ClockHands, ErasesThePreviousHandsFromTheirPels)
 TEST(ClockHands, PaintDrawsItsOwnClockOnly)
 {
     ThreeClocks();
-    ULONG gmtBefore = GmtComputationCount;
     SetNow(10, 20, 30);
     recording::ClientRect = {0, 0, 100, 100};
     CurrentClockSlot = 2;
     recording::Log.clear();
     PaintClockFace(ClockState[2].ClientWindow);
-    EXPECT_EQ(GmtComputationCount, gmtBefore + 1);
+    EXPECT_EQ(recording::Count("DosGetDateTime"), 1);
     EXPECT_EQ(recording::Count("Line"), 4);  // slot 2's two hands, no erase, no other clock
     EXPECT_EQ(ClockState[2].MinuteTip.x, 50 + MinuteTipX[50]);
     EXPECT_EQ(ClockState[0].MinuteTip.x, 0);
@@ -329,7 +325,7 @@ TEST(ClockHands, PaintDrawsItsOwnClockOnly)
     recording::Log.clear();
     PaintClockFace(ClockState[2].ClientWindow);
     EXPECT_EQ(recording::Count("Line"), 4 + 8 + 8);
-    EXPECT_EQ(GmtComputationCount, gmtBefore + 2);
+    EXPECT_EQ(recording::Count("DosGetDateTime"), 1);  // one reading for the three clocks
 }
 
 TEST(ClockHands, CornerMarksSwapInOneRedraw)

@@ -123,14 +123,17 @@ TEST(ClockTimer, TheMapTimerMovesTheHandsAtSecondZeroOnly)
     ASSERT_TRUE(program.start({"/C:Lon", "/C:Tok"}));
     ASSERT_NE(ClockState[0].ClockPS, NULLHANDLE);
     POINTL tipAtStart = ClockState[0].MinuteTip;
-    ULONG gmt = GmtComputationCount;
+    host::HeadlessHost& host = program.desktop().host();
+    const int64_t frames = host.presentedFrames();
 
+    // The ticks of the other seconds draw nothing, so the desktop shows no frame for them.
     program.desktop().advance(29000);  // ticks up to 12:00:59
-    EXPECT_EQ(GmtComputationCount, gmt);
+    EXPECT_EQ(host.presentedFrames(), frames);
     EXPECT_EQ(ClockState[0].MinuteTip.x, tipAtStart.x);
 
-    program.desktop().advance(1000);          // the tick of 12:01:00
-    EXPECT_EQ(GmtComputationCount, gmt + 1);  // once for both clocks
+    // Both clocks redraw in the one tick, and the desktop shows them in one frame.
+    program.desktop().advance(1000);  // the tick of 12:01:00
+    EXPECT_EQ(host.presentedFrames(), frames + 1);
     EXPECT_EQ(ClockState[0].MinuteTip.x,
               (LONG)((double)ClockState[0].FaceScaleX * MinuteTipX[1] + ClockState[0].FaceCentreX));
     EXPECT_NE(ClockState[0].MinuteTip.x, tipAtStart.x);

@@ -645,7 +645,8 @@ TEST_F(ReferenceFile, TheBundledFileLoadsWithTheValuesAHandCheckGives)
     expected.ClockSizeCy = 140;
     expected.GmtOffsetAuto = TRUE;
     expected.MapNightPresent = TRUE;  // day and night start on, in the default colours
-    expected.MapOutline = MAP_OUTLINE_AUTO;  // the detailed coastline on a wide map
+    // The detailed coastline on a wide map.
+    expected.MapOutline = MAP_OUTLINE_AUTO;
     EXPECT_EQ(Differences(Settings, expected), "") << "every other setting as the defaults";
     ASSERT_GE(LocationCount, 40);
 

@@ -1,7 +1,7 @@
 // Generates the map's two world outlines from Natural Earth's land polygons of the world-atlas
 // package: map/world_outline.cpp, the coarse classic outline, from the 1:110m land, and
-// map/detailed_outline.cpp with map/detailed_outline.h, the detailed one, from the 1:50m land
-// (see detailed.js). Deterministic: the same input gives the same files byte for byte. Run with
+// map/generated/detailed_outline.cpp with its header detailed_outline.h, the detailed one, from
+// the 1:50m land (see detailed.js). Deterministic: the same input gives the same files byte for byte. Run with
 // `npm install && node generate.js`; `node generate.js --check` builds every file twice and
 // compares both builds with each other and with the committed files instead of writing them.
 // Classic, per region: pick its land rings, join islands at their closest points, fit its
@@ -17,8 +17,8 @@ const detailed = require('./detailed');
 
 const MAP = path.join(__dirname, '..', '..', 'map');
 const OUTPUT = path.join(MAP, 'world_outline.cpp');
-const DETAILED_TABLE = path.join(MAP, 'detailed_outline.cpp');
-const DETAILED_HEADER = path.join(MAP, 'detailed_outline.h');
+const DETAILED_TABLE = path.join(MAP, 'generated', 'detailed_outline.cpp');
+const DETAILED_HEADER = path.join(MAP, 'generated', 'detailed_outline.h');
 
 // The 18 polygons in table order. Each names the land rings it is made of (by a point inside
 // each, latitude first), the number of (latitude, longitude) pairs it gets, the latitude and

@@ -1,11 +1,11 @@
-// The SDL functions the host calls, reached through pointers that LoadSdl fills from the
-// library it opens at run time: the executable itself does not link SDL.
+// The SDL functions the host calls, reached through pointers that the platform's loader fills
+// from the library it opens at run time: the executable itself does not link SDL.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <string>
+#include "platform/base/loader.h"
 
 namespace host::sdl {
 
@@ -23,24 +23,11 @@ namespace host::sdl {
     X(SDL_CreateSystemCursor) X(SDL_SetCursor) X(SDL_FreeCursor) X(SDL_OpenAudioDevice)                    \
     X(SDL_PauseAudioDevice) X(SDL_QueueAudio) X(SDL_CloseAudioDevice) X(SDL_TLSCleanup)
 
-// The table. Its members carry the functions' own names, so that code in a class derived from
-// it calls SDL_Init(...) as usual and reaches the pointer: a name found among the class's
-// members is not looked up in the global namespace. All are null until LoadSdl succeeds.
-struct SdlApi {
-#define VELTRAX_SDL_POINTER(name) static inline decltype(&::name) name = nullptr;
-    VELTRAX_SDL_FUNCTIONS(VELTRAX_SDL_POINTER)
-#undef VELTRAX_SDL_POINTER
-};
+VELTRAX_LIBRARY_FUNCTIONS(SdlFunctions, VELTRAX_SDL_FUNCTIONS)
 
-// The library's file name, as the dynamic loader finds it.
-inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-
-// Opens the library and fills the table, once per process; later calls give the first one's
-// answer. False, with error "cannot load SDL: ..." (one line), when the library or one of the
-// functions is missing. Any thread may call it. The library stays loaded to the end.
-bool LoadSdl(std::string& error);
-
-// Whether the table has been filled.
-bool SdlLoaded();
+// SDL's functions, as Sdl->SDL_Init(...). Sdl.load opens the library (once per process, from any
+// thread) and fails with "cannot load SDL: ..." when it or one of the functions is missing;
+// the library then stays loaded to the end.
+inline base::SharedLibrary<SdlFunctions> Sdl{base::kSdl};
 
 }  // namespace host::sdl

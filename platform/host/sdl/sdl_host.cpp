@@ -34,6 +34,7 @@ namespace host {
 namespace {
 
 using sdl::InputTranslator;
+using sdl::Sdl;
 using sdl::Placement;
 
 // The longest tone a beep plays, in milliseconds, so that a careless caller cannot queue minutes.
@@ -45,10 +46,10 @@ int64_t MonotonicMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The window itself. SDL's functions are reached through the table it derives from (their
-// names are its members). The constructor sets up what needs no SDL (the framebuffer and the
-// clocks); openWindow does the rest, on whichever thread is given the job.
-class SdlHost final : public Host, private sdl::SdlApi {
+// The window itself; it calls SDL through the loader's table, Sdl. The constructor sets up what
+// needs no SDL (the framebuffer and the clocks); openWindow does the rest, on whichever thread
+// is given the job.
+class SdlHost final : public Host {
 public:
     explicit SdlHost(const SdlOptions& o);
     ~SdlHost() override;
@@ -59,7 +60,7 @@ public:
     // Frees what SDL keeps for the calling thread (its error text), on a thread SDL did not
     // make and that is about to end.
     static void endThread() {
-        if (sdl::SdlLoaded()) SDL_TLSCleanup();
+        if (Sdl.loaded()) Sdl->SDL_TLSCleanup();
     }
     // Called on the program's thread once it owns the opened window: the framebuffer, drawn
     // meanwhile, goes to the window in full.
@@ -215,11 +216,11 @@ SdlHost::~SdlHost() {
     if (!started_) return;
     closeAudioWhenDone(true);
     for (SDL_Cursor* c : cursors_)
-        if (c) SDL_FreeCursor(c);
-    if (shadow_) SDL_FreeSurface(shadow_);
+        if (c) Sdl->SDL_FreeCursor(c);
+    if (shadow_) Sdl->SDL_FreeSurface(shadow_);
     x11_.reset();  // its picture of the window goes before the window
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (window_) Sdl->SDL_DestroyWindow(window_);
+    Sdl->SDL_Quit();
 }
 
 // Points standard error at /dev/null for its lifetime.
@@ -286,40 +287,40 @@ SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), s
 }
 
 bool SdlHost::openWindow(std::string& error) {
-    if (!sdl::LoadSdl(error)) return false;
+    if (!Sdl.load(error)) return false;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // Drawing straight into the window surface costs a fraction of what an accelerated
     // (here: software GL) renderer does, in memory, threads and time per frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, options_.appName.c_str());
+    Sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Sdl->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    Sdl->SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl->SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    Sdl->SDL_SetHint(SDL_HINT_APP_NAME, options_.appName.c_str());
     // Only a real display will do: without this SDL falls back to a driver that draws
     // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
     if (!driver || !*driver) {
         std::string order;
         if (display && *display) order = "x11";
         if (wayland && *wayland) order += order.empty() ? "wayland" : ",wayland";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+        Sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (Sdl->SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = "cannot open the display";
         if (display && *display) error += std::string(" ") + display;
-        error += std::string(" (") + SDL_GetError() + ")";
+        error += std::string(" (") + Sdl->SDL_GetError() + ")";
         return false;
     }
     started_ = true;
     TakeHangUp();
 
     const int w = fb_.width, h = fb_.height;
-    window_ = SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = Sdl->SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
+        error = std::string("cannot open a window: ") + Sdl->SDL_GetError();
+        Sdl->SDL_Quit();
         started_ = false;
         return false;
     }
@@ -327,33 +328,33 @@ bool SdlHost::openWindow(std::string& error) {
     if (scale <= 0) {
         // The largest whole factor whose window, with its frame, fits the usable display.
         SDL_Rect usable{0, 0, w, h};
-        const int screen = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        if (SDL_GetDisplayUsableBounds(screen, &usable) != 0) SDL_GetDisplayBounds(screen, &usable);
+        const int screen = std::max(0, Sdl->SDL_GetWindowDisplayIndex(window_));
+        if (Sdl->SDL_GetDisplayUsableBounds(screen, &usable) != 0) Sdl->SDL_GetDisplayBounds(screen, &usable);
         int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
         scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
     }
-    SDL_SetWindowSize(window_, w * scale, h * scale);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
-    SDL_ShowWindow(window_);
+    Sdl->SDL_SetWindowSize(window_, w * scale, h * scale);
+    Sdl->SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Sdl->SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
+    Sdl->SDL_ShowWindow(window_);
     // Where the frames go: the X server where it can (see startDrawing); the first one is
     // drawn when the window is taken over.
     if (!startDrawing(error)) {
         // A window that cannot be drawn into is taken down again, not left on the screen.
         x11_.reset();
-        if (shadow_) SDL_FreeSurface(shadow_);
+        if (shadow_) Sdl->SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
-        SDL_DestroyWindow(window_);
+        Sdl->SDL_DestroyWindow(window_);
         window_ = nullptr;
-        SDL_Quit();
+        Sdl->SDL_Quit();
         started_ = false;
         return false;
     }
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+    if (Sdl->SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
         xdisplay_ = info.info.x11.display;
         xfd_ = sdl::X11ConnectionFd(info.info.x11.display);
         // Without the pipe the wait goes to SDL, whose handlers then stay.
@@ -370,12 +371,12 @@ bool SdlHost::startDrawing(std::string& error) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+    if (Sdl->SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
         x11_ = sdl::X11Presenter::Create(info.info.x11.display, info.info.x11.window, fb_.width, fb_.height);
 #endif
     bool fresh = false;
     if (!canvas(fresh)) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        error = std::string("cannot draw into the window: ") + Sdl->SDL_GetError();
         return false;
     }
     return true;
@@ -391,7 +392,7 @@ bool SdlHost::canvas(bool& fresh) {
     fresh = false;
     if (x11_) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
+        Sdl->SDL_GetWindowSize(window_, &w, &h);
         if (w <= 0 || h <= 0) return false;
         if (w != surfaceW_ || h != surfaceH_) {
             place(w, h);
@@ -399,20 +400,20 @@ bool SdlHost::canvas(bool& fresh) {
         }
         return true;
     }
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = Sdl->SDL_GetWindowSurface(window_);
     if (!s) return false;
     if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
         fresh = true;
         surface_ = s;
         place(s->w, s->h);
         if (shadow_) {
-            SDL_FreeSurface(shadow_);
+            Sdl->SDL_FreeSurface(shadow_);
             shadow_ = nullptr;
         }
         const SDL_PixelFormat* f = s->format;
         const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
         if (!direct) {
-            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
+            shadow_ = Sdl->SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) return false;
         }
     }
@@ -497,17 +498,17 @@ void SdlHost::present(const Rect* rects, int count) {
         return;
     }
     const bool lock = SDL_MUSTLOCK(surface_);
-    if (lock && SDL_LockSurface(surface_) != 0) return;
+    if (lock && Sdl->SDL_LockSurface(surface_) != 0) return;
     updates_.clear();
     for (int i = 0; i < count; ++i) {
         SDL_Rect out;
         if (drawRect(rects[i], out)) updates_.push_back(out);
     }
-    if (lock) SDL_UnlockSurface(surface_);
+    if (lock) Sdl->SDL_UnlockSurface(surface_);
     if (updates_.empty()) return;
     if (shadow_)
-        for (SDL_Rect u : updates_) SDL_BlitSurface(shadow_, &u, surface_, &u);
-    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+        for (SDL_Rect u : updates_) Sdl->SDL_BlitSurface(shadow_, &u, surface_, &u);
+    Sdl->SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
 }
 
 void SdlHost::redrawAll() {
@@ -529,7 +530,7 @@ void SdlHost::redrawAll() {
     }
     SDL_Surface* target = shadow_ ? shadow_ : surface_;
     const bool lock = SDL_MUSTLOCK(target);
-    if (lock && SDL_LockSurface(target) != 0) return;
+    if (lock && Sdl->SDL_LockSurface(target) != 0) return;
     const uint32_t black = target->format->Amask;
     auto* base = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < surfaceH_; ++y) {
@@ -543,9 +544,9 @@ void SdlHost::redrawAll() {
     }
     SDL_Rect unused;
     drawRect(Rect{0, 0, fb_.width, fb_.height}, unused);
-    if (lock) SDL_UnlockSurface(target);
-    if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (lock) Sdl->SDL_UnlockSurface(target);
+    if (shadow_) Sdl->SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
+    Sdl->SDL_UpdateWindowSurface(window_);
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
@@ -559,7 +560,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
 
 int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
     // Events SDL already holds (pushed, or read by an earlier pump) come first.
-    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return 1;
+    if (Sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return 1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Pumping SDL reads the X connection several times over; most calls come when nothing is
     // there, so look first: at what the X library has queued already, then at the socket.
@@ -577,8 +578,8 @@ int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
 #else
     (void)timeoutMs;
 #endif
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
+    Sdl->SDL_PumpEvents();
+    return Sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
 }
 
 bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
@@ -599,11 +600,11 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         if (xfd_ >= 0) {
             got = waitX11(e, until == INT64_MAX ? -1 : std::max<int64_t>(0, until - now));
         } else if (until == INT64_MAX) {
-            got = SDL_WaitEvent(&e);
+            got = Sdl->SDL_WaitEvent(&e);
         } else if (until <= now) {
-            got = SDL_PollEvent(&e);
+            got = Sdl->SDL_PollEvent(&e);
         } else {
-            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, INT_MAX)));
+            got = Sdl->SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, INT_MAX)));
         }
         if (!got) {
             if (nowMs() >= deadline) return false;
@@ -630,8 +631,8 @@ void SdlHost::closeAudioWhenDone(bool force) {
     if (!audio_) return;
     if (force || nowMs() >= audioCloseAt_) {
         // The audio subsystem keeps a device-watching thread: shut it down with the device.
-        SDL_CloseAudioDevice(audio_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl->SDL_CloseAudioDevice(audio_);
+        Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audio_ = 0;
     }
 }
@@ -644,7 +645,7 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         // The sound libraries report a missing device on standard error; that is no error
         // here, so their messages are held back while the device is opened.
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (Sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             audioOk_ = false;  // do not try again at every beep
             return;
         }
@@ -653,14 +654,14 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 1024;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_,
+        audio_ = Sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         if (!audio_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
             audioOk_ = false;
             return;
         }
-        SDL_PauseAudioDevice(audio_, 0);
+        Sdl->SDL_PauseAudioDevice(audio_, 0);
     }
     // A square wave with a few milliseconds of fade at each end, so that it does not click.
     const int rate = audioSpec_.freq;
@@ -677,22 +678,22 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         for (int c = 0; c < channels; ++c)
             samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
     }
-    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+    Sdl->SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
     // Keep the device for the tone plus its buffer, then let it go (it holds a thread).
     audioCloseAt_ = std::max(audioCloseAt_, nowMs() + durationMs + 250);
 }
 
 void SdlHost::setTitle(const std::string& title) {
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    if (window_) Sdl->SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlHost::setIcon(const uint32_t* argb, int width, int height) {
     if (!window_ || !argb || width <= 0 || height <= 0) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+    SDL_Surface* s = Sdl->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
-    SDL_SetWindowIcon(window_, s);  // SDL copies the pels
-    SDL_FreeSurface(s);
+    Sdl->SDL_SetWindowIcon(window_, s);  // SDL copies the pels
+    Sdl->SDL_FreeSurface(s);
 }
 
 void SdlHost::setPointer(PointerShape shape) {
@@ -711,10 +712,10 @@ void SdlHost::setPointer(PointerShape shape) {
             case PointerShape::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
             case PointerShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
         }
-        cursors_[index] = SDL_CreateSystemCursor(id);
+        cursors_[index] = Sdl->SDL_CreateSystemCursor(id);
         if (!cursors_[index]) return;
     }
-    SDL_SetCursor(cursors_[index]);
+    Sdl->SDL_SetCursor(cursors_[index]);
     pointer_ = shape;
 }
 
@@ -927,7 +928,7 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // made the loading cost more than the program's whole start-up. A failure is kept and
     // reported where the opening thread asks again.
     std::string loadError;
-    sdl::LoadSdl(loadError);
+    sdl::Sdl.load(loadError);
     return std::make_unique<SdlHostStart>(options);
 }
 

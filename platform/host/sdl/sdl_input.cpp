@@ -35,7 +35,7 @@ unsigned LowerAscii(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A'
 // The modifier keys held now. Before the library is loaded there is no keyboard to ask, and
 // so none is held.
 Uint16 HeldModifiers() {
-    return SdlApi::SDL_GetModState ? static_cast<Uint16>(SdlApi::SDL_GetModState()) : Uint16{0};
+    return Sdl.loaded() ? static_cast<Uint16>(Sdl->SDL_GetModState()) : Uint16{0};
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <string>
+
+#include "platform/base/loader.h"
 
 namespace host::sdl {
 
@@ -18,9 +19,8 @@ int X11QueuedEvents(void* display) { return QLength(static_cast<Display*>(displa
 
 namespace {
 
-// The X functions the presenter calls, reached through pointers filled from the X library and
-// its RENDER library at the first presenter: both are loaded with SDL, so the executable
-// itself links neither, and a system without RENDER's library only loses the presenter.
+// The X functions the presenter calls, from the X library and its RENDER library through the
+// platform's loader: the executable itself links neither.
 #define VELTRAX_XLIB_FUNCTIONS(F)                                                                          \
     F(XCreateGC) F(XCreatePixmap) F(XFlush) F(XFree) F(XFreeGC) F(XFreePixmap) F(XGetWindowAttributes)     \
     F(XInitImage) F(XListPixmapFormats) F(XPutImage) F(XSetErrorHandler) F(XSync)
@@ -29,40 +29,16 @@ namespace {
     F(XRenderFindVisualFormat) F(XRenderFreePicture) F(XRenderQueryExtension) F(XRenderQueryVersion)       \
     F(XRenderSetPictureFilter) F(XRenderSetPictureTransform)
 
-struct XFunctions {
-#define VELTRAX_X_POINTER(name) decltype(&::name) name = nullptr;
-    VELTRAX_XLIB_FUNCTIONS(VELTRAX_X_POINTER)
-    VELTRAX_XRENDER_FUNCTIONS(VELTRAX_X_POINTER)
-#undef VELTRAX_X_POINTER
-};
+VELTRAX_LIBRARY_FUNCTIONS(XlibFunctions, VELTRAX_XLIB_FUNCTIONS)
+VELTRAX_LIBRARY_FUNCTIONS(XRenderFunctions, VELTRAX_XRENDER_FUNCTIONS)
 
-XFunctions X;
+base::SharedLibrary<XlibFunctions> X{base::kX11};
+base::SharedLibrary<XRenderFunctions> Render{base::kXRender};
 
-// Fills X from the two libraries, once; false when either or one of its functions is missing
-// (X then stays empty). Only the thread that opens the window calls it, before any presenter.
+// Whether both libraries are there with all their functions; opened at the first presenter.
 bool LoadX() {
-    static const bool loaded = [] {
-        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        void* xrender = dlopen("libXrender.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!xlib || !xrender) return false;
-        XFunctions found;
-        bool all = true;
-#define VELTRAX_X_FIND(library, name)                                     \
-    if (void* f = dlsym(library, #name))                                  \
-        found.name = reinterpret_cast<decltype(&::name)>(f);              \
-    else                                                                  \
-        all = false;
-#define VELTRAX_XLIB_FIND(name) VELTRAX_X_FIND(xlib, name)
-#define VELTRAX_XRENDER_FIND(name) VELTRAX_X_FIND(xrender, name)
-        VELTRAX_XLIB_FUNCTIONS(VELTRAX_XLIB_FIND)
-        VELTRAX_XRENDER_FUNCTIONS(VELTRAX_XRENDER_FIND)
-#undef VELTRAX_XRENDER_FIND
-#undef VELTRAX_XLIB_FIND
-#undef VELTRAX_X_FIND
-        if (all) X = found;
-        return all;
-    }();
-    return loaded;
+    std::string error;
+    return X.load(error) && Render.load(error);
 }
 
 // The most pel bytes one image request carries. The X library copies a part of an image into
@@ -85,11 +61,11 @@ GC G(void* gc) { return static_cast<GC>(gc); }
 // Whether the server keeps 24-bit pels in 32 bits, as the framebuffer does.
 bool Depth24In32Bits(Display* d) {
     int count = 0;
-    XPixmapFormatValues* formats = X.XListPixmapFormats(d, &count);
+    XPixmapFormatValues* formats = X->XListPixmapFormats(d, &count);
     bool found = false;
     for (int i = 0; i < count; ++i)
         if (formats[i].depth == 24) found = formats[i].bits_per_pixel == 32;
-    if (formats) X.XFree(formats);
+    if (formats) X->XFree(formats);
     return found;
 }
 
@@ -101,48 +77,48 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(void* display, unsigned long 
     if (!d || !window || desktopWidth <= 0 || desktopHeight <= 0 || !LoadX()) return nullptr;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     // Transforms and filters on pictures came with version 0.6.
-    if (!X.XRenderQueryExtension(d, &eventBase, &errorBase) || !X.XRenderQueryVersion(d, &major, &minor) ||
+    if (!Render->XRenderQueryExtension(d, &eventBase, &errorBase) || !Render->XRenderQueryVersion(d, &major, &minor) ||
         (major == 0 && minor < 6))
         return nullptr;
     XWindowAttributes attributes{};
-    if (!X.XGetWindowAttributes(d, window, &attributes) || !attributes.visual) return nullptr;
+    if (!X->XGetWindowAttributes(d, window, &attributes) || !attributes.visual) return nullptr;
     const Visual* v = attributes.visual;
     // SDL may choose a direct-colour visual; its pels are the same values as true colour's.
     if (attributes.depth != 24 || (v->c_class != TrueColor && v->c_class != DirectColor) || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
         v->blue_mask != 0xFF || !Depth24In32Bits(d))
         return nullptr;
-    XRenderPictFormat* windowFormat = X.XRenderFindVisualFormat(d, attributes.visual);
-    XRenderPictFormat* pelFormat = X.XRenderFindStandardFormat(d, PictStandardRGB24);
+    XRenderPictFormat* windowFormat = Render->XRenderFindVisualFormat(d, attributes.visual);
+    XRenderPictFormat* pelFormat = Render->XRenderFindStandardFormat(d, PictStandardRGB24);
     if (!windowFormat || !pelFormat) return nullptr;
 
     std::unique_ptr<X11Presenter> p(new X11Presenter);
     p->display_ = display;
     p->window_ = window;
     // A refusal comes back as an error event; catch those of these requests alone.
-    X.XSync(d, False);
+    X->XSync(d, False);
     gRefused = false;
-    XErrorHandler before = X.XSetErrorHandler(NoteRefusal);
-    p->pixmap_ = X.XCreatePixmap(d, window, static_cast<unsigned>(desktopWidth), static_cast<unsigned>(desktopHeight), 24);
-    p->pixmapPicture_ = X.XRenderCreatePicture(d, p->pixmap_, pelFormat, 0, nullptr);
-    p->windowPicture_ = X.XRenderCreatePicture(d, window, windowFormat, 0, nullptr);
-    X.XRenderSetPictureFilter(d, p->pixmapPicture_, const_cast<char*>(FilterNearest), nullptr, 0);
-    p->windowGc_ = X.XCreateGC(d, window, 0, nullptr);
-    p->pixmapGc_ = X.XCreateGC(d, p->pixmap_, 0, nullptr);
-    X.XSync(d, False);
+    XErrorHandler before = X->XSetErrorHandler(NoteRefusal);
+    p->pixmap_ = X->XCreatePixmap(d, window, static_cast<unsigned>(desktopWidth), static_cast<unsigned>(desktopHeight), 24);
+    p->pixmapPicture_ = Render->XRenderCreatePicture(d, p->pixmap_, pelFormat, 0, nullptr);
+    p->windowPicture_ = Render->XRenderCreatePicture(d, window, windowFormat, 0, nullptr);
+    Render->XRenderSetPictureFilter(d, p->pixmapPicture_, const_cast<char*>(FilterNearest), nullptr, 0);
+    p->windowGc_ = X->XCreateGC(d, window, 0, nullptr);
+    p->pixmapGc_ = X->XCreateGC(d, p->pixmap_, 0, nullptr);
+    X->XSync(d, False);
     if (gRefused) p.reset();  // its resources go while refusals are still caught
-    X.XSync(d, False);
-    X.XSetErrorHandler(before);
+    X->XSync(d, False);
+    X->XSetErrorHandler(before);
     return p;
 }
 
 X11Presenter::~X11Presenter() {
     Display* d = D(display_);
-    if (windowPicture_) X.XRenderFreePicture(d, windowPicture_);
-    if (pixmapPicture_) X.XRenderFreePicture(d, pixmapPicture_);
-    if (windowGc_) X.XFreeGC(d, G(windowGc_));
-    if (pixmapGc_) X.XFreeGC(d, G(pixmapGc_));
-    if (pixmap_) X.XFreePixmap(d, pixmap_);
-    X.XFlush(d);
+    if (windowPicture_) Render->XRenderFreePicture(d, windowPicture_);
+    if (pixmapPicture_) Render->XRenderFreePicture(d, pixmapPicture_);
+    if (windowGc_) X->XFreeGC(d, G(windowGc_));
+    if (pixmapGc_) X->XFreeGC(d, G(pixmapGc_));
+    if (pixmap_) X->XFreePixmap(d, pixmap_);
+    X->XFlush(d);
 }
 
 void X11Presenter::put(const Framebuffer& fb, unsigned long drawable, void* gc, int x0, int y0, int x1, int y1,
@@ -171,19 +147,19 @@ void X11Presenter::put(const Framebuffer& fb, unsigned long drawable, void* gc, 
     image.red_mask = 0xFF0000;
     image.green_mask = 0xFF00;
     image.blue_mask = 0xFF;
-    if (!X.XInitImage(&image)) return;
+    if (!X->XInitImage(&image)) return;
     const int w = x1 - x0;
     if (upwards) {
         for (int y = y0; y < y1; ++y) {
             image.data = reinterpret_cast<char*>(fb.row(y));
-            X.XPutImage(D(display_), drawable, G(gc), &image, x0, 0, dx, dy + (y - y0), static_cast<unsigned>(w), 1);
+            X->XPutImage(D(display_), drawable, G(gc), &image, x0, 0, dx, dy + (y - y0), static_cast<unsigned>(w), 1);
         }
         return;
     }
     const int band = std::max(1, kMaxRequestBytes / (4 * w));
     for (int y = y0; y < y1; y += band) {
         const int h = std::min(band, y1 - y);
-        X.XPutImage(D(display_), drawable, G(gc), &image, x0, y, dx, dy + (y - y0), static_cast<unsigned>(w),
+        X->XPutImage(D(display_), drawable, G(gc), &image, x0, y, dx, dy + (y - y0), static_cast<unsigned>(w),
                   static_cast<unsigned>(h));
     }
 }
@@ -199,10 +175,10 @@ void X11Presenter::draw(const Framebuffer& fb, const Rect& r, int scale, int off
         // Window pel (x, y) samples the pixmap at (x / scale, y / scale).
         const XFixed f = XDoubleToFixed(1.0 / scale);
         XTransform t{{{f, 0, 0}, {0, f, 0}, {0, 0, XDoubleToFixed(1)}}};
-        X.XRenderSetPictureTransform(D(display_), pixmapPicture_, &t);
+        Render->XRenderSetPictureTransform(D(display_), pixmapPicture_, &t);
         scale_ = scale;
     }
-    X.XRenderComposite(D(display_), PictOpSrc, pixmapPicture_, None, windowPicture_, r.x0 * scale, r.y0 * scale, 0, 0,
+    Render->XRenderComposite(D(display_), PictOpSrc, pixmapPicture_, None, windowPicture_, r.x0 * scale, r.y0 * scale, 0, 0,
                      offsetX + r.x0 * scale, offsetY + r.y0 * scale, static_cast<unsigned>((r.x1 - r.x0) * scale),
                      static_cast<unsigned>((r.y1 - r.y0) * scale));
 }
@@ -210,10 +186,10 @@ void X11Presenter::draw(const Framebuffer& fb, const Rect& r, int scale, int off
 void X11Presenter::fillBlack(int x0, int y0, int x1, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
     const XRenderColor black{0, 0, 0, 0xFFFF};
-    X.XRenderFillRectangle(D(display_), PictOpSrc, windowPicture_, &black, x0, y0, static_cast<unsigned>(x1 - x0),
+    Render->XRenderFillRectangle(D(display_), PictOpSrc, windowPicture_, &black, x0, y0, static_cast<unsigned>(x1 - x0),
                          static_cast<unsigned>(y1 - y0));
 }
 
-void X11Presenter::flush() { X.XFlush(D(display_)); }
+void X11Presenter::flush() { X->XFlush(D(display_)); }
 
 }  // namespace host::sdl

@@ -1,5 +1,5 @@
-// The data path of an installed program (the user's configuration folder, then the installed
-// share folder), the report of a file found nowhere, and the copy that --init makes.
+// The program's folders for its user (configuration and cache) and its installed share folder:
+// the data path made of them, the report of a file found nowhere, and the copy --init makes.
 #pragma once
 
 #include <string>

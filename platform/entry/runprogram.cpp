@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/dos/datapath.h"
-#include "platform/entry/datapath.h"
+#include "platform/entry/userfolders.h"
 #include "platform/entry/options.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/pmentry.h"

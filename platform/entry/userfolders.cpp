@@ -1,7 +1,7 @@
-// The data path of an installed program: the user's configuration folder, then the share folder
-// beside the installed binary; where a missing file was looked for; and --init, which gives the
-// user a copy of the installed file to edit.
-#include "platform/entry/datapath.h"
+// The program's folders for its user and beside the installed binary: the data path they make
+// (the user's configuration folder, then the share folder), where a missing file was looked for,
+// and --init, which gives the user a copy of the installed file to edit.
+#include "platform/entry/userfolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
