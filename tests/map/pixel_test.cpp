@@ -7,8 +7,8 @@
 #include "map/map.h"
 #include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
-#include "tests/startup/fixture/startup_state.h"
+#include "tests/support/program/program.h"
+#include "tests/support/program/startup_state.h"
 
 namespace {
 
