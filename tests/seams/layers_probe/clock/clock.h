@@ -1,0 +1,2 @@
+// Down to the base.
+#include "startup/veltrax.h"
