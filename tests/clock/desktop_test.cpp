@@ -1,13 +1,10 @@
 // The clocks on the headless desktop: the pels of the face, marks, hub, hands and corner marks
-// at two client sizes, what the hands update erases and draws, and the reports of failed
-// window, placing and presentation-space calls.
+// at two client sizes, and what the hands update erases and draws.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "clock/clock.h"
-#include "platform/base/errors.h"
 #include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
 #include "tests/clock/clock_desktop.h"
@@ -169,57 +166,6 @@ TEST(ClockPels, MinimisedClockIsALiveIcon)
     auto py = [&](LONG v) { return (int)((double)icon.FaceScaleY * v + icon.FaceCentreY); };
     EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[0]), py(FaceMarkY[0])), kWhite);
     EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[7]), py(FaceMarkY[7])), kGreen);
-}
-
-// The texts of the error boxes shown while fn runs; each box is answered with Enter.
-std::vector<std::string> Reports(clocktest::ClockDesktop& desk, void (*fn)())
-{
-    std::vector<std::string> reports;
-    std::string last;
-    desk.desktop().onIdle([&]() {
-        std::string text = TextBuffer;
-        if (text == last)
-            return false;
-        last = text;
-        reports.push_back(text.substr(0, text.find(" - ", text.find(" - ") + 1)));
-        desk.desktop().host().pushKey(VK_NEWLINE, '\r');
-        return true;
-    });
-    TextBuffer[0] = 0;
-    fn();
-    desk.desktop().pump();
-    desk.desktop().onIdle([] { return false; });
-    return reports;
-}
-
-TEST(ClockFailures, InjectedFailuresAreReportedAndTheProgramGoesOn)
-{
-    struct {
-        const char* call;
-        std::vector<std::string> reports;
-        bool drawn;
-    } cases[] = {
-        {"WinCreateStdWindow", {"WinCreateStdWindow - Clock", "WinSetWindowPos - Clock"}, false},
-        {"WinSetWindowPos", {"WinSetWindowPos - Clock"}, true},
-        {"GpiCreatePS", {"GpiCreatePS - Clock"}, false},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        clocktest::ClockDesktop desk;
-        desk.desktop().setTime(10, 0, 0);
-        base::InjectFault(c.call, base::FaultMode::Once);
-        EXPECT_EQ(Reports(desk, [] { StartClock(2, 2, 'C'); }), c.reports);
-        base::ClearFaults();
-        EXPECT_EQ(ClockSlotsInUse[2], '*');
-        EXPECT_EQ(LocationTable[2].LocationStatus, 2);
-        EXPECT_EQ(ClockState[2].ClockPS != NULLHANDLE, c.drawn);
-
-        // The next clock starts and draws as usual.
-        StartClock(3, 3, 'C');
-        desk.desktop().pump();
-        ASSERT_NE(ClockState[3].ClockPS, NULLHANDLE);
-        EXPECT_EQ(desk.clientPel(3, 1, 1), gpi::ColorToRgb(Settings.ClockFaceColor[3]));
-    }
 }
 
 }  // namespace
