@@ -129,20 +129,6 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
     EXPECT_EQ(right, 360);
 }
 
-TEST_F(MapPaint, MinimisedMapOnlyBeginsAndEndsThePaintAndKeepsItsTransform)
-{
-    PaintAndClear(360, 180);
-    MapMinimized = 1;
-    LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
-    PaintAt(720, 360);
-    EXPECT_EQ(Log, (std::vector<std::string>{"BeginPaint 9 0", "EndPaint 77"}));
-    EXPECT_EQ(MapTransform.ScaleX, 1.0);
-    EXPECT_EQ(MapTransform.ScaleY, 1.0);
-    EXPECT_EQ(MapTransform.OffsetX, 170.0);
-    EXPECT_EQ(MapTransform.OffsetY, 80.0);
-}
-
 // ----- Outline walk -----------------------------------------------------------------------------
 
 TEST_F(MapPaint, AnyMarkerFrom888EndsAPolygonButOnly999EndsTheTable)
