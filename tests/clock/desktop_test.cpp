@@ -55,6 +55,43 @@ TEST(ClockPels, FaceAt100By100)
                    {4, 95, kBlue},   {9, 90, kBlue},   {6, 92, kBlue},    // AM mark in the face colour
                    {20, 20, kBlue},
                });
+    EXPECT_EQ(ClockState[0].FaceRepainted, 0);  // the paint's own hands update has run
+
+    // Every one of the sixty marks, at its table place (the scale is 1): the five-minute marks
+    // as filled 3 x 3 boxes, the others as dots.
+    int markPels = 0;
+    for (int i = 0; i < 60; i++) {
+        const int x = 50 + FaceMarkX[i], y = 50 + FaceMarkY[i];
+        const int r = i % 5 == 0 ? 1 : 0;
+        for (int dy = -r; dy <= r; dy++) {
+            for (int dx = -r; dx <= r; dx++) {
+                EXPECT_EQ(desk.clientPel(0, x + dx, y + dy), kWhite) << "mark " << i;
+                markPels++;
+            }
+        }
+    }
+    ASSERT_EQ(markPels, 12 * 9 + 48);
+
+    // Every pel is in the face or the hands colour. Outside the strip of the two hands (both
+    // point up at 12:00) the hands colour is only the marks, the 5 x 5 hub and the 6 x 6 PM
+    // mark; inside it each row from the hub up to the minute tip has a pel of a hand.
+    int handsColour = 0;
+    for (int y = 0; y < 100; y++) {
+        bool handInRow = false;
+        for (int x = 0; x < 100; x++) {
+            const uint32_t rgb = desk.clientPel(0, x, y);
+            ASSERT_TRUE(rgb == kBlue || rgb == kWhite) << "pel (" << x << ", " << y << ")";
+            const bool inStrip = x >= 49 && x <= 51 && y >= 53 && y <= 89;
+            if (inStrip)
+                handInRow = handInRow || rgb == kWhite;
+            else
+                handsColour += rgb == kWhite;
+        }
+        if (y >= 53 && y <= 89) {
+            EXPECT_TRUE(handInRow) << "row " << y;
+        }
+    }
+    EXPECT_EQ(handsColour, markPels + 25 + 36);
 }
 
 TEST(ClockPels, FaceAt120By140AndWidth121)
