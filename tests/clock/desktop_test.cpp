@@ -161,6 +161,13 @@ TEST(ClockPels, RepaintDrawsItsHandsAtOnceAndCornerMarksFlip)
     desk.desktop().setTime(12, 0, 0);
     UpdateClockHands();
     ExpectPels(desk, 0, {{6, 92, kBlue}, {92, 92, kWhite}});  // PM in the same redraw
+    // And back at midnight: PM until 23:59, AM in the redraw of 0:00.
+    desk.desktop().setTime(23, 59, 0);
+    UpdateClockHands();
+    ExpectPels(desk, 0, {{6, 92, kBlue}, {92, 92, kWhite}});
+    desk.desktop().setTime(0, 0, 0);
+    UpdateClockHands();
+    ExpectPels(desk, 0, {{6, 92, kWhite}, {92, 92, kBlue}});
 
     // A repaint in the middle of a minute shows the time at once, from a fresh face.
     desk.desktop().setTime(12, 40, 30);

@@ -305,28 +305,4 @@ TEST(ClockHands, PaintDrawsItsOwnClockOnly)
     EXPECT_EQ(GmtComputationCount, gmtBefore + 2);
 }
 
-TEST(ClockHands, CornerMarksSwapInOneRedraw)
-{
-    struct {
-        int fromH, fromM, toH, toM;
-        LONG leftAfter, rightAfter;
-    } cases[] = {
-        {11, 59, 12, 0, CLR_BLUE, CLR_WHITE},  // AM to PM: top-left goes to the face colour
-        {23, 59, 0, 0, CLR_WHITE, CLR_BLUE},   // PM to AM: the reverse
-    };
-    for (auto& c : cases) {
-        clockrec::Reset();
-        RunClock(0, 100, 100);
-        SetNow(c.fromH, c.fromM, 0);
-        UpdateClockHands();
-        SetNow(c.toH, c.toM, 0);
-        recording::Log.clear();
-        UpdateClockHands();
-        Calls drawn = recording::Drawing();
-        ASSERT_EQ(drawn.size(), 22u);
-        EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()), "Color " + std::to_string(c.leftAfter), "Move 4 95",
-                     "Box 3 9 90 0 0", "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 3 95 90 0 0");
-    }
-}
-
 }  // namespace

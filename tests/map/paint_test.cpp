@@ -317,43 +317,6 @@ TEST_F(MapPaint, LabelsAreNotDrawnWhileMinimisedOrWithoutPlaces)
     EXPECT_TRUE(Log.empty());
 }
 
-TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
-{
-    recording::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
-    recording::AddPlace(" 10  0 E 10  0 N  0.00   B,", '*');
-    MarkAllOn = LatitudeLinesOn = LongitudeLinesOn = 1;
-    PaintAt(360, 180);
-
-    // Each overlay call in the order it was made: B for a box, P for a parallel (a line at the
-    // height of its start), M for a meridian, T for a text, with runs collapsed.
-    std::string layers;
-    LONG moveY = 0;
-    for (const std::string& s : recording::Only({"Box", "Move ", "Line ", "Text"})) {
-        int x, y;
-        if (std::sscanf(s.c_str(), "Move %d %d", &x, &y) == 2) {
-            moveY = y;
-            continue;
-        }
-        char kind = s[0];
-        if (std::sscanf(s.c_str(), "Line %d %d", &x, &y) == 2)
-            kind = y == moveY ? 'P' : 'M';
-        if (layers.empty() || layers.back() != kind)
-            layers += kind;
-    }
-    EXPECT_EQ(layers, "BPMBT");
-    EXPECT_EQ(recording::Count("Box"), 3);  // both places in the mark-all pass, then B's label box
-
-    // The outline comes before every overlay.
-    size_t lastArea = 0, firstBox = Log.size();
-    for (size_t i = 0; i < Log.size(); i++) {
-        if (Log[i] == "EndArea")
-            lastArea = i;
-        if (Log[i].rfind("Box", 0) == 0 && firstBox == Log.size())
-            firstBox = i;
-    }
-    EXPECT_LT(lastArea, firstBox);
-}
-
 // Day and night come between the outline and the overlays: the shading right after the last
 // outline area, the sun after the mark-all boxes and before the grid lines and the labels. The
 // shading is told whether the paint covers the whole map.
