@@ -1,9 +1,11 @@
 # The folders' layers, and a check that every include points down them. Run as
 #   cmake -DROOT=<source root> -P layers.cmake
-# (with -DPARTIAL=ON a tree may lack folders of the table, as the probe tree does) it reads each quoted include of every source file in the folders below and fails, naming
+# it reads each quoted include of every source file in the folders below and fails, naming
 # each one, when an include points to a folder that is not lower, or when a folder with its
-# own CMakeLists.txt is in no layer.
-#
+# own CMakeLists.txt is in no layer. With -DPARTIAL=ON the tree may lack folders of the table,
+# as the probe tree does.
+cmake_minimum_required(VERSION 3.25)
+
 # Two stacks stand on the platform's API (platform/pm.h, pmres.h, pmentry.h), which every
 # folder may include. Within a stack a folder may include its own files and those of a lower
 # layer; folders of one layer do not include each other. The program reaches the platform only
@@ -31,7 +33,6 @@ set(VELTRAX_LAYERS
 # Top-level folders outside the layers: they may include anything and nothing includes them.
 set(VELTRAX_OUTSIDE_LAYERS tests bench fuzz tools packaging data)
 
-cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "layers.cmake needs -DROOT=<source root>")
 endif()
@@ -66,6 +67,13 @@ function(layer_folder path out)
       set(bestLength ${n})
     endif()
   endforeach()
+  # The API is the files of its folder itself, not of the folders below it.
+  if(NOT best STREQUAL "" AND stack_of_${best} STREQUAL "api")
+    string(SUBSTRING "${path}" ${bestLength} -1 rest)
+    if(rest MATCHES "/")
+      set(best "")
+    endif()
+  endif()
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 

@@ -15,7 +15,8 @@ set(expected
     "startup/scan.h includes map/map.h: map/ (layer 4) is not below startup/ (layer 1)"
     "clock/clock.cpp includes dialogs/dialogs.h: dialogs/ (layer 3) is not below clock/ (layer 3)"
     "dialogs/dialogs.h includes platform/win/wm.h: program code includes platform code"
-    "map/map.h includes tests/support/helper.h, which lies outside the layers")
+    "map/map.h includes tests/support/helper.h, which lies outside the layers"
+    "clock/clock.h includes platform/unlisted/unlisted.h, which lies outside the layers")
 foreach(fault IN LISTS expected)
   string(FIND "${out}" "${fault}" at)
   if(at EQUAL -1)
