@@ -29,7 +29,7 @@ set(VELTRAX_LAYERS
     "clock                  program   3"
     "dialogs                program   3"
     "map                    program   4"
-    "app                    program   5")
+    "startup/app            program   5")
 # Top-level folders outside the layers: they may include anything and nothing includes them.
 set(VELTRAX_OUTSIDE_LAYERS tests bench fuzz tools packaging data)
 
