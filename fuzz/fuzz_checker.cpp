@@ -6,7 +6,7 @@
 
 #include "checker/check.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/tempdir.h"
+#include "tests/support/program/tempdir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include "clock/clock.h"
 #include "map/map.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/startup_state.h"
+#include "tests/support/program/startup_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace fuzzsupport {
 

@@ -150,16 +150,3 @@ extern char TextBuffer[TEXT_BUFFER_SIZE];
 
 // The error box: "<message> - <platform error text>", an error beep, caption "E R R O R".
 void ErrorReport(HWND owner, const char* message);
-
-// The program's entry point (after the platform has taken its own options) and its pieces.
-int VeltraxMain(int argc, char* argv[]);
-BOOL Initialise(void);
-// VeltraxMain is StartVeltrax, then RunMessageLoop when it returned TRUE, then EndVeltrax.
-// StartVeltrax reads the command line, initialises the window manager, runs Initialise and
-// applies the command-line requests (ApplyCommandLineRequests: marks, then clocks); it returns
-// FALSE when start-up failed. EndVeltrax tears down what exists: the timer, the map frame, the
-// message queue and the window manager, in that order.
-BOOL StartVeltrax(int argc, char* argv[]);
-void ApplyCommandLineRequests(void);
-void RunMessageLoop(void);
-void EndVeltrax(void);

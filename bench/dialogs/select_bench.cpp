@@ -10,7 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "resources/resources.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "map/map.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
-#include "tests/startup/fixture/reference_lines.h"
+#include "tests/support/program/program.h"
+#include "tests/support/program/reference_lines.h"
 
 struct MapScene {
     testprogram::Program program;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "checker/check.h"
-#include "tests/startup/fixture/reference_lines.h"
+#include "tests/support/program/reference_lines.h"
 
 namespace {
 

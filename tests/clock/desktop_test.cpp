@@ -1,13 +1,10 @@
 // The clocks on the headless desktop: the pels of the face, marks, hub, hands and corner marks
-// at two client sizes, what the hands update erases and draws, and the reports of failed
-// window, placing and presentation-space calls.
+// at two client sizes, and what the hands update erases and draws.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "clock/clock.h"
-#include "platform/base/errors.h"
 #include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
 #include "tests/clock/clock_desktop.h"
@@ -58,6 +55,43 @@ TEST(ClockPels, FaceAt100By100)
                    {4, 95, kBlue},   {9, 90, kBlue},   {6, 92, kBlue},    // AM mark in the face colour
                    {20, 20, kBlue},
                });
+    EXPECT_EQ(ClockState[0].FaceRepainted, 0);  // the paint's own hands update has run
+
+    // Every one of the sixty marks, at its table place (the scale is 1): the five-minute marks
+    // as filled 3 x 3 boxes, the others as dots.
+    int markPels = 0;
+    for (int i = 0; i < 60; i++) {
+        const int x = 50 + FaceMarkX[i], y = 50 + FaceMarkY[i];
+        const int r = i % 5 == 0 ? 1 : 0;
+        for (int dy = -r; dy <= r; dy++) {
+            for (int dx = -r; dx <= r; dx++) {
+                EXPECT_EQ(desk.clientPel(0, x + dx, y + dy), kWhite) << "mark " << i;
+                markPels++;
+            }
+        }
+    }
+    ASSERT_EQ(markPels, 12 * 9 + 48);
+
+    // Every pel is in the face or the hands colour. Outside the strip of the two hands (both
+    // point up at 12:00) the hands colour is only the marks, the 5 x 5 hub and the 6 x 6 PM
+    // mark; inside it each row from the hub up to the minute tip has a pel of a hand.
+    int handsColour = 0;
+    for (int y = 0; y < 100; y++) {
+        bool handInRow = false;
+        for (int x = 0; x < 100; x++) {
+            const uint32_t rgb = desk.clientPel(0, x, y);
+            ASSERT_TRUE(rgb == kBlue || rgb == kWhite) << "pel (" << x << ", " << y << ")";
+            const bool inStrip = x >= 49 && x <= 51 && y >= 53 && y <= 89;
+            if (inStrip)
+                handInRow = handInRow || rgb == kWhite;
+            else
+                handsColour += rgb == kWhite;
+        }
+        if (y >= 53 && y <= 89) {
+            EXPECT_TRUE(handInRow) << "row " << y;
+        }
+    }
+    EXPECT_EQ(handsColour, markPels + 25 + 36);
 }
 
 TEST(ClockPels, FaceAt120By140AndWidth121)
@@ -132,6 +166,13 @@ TEST(ClockPels, RepaintDrawsItsHandsAtOnceAndCornerMarksFlip)
     desk.desktop().setTime(12, 0, 0);
     UpdateClockHands();
     ExpectPels(desk, 0, {{6, 92, kBlue}, {92, 92, kWhite}});  // PM in the same redraw
+    // And back at midnight: PM until 23:59, AM in the redraw of 0:00.
+    desk.desktop().setTime(23, 59, 0);
+    UpdateClockHands();
+    ExpectPels(desk, 0, {{6, 92, kBlue}, {92, 92, kWhite}});
+    desk.desktop().setTime(0, 0, 0);
+    UpdateClockHands();
+    ExpectPels(desk, 0, {{6, 92, kWhite}, {92, 92, kBlue}});
 
     // A repaint in the middle of a minute shows the time at once, from a fresh face.
     desk.desktop().setTime(12, 40, 30);
@@ -174,57 +215,6 @@ TEST(ClockPels, MinimisedClockIsALiveIcon)
     auto py = [&](LONG v) { return (int)((double)icon.FaceScaleY * v + icon.FaceCentreY); };
     EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[0]), py(FaceMarkY[0])), kWhite);
     EXPECT_EQ(desk.clientPel(1, px(FaceMarkX[7]), py(FaceMarkY[7])), kGreen);
-}
-
-// The texts of the error boxes shown while fn runs; each box is answered with Enter.
-std::vector<std::string> Reports(clocktest::ClockDesktop& desk, void (*fn)())
-{
-    std::vector<std::string> reports;
-    std::string last;
-    desk.desktop().onIdle([&]() {
-        std::string text = TextBuffer;
-        if (text == last)
-            return false;
-        last = text;
-        reports.push_back(text.substr(0, text.find(" - ", text.find(" - ") + 1)));
-        desk.desktop().host().pushKey(VK_NEWLINE, '\r');
-        return true;
-    });
-    TextBuffer[0] = 0;
-    fn();
-    desk.desktop().pump();
-    desk.desktop().onIdle([] { return false; });
-    return reports;
-}
-
-TEST(ClockFailures, InjectedFailuresAreReportedAndTheProgramGoesOn)
-{
-    struct {
-        const char* call;
-        std::vector<std::string> reports;
-        bool drawn;
-    } cases[] = {
-        {"WinCreateStdWindow", {"WinCreateStdWindow - Clock", "WinSetWindowPos - Clock"}, false},
-        {"WinSetWindowPos", {"WinSetWindowPos - Clock"}, true},
-        {"GpiCreatePS", {"GpiCreatePS - Clock"}, false},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        clocktest::ClockDesktop desk;
-        desk.desktop().setTime(10, 0, 0);
-        base::InjectFault(c.call, base::FaultMode::Once);
-        EXPECT_EQ(Reports(desk, [] { StartClock(2, 2, 'C'); }), c.reports);
-        base::ClearFaults();
-        EXPECT_EQ(ClockSlotsInUse[2], '*');
-        EXPECT_EQ(LocationTable[2].LocationStatus, 2);
-        EXPECT_EQ(ClockState[2].ClockPS != NULLHANDLE, c.drawn);
-
-        // The next clock starts and draws as usual.
-        StartClock(3, 3, 'C');
-        desk.desktop().pump();
-        ASSERT_NE(ClockState[3].ClockPS, NULLHANDLE);
-        EXPECT_EQ(desk.clientPel(3, 1, 1), gpi::ColorToRgb(Settings.ClockFaceColor[3]));
-    }
 }
 
 }  // namespace

@@ -162,33 +162,6 @@ TEST(ClockTables, HoldTheirValues)
     }
 }
 
-TEST(ClockFace, PaintsMarksHubAndHandsAt100By100)
-{
-    clockrec::Reset();
-    RunClock(0, 100, 100);
-    SetNow(12, 0, 30);  // mid-minute: the painted clock still gets its hands at once
-    Calls paint = Paint(0, 100, 100);
-    ASSERT_EQ(paint.size(), 2u + 120u + 2u + 16u);
-    EXPECT_CALLS(Calls(paint.begin(), paint.begin() + 2), "Fill 500 0 0 100 100 1", "Color -2");
-    // Every box is outlined and filled, with square corners: "Box 3 <corner> 0 0".
-    EXPECT_CALLS(Mark(paint, 0), "Move 49 94", "Box 3 51 96 0 0");   // 12 o'clock, mark at (50, 95)
-    EXPECT_CALLS(Mark(paint, 1), "Move 54 95", "Box 3 54 95 0 0");   // a minute dot
-    EXPECT_CALLS(Mark(paint, 15), "Move 94 49", "Box 3 96 51 0 0");  // 3 o'clock at (95, 50)
-    EXPECT_CALLS(Mark(paint, 45), "Move 3 48", "Box 3 5 50 0 0");    // 9 o'clock at (4, 49)
-    EXPECT_CALLS(Calls(paint.begin() + 122, paint.begin() + 124), "Move 48 48", "Box 3 52 52 0 0");  // hub
-    // The hands update: no erase on a new face; 12:00 is PM, so the top-left mark is in the face
-    // colour and the top-right one in the hands colour.
-    EXPECT_CALLS(Calls(paint.begin() + 124, paint.end()), "Color 1", "Color -2", "Move 49 51", "Line 50 77",
-                 "Line 51 51",                                  // hour hand, index 0
-                 "Move 49 51", "Line 50 89", "Line 51 51",      // minute hand, index 0
-                 "Move 48 48", "Box 3 52 52 0 0",               // hub
-                 "Color 1", "Move 4 95", "Box 3 9 90 0 0",      // AM mark
-                 "Color -2", "Move 90 95", "Box 3 95 90 0 0");  // PM mark
-    EXPECT_EQ(ClockState[0].FaceRepainted, 0);
-    EXPECT_EQ(recording::Count("BeginPaint"), 1);
-    EXPECT_EQ(recording::Count("EndPaint"), 1);
-}
-
 TEST(ClockFace, SingleScaleAt120By140)
 {
     clockrec::Reset();
@@ -326,30 +299,6 @@ TEST(ClockHands, PaintDrawsItsOwnClockOnly)
     PaintClockFace(ClockState[2].ClientWindow);
     EXPECT_EQ(recording::Count("Line"), 4 + 8 + 8);
     EXPECT_EQ(recording::Count("DosGetDateTime"), 1);  // one reading for the three clocks
-}
-
-TEST(ClockHands, CornerMarksSwapInOneRedraw)
-{
-    struct {
-        int fromH, fromM, toH, toM;
-        LONG leftAfter, rightAfter;
-    } cases[] = {
-        {11, 59, 12, 0, CLR_BLUE, CLR_WHITE},  // AM to PM: top-left goes to the face colour
-        {23, 59, 0, 0, CLR_WHITE, CLR_BLUE},   // PM to AM: the reverse
-    };
-    for (auto& c : cases) {
-        clockrec::Reset();
-        RunClock(0, 100, 100);
-        SetNow(c.fromH, c.fromM, 0);
-        UpdateClockHands();
-        SetNow(c.toH, c.toM, 0);
-        recording::Log.clear();
-        UpdateClockHands();
-        Calls drawn = recording::Drawing();
-        ASSERT_EQ(drawn.size(), 22u);
-        EXPECT_CALLS(Calls(drawn.end() - 6, drawn.end()), "Color " + std::to_string(c.leftAfter), "Move 4 95",
-                     "Box 3 9 90 0 0", "Color " + std::to_string(c.rightAfter), "Move 90 95", "Box 3 95 90 0 0");
-    }
 }
 
 }  // namespace

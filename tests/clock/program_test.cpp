@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clock/clock.h"
 #include "platform/base/errors.h"
+#include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 
@@ -139,10 +141,36 @@ TEST(ClockTimer, TheMapTimerMovesTheHandsAtSecondZeroOnly)
     EXPECT_NE(ClockState[0].MinuteTip.x, tipAtStart.x);
 }
 
+// The error boxes written to standard error ("E R R O R: <message> - <platform text>"), each as
+// its message without the platform's text.
+std::vector<std::string> ErrorMessages(const std::string& output)
+{
+    const std::string caption = "E R R O R: ";
+    std::vector<std::string> messages;
+    for (size_t at = output.find(caption); at != std::string::npos; at = output.find(caption, at + 1)) {
+        const size_t text = at + caption.size();
+        const size_t end = output.find(" - ", output.find(" - ", text) + 3);
+        messages.push_back(output.substr(text, end == std::string::npos ? end : end - text));
+    }
+    return messages;
+}
+
+// A clock whose window, placing or presentation space fails: its error boxes, the slot it
+// still holds, whether it draws; then the next clock starts and draws as usual and the timer
+// still moves the working clock.
 TEST(ClockFailures, TheProgramGoesOnAfterAFailedClock)
 {
-    for (const char* call : {"WinCreateStdWindow", "WinSetWindowPos", "GpiCreatePS"}) {
-        SCOPED_TRACE(call);
+    struct {
+        const char* call;
+        std::vector<std::string> reports;
+        bool drawn;
+    } cases[] = {
+        {"WinCreateStdWindow", {"WinCreateStdWindow - Clock", "WinSetWindowPos - Clock"}, false},
+        {"WinSetWindowPos", {"WinSetWindowPos - Clock"}, true},
+        {"GpiCreatePS", {"GpiCreatePS - Clock"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
         Program program(ReferenceFile());
         program.desktop().setTime(9, 59, 58);
         ASSERT_TRUE(program.start({"/C:Par"}));
@@ -150,13 +178,22 @@ TEST(ClockFailures, TheProgramGoesOnAfterAFailedClock)
             program.host().pushKey(VK_NEWLINE, '\r');
             return true;
         });
-        base::InjectFault(call, base::FaultMode::Once);
+        base::InjectFault(c.call, base::FaultMode::Once);
         StartClock(kLondon, 1, 'C');
         base::ClearFaults();
+        program.desktop().pump();
         program.desktop().onIdle([] { return false; });
-        EXPECT_NE(program.errorOutput().find(std::string(call) + " - Clock - "), std::string::npos)
-            << program.errorOutput();
+        EXPECT_EQ(ErrorMessages(program.errorOutput()), c.reports) << program.errorOutput();
         EXPECT_STREQ(ClockSlotsInUse, "**      ");
+        EXPECT_EQ(LocationTable[kLondon].LocationStatus, 1);
+        EXPECT_EQ(ClockState[1].ClockPS != NULLHANDLE, c.drawn);
+
+        // The next clock starts and draws as usual.
+        StartClock(kTokyo, 2, 'C');
+        program.desktop().pump();
+        ASSERT_NE(ClockState[2].ClockPS, NULLHANDLE);
+        EXPECT_EQ(program.desktop().windowPel(ClockState[2].ClientWindow, 1, 1),
+                  gpi::ColorToRgb(Settings.ClockFaceColor[2]));
 
         // The timer runs on through second 0 and the working clock still moves.
         LONG tip = ClockState[0].MinuteTip.x;

@@ -474,26 +474,6 @@ TEST(MapMenus, StartThroughTheClockMenu)
     EXPECT_EQ(Title(ClockState[0].FrameWindow), "Bombay");
 }
 
-// "~About" at the end of the system menu shows the About box.
-TEST(MapMenus, AboutThroughTheSystemMenu)
-{
-    Scene s;
-    std::vector<std::string> texts;
-    s.script({[&] {
-        HWND dlg = ActiveDialog(IDD_ABOUT);
-        ASSERT_NE(dlg, NULLHANDLE);
-        texts = ChildTexts(dlg);
-        PushKey(s.host(), VK_NEWLINE);
-    }});
-    PushClickOn(s.desk(), WinWindowFromID(MapFrame, FID_SYSMENU));
-    PushKey(s.host(), 0, 'a');
-    s.desk().pump();
-    EXPECT_TRUE(s.finished());
-    EXPECT_EQ(s.idleWithoutScript(), 0);
-    EXPECT_EQ(s.mapCommands(), std::vector<USHORT>{IDM_ABOUT});
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 1.03"), texts.end());
-}
-
 // F1 does what "~Help" does; F3 what "Exit Program" does; "Return to Program" changes nothing.
 TEST(MapMenus, AcceleratorsAndReturnToProgram)
 {

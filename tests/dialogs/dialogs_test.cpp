@@ -248,12 +248,19 @@ TEST(SelectDialog, EmptyTableWritesNoEntry)
 
 // ----- About box ----------------------------------------------------------------------------
 
+// The About box, from the map's command and from "~About" at the end of the system menu:
+// the version and the title, Esc leaves it open, Enter (key or button) closes it.
 TEST(AboutBox, ShowsTheVersionAndClosesOnlyByEnter)
 {
     struct Case {
         const char* what;
+        bool bySystemMenu;
         bool byKey;
-    } cases[] = {{"Enter key", true}, {"Enter button", false}};
+    } cases[] = {
+        {"command, Enter key", false, true},
+        {"command, Enter button", false, false},
+        {"system menu, Enter key", true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s;
@@ -272,8 +279,15 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnlyByEnter)
                       else
                           PushClickOn(s.desk(), WinWindowFromID(dlg, DID_OK));
                   }});
-        s.command(IDM_ABOUT);
+        if (c.bySystemMenu) {
+            PushClickOn(s.desk(), WinWindowFromID(MapFrame, FID_SYSMENU));
+            PushKey(s.host(), 0, 'a');
+            s.desk().pump();
+        } else {
+            s.command(IDM_ABOUT);
+        }
         ExpectScriptDone(s);
+        EXPECT_EQ(s.mapCommands(), std::vector<USHORT>{IDM_ABOUT});
         EXPECT_EQ(ActiveDialog(IDD_ABOUT), NULLHANDLE);
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 1.03"), texts.end());
         EXPECT_EQ(std::find(texts.begin(), texts.end(), "Version 0.00"), texts.end());

@@ -13,7 +13,7 @@
 
 #include "platform/gpi/gpi.h"
 #include "platform/pm.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 #include "tests/support/harness.h"
 
 namespace scene {

@@ -11,7 +11,7 @@
 #include "platform/gpi/gpi.h"
 #include "resources/resources.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 #include "tests/support/harness.h"
 
 namespace {

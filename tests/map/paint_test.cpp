@@ -129,20 +129,6 @@ TEST_F(MapPaint, FillsTheUpdateRectangleThenDrawsTheWholeOutlineIntoTheMapPS)
     EXPECT_EQ(right, 360);
 }
 
-TEST_F(MapPaint, MinimisedMapOnlyBeginsAndEndsThePaintAndKeepsItsTransform)
-{
-    PaintAndClear(360, 180);
-    MapMinimized = 1;
-    LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
-    recording::AddPlace("  0  0 E  0  0 N  0.00   Null Island,", '*');
-    PaintAt(720, 360);
-    EXPECT_EQ(Log, (std::vector<std::string>{"BeginPaint 9 0", "EndPaint 77"}));
-    EXPECT_EQ(MapTransform.ScaleX, 1.0);
-    EXPECT_EQ(MapTransform.ScaleY, 1.0);
-    EXPECT_EQ(MapTransform.OffsetX, 170.0);
-    EXPECT_EQ(MapTransform.OffsetY, 80.0);
-}
-
 // ----- Outline walk -----------------------------------------------------------------------------
 
 TEST_F(MapPaint, AnyMarkerFrom888EndsAPolygonButOnly999EndsTheTable)
@@ -329,43 +315,6 @@ TEST_F(MapPaint, LabelsAreNotDrawnWhileMinimisedOrWithoutPlaces)
     MapMinimized = 1;
     DrawLabels();
     EXPECT_TRUE(Log.empty());
-}
-
-TEST_F(MapPaint, DrawMapLayersMarkAllBoxesThenParallelsThenMeridiansThenLabels)
-{
-    recording::AddPlace("  0  0 E  0  0 N  0.00   A,", ' ');
-    recording::AddPlace(" 10  0 E 10  0 N  0.00   B,", '*');
-    MarkAllOn = LatitudeLinesOn = LongitudeLinesOn = 1;
-    PaintAt(360, 180);
-
-    // Each overlay call in the order it was made: B for a box, P for a parallel (a line at the
-    // height of its start), M for a meridian, T for a text, with runs collapsed.
-    std::string layers;
-    LONG moveY = 0;
-    for (const std::string& s : recording::Only({"Box", "Move ", "Line ", "Text"})) {
-        int x, y;
-        if (std::sscanf(s.c_str(), "Move %d %d", &x, &y) == 2) {
-            moveY = y;
-            continue;
-        }
-        char kind = s[0];
-        if (std::sscanf(s.c_str(), "Line %d %d", &x, &y) == 2)
-            kind = y == moveY ? 'P' : 'M';
-        if (layers.empty() || layers.back() != kind)
-            layers += kind;
-    }
-    EXPECT_EQ(layers, "BPMBT");
-    EXPECT_EQ(recording::Count("Box"), 3);  // both places in the mark-all pass, then B's label box
-
-    // The outline comes before every overlay.
-    size_t lastArea = 0, firstBox = Log.size();
-    for (size_t i = 0; i < Log.size(); i++) {
-        if (Log[i] == "EndArea")
-            lastArea = i;
-        if (Log[i].rfind("Box", 0) == 0 && firstBox == Log.size())
-            firstBox = i;
-    }
-    EXPECT_LT(lastArea, firstBox);
 }
 
 // Day and night come between the outline and the overlays: the shading right after the last

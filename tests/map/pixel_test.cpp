@@ -7,8 +7,8 @@
 #include "map/map.h"
 #include "platform/gpi/gpi.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
-#include "tests/startup/fixture/startup_state.h"
+#include "tests/support/program/program.h"
+#include "tests/support/program/startup_state.h"
 
 namespace {
 
@@ -171,8 +171,6 @@ TEST_F(MapPixels, MinimisedMapPaintsNothingAndKeepsItsTransform)
     WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
     program.desktop().pump();
     EXPECT_EQ(MapMinimized, 1);
-    EXPECT_EQ(MapTransform.ScaleX, 1.0);
-    EXPECT_EQ(MapTransform.OffsetY, 80.0);
 
     // A paint while minimised (the client is at most icon-sized then) leaves the transform of
     // the last full paint.
@@ -181,11 +179,31 @@ TEST_F(MapPixels, MinimisedMapPaintsNothingAndKeepsItsTransform)
     program.desktop().pump();
     EXPECT_EQ(MapTransform.ScaleX, 1.0);
     EXPECT_EQ(MapTransform.ScaleY, 1.0);
+    EXPECT_EQ(MapTransform.OffsetX, 170.0);
+    EXPECT_EQ(MapTransform.OffsetY, 80.0);
 
     WinSetWindowPos(MapFrame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
     program.desktop().pump();
     EXPECT_EQ(MapMinimized, 0);
     EXPECT_EQ(At(5 + 170, 20 + 80), kLand);
+
+    // While the flag is set a paint draws nothing at all, not even the sea, the grid lines or
+    // the boxes of a marked place with Mark All on: every pel stays as the last paint left it.
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 180; y++)
+        for (int x = 0; x < 360; x++)
+            before.push_back(At(x, y));
+    MapMinimized = 1;
+    LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
+    LocationTable[0].LocationStatus = STATUS_MARKED;
+    Repaint();
+    int changed = 0;
+    for (int y = 0; y < 180; y++)
+        for (int x = 0; x < 360; x++)
+            changed += At(x, y) != before[y * 360 + x];
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(MapTransform.OffsetX, 170.0);
+    EXPECT_EQ(MapTransform.OffsetY, 80.0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "checker/check.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 

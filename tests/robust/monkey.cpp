@@ -10,7 +10,7 @@
 #include "clock/clock.h"
 #include "platform/win/wm.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 #include "tests/support/harness.h"
 
 namespace monkey {

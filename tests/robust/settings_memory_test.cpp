@@ -10,7 +10,7 @@
 #include "platform/base/errors.h"
 #include "platform/win/wm.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "clock/clock.h"
 #include "platform/win/wm.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/startup_state.h"
+#include "tests/support/program/startup_state.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "platform/base/errors.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "clock/clock.h"
 #include "startup/veltrax.h"
-#include "tests/startup/fixture/program.h"
+#include "tests/support/program/program.h"
 #include "tests/support/utc.h"
 
 namespace {

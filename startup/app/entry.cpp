@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "startup/app/app.h"
 #include "checker/check.h"
 #include "platform/pmentry.h"
 #include "resources/resources.h"

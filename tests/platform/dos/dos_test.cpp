@@ -11,7 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/host/host.h"
 #include "platform/pm.h"
-#include "tests/startup/fixture/tempdir.h"
+#include "tests/support/program/tempdir.h"
 
 namespace {
 

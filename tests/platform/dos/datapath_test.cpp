@@ -11,7 +11,7 @@
 
 #include "platform/dos/datapath.h"
 #include "platform/pm.h"
-#include "tests/startup/fixture/tempdir.h"
+#include "tests/support/program/tempdir.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // message loop and the teardown.
 #include <string.h>
 
+#include "startup/app/app.h"
 #include "clock/clock.h"
 #include "map/map.h"
 #include "resources/resources.h"

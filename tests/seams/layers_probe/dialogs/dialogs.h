@@ -1,0 +1,2 @@
+// Into a platform internal, past the API.
+#include "platform/win/wm.h"

@@ -1,0 +1,3 @@
+// Across the stacks: the graphics layer includes a program header.
+#include "platform/pm.h"
+#include "startup/veltrax.h"

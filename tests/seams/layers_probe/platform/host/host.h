@@ -1,0 +1,2 @@
+// Upward inside the platform: the host includes the graphics layer above it.
+#include "platform/gpi/gpi.h"

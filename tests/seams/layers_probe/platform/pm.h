@@ -1,0 +1,1 @@
+// The probe tree's platform API: every folder may include it.

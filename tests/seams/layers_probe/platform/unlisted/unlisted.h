@@ -1,0 +1,1 @@
+// A header below the API's folder that no layer lists.

@@ -1,0 +1,1 @@
+// A platform internal of the probe tree.

@@ -1,0 +1,2 @@
+// Upward: the base includes the map above it.
+#include "map/map.h"

@@ -1,0 +1,2 @@
+// The probe tree's base: it includes only the platform API.
+#include "platform/pm.h"
