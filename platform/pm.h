@@ -433,6 +433,7 @@ typedef struct _FRAMECDATA {
 #define WC_BUTTON ((PCSZ)(uintptr_t)0xFFFF0003u)
 #define WC_MENU ((PCSZ)(uintptr_t)0xFFFF0004u)
 #define WC_STATIC ((PCSZ)(uintptr_t)0xFFFF0005u)
+#define WC_ENTRYFIELD ((PCSZ)(uintptr_t)0xFFFF0006u)
 #define WC_LISTBOX ((PCSZ)(uintptr_t)0xFFFF0007u)
 #define WC_SCROLLBAR ((PCSZ)(uintptr_t)0xFFFF0008u)
 #define WC_TITLEBAR ((PCSZ)(uintptr_t)0xFFFF0009u)
@@ -473,6 +474,10 @@ typedef struct _FRAMECDATA {
 #define BM_CLICK 0x0120
 #define BM_QUERYHILITE 0x0122
 #define BM_SETHILITE 0x0123
+// A check box: BM_QUERYCHECK gives 1 when checked, BM_SETCHECK sets it from mp1 (0 or 1) and
+// gives the old state. A BS_AUTOCHECKBOX turns itself over when clicked, then tells its owner.
+#define BM_QUERYCHECK 0x0124
+#define BM_SETCHECK 0x0125
 #define BM_SETDEFAULT 0x0126
 #define BN_CLICKED 1
 
@@ -504,6 +509,20 @@ typedef struct _FRAMECDATA {
 #define LN_KILLFOCUS 3
 #define LN_SCROLL 4
 #define LN_ENTER 5
+
+// Entry fields: one line of text that the user edits, with a caret and a selection (the
+// window text is the field's text). The selection runs from its anchor to the caret; both are
+// character indices from 0 to the text's length.
+// EM_QUERYSEL: MRFROM2SHORT(anchor, caret). EM_SETSEL: mp1 MPFROM2SHORT(anchor, caret), each
+// clamped to the text. EM_SETTEXTLIMIT: mp1 the most characters the user may type (32 at
+// first). The owner hears WM_CONTROL with MPFROM2SHORT(id, code): EN_CHANGE after every
+// change the user makes, EN_SETFOCUS and EN_KILLFOCUS.
+#define EM_QUERYSEL 0x0142
+#define EM_SETSEL 0x0143
+#define EM_SETTEXTLIMIT 0x0144
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
 
 // Scroll bar styles and messages.
 #define SBS_HORZ 0x0000u
