@@ -63,3 +63,7 @@ USHORT CreateMapPS(HWND hwnd);
 
 // The menu commands 207 to 221 (returns 0 for them).
 MRESULT MapCommand(HWND hwnd, USHORT command);
+
+// The place commands (places_commands.cpp): Add Location and Remove Location.
+void AddLocation(HWND hwnd);
+void RemoveLocation(HWND hwnd);

@@ -724,6 +724,13 @@ typedef struct _FRAMECDATA {
 #define PMERR_INV_LENGTH_OR_COUNT 0x2092
 #define PMERR_SWITCH_LIST_FULL 0x1030
 #define PMERR_INJECTED_FAILURE 0x10FF  // a failure forced by the test host
+// The errors a file call that writes reports (and DosOpen with OPEN_FLAGS_ERRORINFO).
+#define PMERR_FILE_NOT_FOUND 0x1101
+#define PMERR_FILE_ACCESS_DENIED 0x1102
+#define PMERR_FILE_LOCKED 0x1103
+#define PMERR_FILE_DISK_FULL 0x1104
+#define PMERR_FILE_EXISTS 0x1105
+#define PMERR_FILE_FAILED 0x1106
 
 // ---------------------------------------------------------------------------------------------
 // Graphics constants.
@@ -823,6 +830,9 @@ typedef struct _FRAMECDATA {
 #define OPEN_SHARE_DENYNONE 0x0040
 #define OPEN_FLAGS_NOINHERIT 0x0080
 #define OPEN_FLAGS_FAIL_ON_ERROR 0x2000
+// This platform's own: a failure also sets the error information (WinGetErrorInfo) to the
+// file error, as the calls that write always do.
+#define OPEN_FLAGS_ERRORINFO 0x0200
 #define FILE_EXISTED 0x0001
 #define FILE_CREATED 0x0002
 #define FILE_TRUNCATED 0x0003
@@ -839,6 +849,29 @@ typedef struct _FRAMECDATA {
 #define ERROR_OPEN_FAILED 110
 #define ERROR_BUFFER_OVERFLOW 111
 #define ERROR_NO_MORE_SEARCH_HANDLES 113
+#define ERROR_WRITE_FAULT 29
+#define ERROR_DISK_FULL 112
+#define ERROR_ALREADY_EXISTS 183
+
+// DosChgFilePtr's methods: from the start, from the current position, from the end.
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+// Where a plain file name is found (DosQueryFileOrigin).
+#define FILE_ORIGIN_HERE 0       // the current folder
+#define FILE_ORIGIN_USER 1       // the user's configuration folder, the data path's first
+#define FILE_ORIGIN_INSTALLED 2  // the installed share folder
+// The user's own folders (DosQueryUserFolder).
+#define USER_FOLDER_CONFIG 0  // $XDG_CONFIG_HOME/<command>, else ~/.config/<command>
+#define USER_FOLDER_STATE 1   // $XDG_STATE_HOME/<command>, else ~/.local/state/<command>
+
+// What DosQueryFileState tells of a file.
+typedef struct _FILESTATE {
+    ULONG cbFile;          // its size in bytes (held at 0xFFFFFFFF)
+    ULONG ulMode;          // its permission bits, owner, group and others (0644)
+    LONGLONG llWriteTime;  // its last change, nanoseconds since 1970-01-01 00:00 UTC
+} FILESTATE, *PFILESTATE;
 
 // ---------------------------------------------------------------------------------------------
 // Window manager calls.
@@ -972,6 +1005,24 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead);
 USHORT DosClose(HFILE hf);
 USHORT DosGetDateTime(PDATETIME pdatetime);
+// Writing files. Each of these calls sets the error information when it fails.
+// DosWrite writes all cbBuf bytes at the file's position, or fails (ERROR_DISK_FULL, ...).
+USHORT DosWrite(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesWritten);
+// Returns once everything written to the file is on the disk.
+USHORT DosResetBuffer(HFILE hf);
+// Moves the file's position by lDistance from where fsMethod says; gives the new position.
+USHORT DosChgFilePtr(HFILE hf, LONG lDistance, USHORT fsMethod, PULONG pulNewPointer);
+// Renames a file within its folder, replacing a file of the new name in one step, and returns
+// once the folder's new entry is on the disk.
+USHORT DosMove(PCSZ pszOld, PCSZ pszNew, ULONG ulReserved);
+USHORT DosDelete(PCSZ pszName, ULONG ulReserved);
+USHORT DosQueryFileState(PCSZ pszName, PFILESTATE pState);
+USHORT DosSetFileMode(PCSZ pszName, ULONG ulMode);
+// The path of the file that DosOpen reads for a plain name (the current folder's, else the
+// first along the data path) and which folder that is; ERROR_FILE_NOT_FOUND when none.
+USHORT DosQueryFileOrigin(PCSZ pszName, PSZ pszPath, USHORT cbPath, PUSHORT pusOrigin);
+// The path of one of the user's own folders (USER_FOLDER_), made with mode 0700 when missing.
+USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath);
 // Time zones of the system's time-zone database, by name ("Europe/London"). DosOpenZone gives a
 // handle that stays valid for the whole run (ERROR_FILE_NOT_FOUND when the database has no zone
 // of that name); DosQueryZoneOffset gives the zone's offset from UTC, in minutes east of

@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "map/map.h"
 #include "resources/resources.h"
+#include "startup/refwrite.h"
 #include "startup/veltrax.h"
 
 #define MAP_FRAME_FLAGS                                                                                         \
@@ -57,6 +58,7 @@ BOOL Initialise(void)
 
     if (!LoadReferenceFile())
         return FALSE;
+    NoteReferenceFile();
 
     WinLoadString(AnchorBlock, 0, IDS_MAPCLASS, TEXT_BUFFER_SIZE - 1, TextBuffer);
     if (!WinRegisterClass(AnchorBlock, TextBuffer, MapWindowProc, CS_SIZEREDRAW, 0))

@@ -19,7 +19,7 @@ const COUNTRY_WIDTH = 24;  // so that "Name, Country" mostly fits the same colum
 
 // Countries whose English name is long, carries a comma or is shared: a name of their own.
 const COUNTRY_NAMES = {
-  CD: 'DR Congo', CG: 'Congo', FM: 'Micronesia', MD: 'Moldova', LA: 'Laos', SY: 'Syria',
+  US: 'United States', CD: 'DR Congo', CG: 'Congo', FM: 'Micronesia', MD: 'Moldova', LA: 'Laos', SY: 'Syria',
   VG: 'British Virgin Islands', VI: 'US Virgin Islands', TW: 'Taiwan', IR: 'Iran', KP: 'North Korea',
   KR: 'South Korea', RU: 'Russia', VE: 'Venezuela', BO: 'Bolivia', TZ: 'Tanzania', VN: 'Vietnam',
   PS: 'Palestine', MK: 'North Macedonia', CN: 'China', GM: 'Gambia', XK: 'Kosovo', BQ: 'Caribbean Netherlands',

@@ -1,0 +1,415 @@
+// The reference file's safe writer. A write reads the file again under an exclusive lock and
+// goes on only when it is the file that was read (size, last change and checksum); it writes
+// the new file beside it, flushes it to the disk with the old file's mode, keeps the old
+// version as VELTRAX.BAK and then renames the new file over the old. Every byte it does not
+// add or remove stays as it was. When the file read was the installed copy, the new file is
+// the user's own copy in the configuration folder; the installed copy is never written.
+#include <string.h>
+
+#include "keywords.h"
+#include "startup/refwrite.h"
+
+REFERENCENOTE ReferenceNote;
+BOOL ReferenceCopyMade;
+
+#define CHUNK_SIZE 16384
+#define LINE_CAP 1024  // the head of a line that decides what it is; longer lines pass in pieces
+#define CHECKSUM_START 2166136261u
+#define CHECKSUM_FACTOR 16777619u
+#define USER_COPY_MODE 0644  // the mode of the user's copy, as --init makes it
+
+static char Chunk[CHUNK_SIZE];
+static char Line[LINE_CAP];
+static char Message[TEXT_BUFFER_SIZE];
+
+// What one pass over the file found; a pass that writes also counts what it wrote.
+typedef struct _FILESCAN {
+    ULONG Size;
+    ULONG Checksum;
+    LONG Places;  // location lines, as the loader counts them (up to MAX_LOCATIONS and past)
+    BOOL CrLf;    // its first line ends with CR LF; TRUE too for a file with no line end
+    BOOL SawLineEnd;
+    char LastByte;
+    BOOL PlacesMatch;   // its first LocationCount places are the loaded records
+    BOOL RemovedFound;  // the place to remove was found where the table has it
+    ULONG WrittenSize;
+    ULONG WrittenChecksum;
+} FILESCAN;
+
+#define LINE_OTHER 0
+#define LINE_PLACE 1
+#define LINE_ZONE 2
+
+static ULONG AddToChecksum(ULONG sum, const char* bytes, ULONG count)
+{
+    ULONG i;
+
+    for (i = 0; i < count; i++)
+        sum = (sum ^ (UCHAR)bytes[i]) * CHECKSUM_FACTOR;
+    return sum;
+}
+
+// The last part of a path, for messages.
+static const char* BaseName(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+
+    return slash ? slash + 1 : path;
+}
+
+// "<call> - <file> (<the file> is as it was)" in the error box, after the platform's text.
+static void ReportStep(HWND owner, const char* call, const char* path)
+{
+    size_t used;
+
+    strcpy(Message, call);
+    strcat(Message, " - ");
+    used = strlen(Message);
+    strncat(Message, BaseName(path), sizeof Message - used - 40);
+    strcat(Message, " (" REFERENCE_FILE_NAME " is as it was)");
+    ErrorReport(owner, Message);
+}
+
+// The folder of path, without its last slash, into folder (PATH_SIZE bytes).
+static void FolderOf(const char* path, char* folder)
+{
+    const char* slash = strrchr(path, '/');
+    size_t length = slash ? (size_t)(slash - path) : 0;
+
+    if (slash == NULL) {
+        strcpy(folder, ".");
+        return;
+    }
+    memcpy(folder, path, length);
+    folder[length] = '\0';
+}
+
+// folder + "/" + name into path (PATH_SIZE bytes); FALSE when it does not fit.
+static BOOL JoinPath(const char* folder, const char* name, char* path)
+{
+    if (strlen(folder) + 1 + strlen(name) + 1 > PATH_SIZE)
+        return FALSE;
+    strcpy(path, folder);
+    strcat(path, "/");
+    strcat(path, name);
+    return TRUE;
+}
+
+// What a line is, from its head: a place line (neither comment nor setting, as the loader
+// reads it), a #Zone line (by the keyword table's own zone keyword) or anything else.
+static SHORT LineKind(const char* head, ULONG length)
+{
+    size_t k;
+
+    if (length == 0 || (head[0] != '*' && head[0] != '#'))
+        return LINE_PLACE;
+    if (head[0] == '*')
+        return LINE_OTHER;
+    for (k = 0; k < SETTING_KEYWORDS; k++) {
+        const SETTINGKEYWORD* keyword = &SettingKeywords[k];
+        size_t n = strlen(keyword->Keyword);
+
+        if (keyword->Values == VALUES_ZONE && length >= n + 1 && memcmp(head + 1, keyword->Keyword, n) == 0)
+            return LINE_ZONE;
+    }
+    return LINE_OTHER;
+}
+
+// Whether a place line's head is the loaded record: its first RECORD_TEXT_LENGTH bytes before
+// the line end, a short line counting as padded with blanks.
+static BOOL IsRecord(const char* head, ULONG length, SHORT place)
+{
+    const char* text = LocationTable[place].Text;
+    ULONG content = length;
+    SHORT i;
+
+    while (content > 0 && (head[content - 1] == '\n' || head[content - 1] == '\r'))
+        content--;
+    for (i = 0; i < RECORD_TEXT_LENGTH; i++)
+        if (text[i] != ((ULONG)i < content ? head[i] : ' '))
+            return FALSE;
+    return TRUE;
+}
+
+static USHORT WriteOut(HFILE out, const char* bytes, ULONG count, FILESCAN* scan)
+{
+    USHORT written;
+
+    if (DosWrite(out, (PVOID)bytes, (USHORT)count, &written) != 0 || written != count)
+        return ERROR_WRITE_FAULT;
+    scan->WrittenSize += count;
+    scan->WrittenChecksum = AddToChecksum(scan->WrittenChecksum, bytes, count);
+    return NO_ERROR;
+}
+
+// Reads the open file from where it stands to its end, line by line (a line ends with LF),
+// into scan. With an output handle every line is written there except the place line of
+// removePlace (-1: none) and the #Zone lines after it up to the next place line. Returns the
+// call that failed, or NULL.
+static const char* CopyLines(HFILE source, HFILE output, SHORT removePlace, FILESCAN* scan)
+{
+    USHORT got;
+    USHORT k;
+    ULONG length = 0;
+    BOOL decided = FALSE;
+    BOOL keep = TRUE;
+    BOOL removing = FALSE;
+    char previous = '\0';
+
+    memset(scan, 0, sizeof *scan);
+    scan->Checksum = CHECKSUM_START;
+    scan->WrittenChecksum = CHECKSUM_START;
+    scan->CrLf = TRUE;
+    scan->PlacesMatch = TRUE;
+    for (;;) {
+        if (DosRead(source, Chunk, CHUNK_SIZE, &got) != 0)
+            return "DosRead";
+        scan->Size += got;
+        scan->Checksum = AddToChecksum(scan->Checksum, Chunk, got);
+        // A last line without a line end is handled as one that has it, at the end.
+        for (k = 0; k <= got; k++) {
+            BOOL atEnd = k == got;
+            BOOL lineEnd;
+
+            if (atEnd && (got == CHUNK_SIZE || length == 0))
+                break;
+            if (!atEnd) {
+                Line[length++] = Chunk[k];
+                if (Chunk[k] == '\n' && !scan->SawLineEnd) {
+                    scan->SawLineEnd = TRUE;
+                    scan->CrLf = previous == '\r';
+                }
+                previous = Chunk[k];
+                scan->LastByte = Chunk[k];
+            }
+            lineEnd = atEnd || Chunk[k] == '\n';
+            if (!lineEnd && length < LINE_CAP)
+                continue;
+            if (!decided) {
+                SHORT kind = LineKind(Line, length);
+
+                keep = TRUE;
+                if (kind == LINE_PLACE) {
+                    LONG place = scan->Places++;
+
+                    if (place < LocationCount && !IsRecord(Line, length, place))
+                        scan->PlacesMatch = FALSE;
+                    removing = place == removePlace;
+                    if (removing) {
+                        scan->RemovedFound = place < LocationCount && IsRecord(Line, length, place);
+                        keep = FALSE;
+                    }
+                } else if (kind == LINE_ZONE && removing) {
+                    keep = FALSE;
+                }
+                decided = TRUE;
+            }
+            if (keep && output != 0 && WriteOut(output, Line, length, scan) != NO_ERROR)
+                return "DosWrite";
+            length = 0;
+            if (lineEnd)
+                decided = FALSE;
+        }
+        if (got < CHUNK_SIZE)
+            return NULL;
+    }
+}
+
+// Writes a new file at path with the given mode: the source's lines (less a removed place), then
+// the added place's two lines. Flushed to the disk and closed; on a failure it is reported,
+// deleted, and FALSE returned.
+static BOOL WriteNewFile(HWND owner, HFILE source, const char* path, ULONG mode, const char* placeLine,
+                         const char* zoneLine, SHORT removePlace, FILESCAN* scan)
+{
+    HFILE out;
+    USHORT action;
+    ULONG position;
+    const char* failed = NULL;
+
+    // A file of that name is left from a write that was cut short: no one else writes here
+    // while the reference file is locked.
+    DosDelete(path, 0);
+    if (DosOpen(path, &out, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_ERRORINFO,
+                0) != 0) {
+        ReportStep(owner, "DosOpen", path);
+        return FALSE;
+    }
+    if (DosSetFileMode(path, mode) != 0)
+        failed = "DosSetFileMode";
+    else if (DosChgFilePtr(source, 0, FILE_BEGIN, &position) != 0)
+        failed = "DosChgFilePtr";
+    else
+        failed = CopyLines(source, out, removePlace, scan);
+    if (failed == NULL && placeLine != NULL) {
+        const char* lineEnd = scan->CrLf ? "\r\n" : "\n";
+        ULONG endLength = (ULONG)strlen(lineEnd);
+
+        // A last line without its line end gets one, so that the new line starts a line.
+        if ((scan->Size > 0 && scan->LastByte != '\n' && WriteOut(out, lineEnd, endLength, scan) != NO_ERROR) ||
+            WriteOut(out, placeLine, (ULONG)strlen(placeLine), scan) != NO_ERROR ||
+            WriteOut(out, lineEnd, endLength, scan) != NO_ERROR ||
+            WriteOut(out, zoneLine, (ULONG)strlen(zoneLine), scan) != NO_ERROR ||
+            WriteOut(out, lineEnd, endLength, scan) != NO_ERROR)
+            failed = "DosWrite";
+    }
+    if (failed == NULL && DosResetBuffer(out) != 0)
+        failed = "DosResetBuffer";
+    if (DosClose(out) != 0 && failed == NULL)
+        failed = "DosClose";
+    if (failed != NULL) {
+        ReportStep(owner, failed, path);
+        DosDelete(path, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void NoteReferenceFile(void)
+{
+    FILESTATE state;
+    FILESCAN scan;
+    HFILE file;
+    USHORT action;
+    const char* failed;
+
+    ReferenceNote.Known = FALSE;
+    ReferenceNote.Stale = FALSE;
+    if (DosQueryFileOrigin(REFERENCE_FILE_NAME, ReferenceNote.Path, PATH_SIZE, &ReferenceNote.Origin) != 0 ||
+        DosQueryFileState(ReferenceNote.Path, &state) != 0)
+        return;
+    if (DosOpen(ReferenceNote.Path, &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE | OPEN_FLAGS_NOINHERIT, 0) != 0)
+        return;
+    failed = CopyLines(file, 0, -1, &scan);
+    DosClose(file);
+    if (failed != NULL)
+        return;
+    ReferenceNote.Size = scan.Size;
+    ReferenceNote.Checksum = scan.Checksum;
+    ReferenceNote.WriteTime = state.llWriteTime;
+    // A file whose places are not the loaded ones changed between the load and this reading.
+    ReferenceNote.Stale = !scan.PlacesMatch || scan.Size != state.cbFile;
+    ReferenceNote.Known = TRUE;
+}
+
+static USHORT WriteEdited(HWND owner, const char* placeLine, const char* zoneLine, SHORT removePlace)
+{
+    BOOL userCopy = ReferenceNote.Origin == FILE_ORIGIN_INSTALLED;
+    char folder[PATH_SIZE], target[PATH_SIZE], newPath[PATH_SIZE], backup[PATH_SIZE], newBackup[PATH_SIZE];
+    FILESTATE state, present;
+    FILESCAN scan, written, unused;
+    HFILE source;
+    USHORT action;
+    USHORT rc;
+
+    ReferenceCopyMade = FALSE;
+    if (!ReferenceNote.Known) {
+        ReportStep(owner, "DosQueryFileOrigin", REFERENCE_FILE_NAME);
+        return WRITE_FAILED;
+    }
+    if (ReferenceNote.Stale)
+        return WRITE_CHANGED;
+    // The lock keeps every other writer out until the new file has replaced this one.
+    rc = DosOpen(ReferenceNote.Path, &source, &action, 0, FILE_NORMAL,
+                 OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_ERRORINFO, 0);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_OPEN_FAILED)
+        return WRITE_CHANGED;
+    if (rc != 0) {
+        ReportStep(owner, "DosOpen", ReferenceNote.Path);
+        return WRITE_FAILED;
+    }
+    if (DosQueryFileState(ReferenceNote.Path, &state) != 0 || state.cbFile != ReferenceNote.Size ||
+        state.llWriteTime != ReferenceNote.WriteTime) {
+        DosClose(source);
+        return WRITE_CHANGED;
+    }
+    if (CopyLines(source, 0, removePlace, &scan) != NULL) {
+        ReportStep(owner, "DosRead", ReferenceNote.Path);
+        DosClose(source);
+        return WRITE_FAILED;
+    }
+    if (scan.Size != ReferenceNote.Size || scan.Checksum != ReferenceNote.Checksum || !scan.PlacesMatch ||
+        (removePlace >= 0 && !scan.RemovedFound)) {
+        DosClose(source);
+        return WRITE_CHANGED;
+    }
+    if (placeLine != NULL && scan.Places >= MAX_LOCATIONS) {
+        DosClose(source);
+        return WRITE_FULL;
+    }
+
+    // The file to write: the one read, or for the installed copy the user's new copy.
+    if (userCopy) {
+        if (DosQueryUserFolder(USER_FOLDER_CONFIG, folder, PATH_SIZE) != 0) {
+            ReportStep(owner, "DosQueryUserFolder", REFERENCE_FILE_NAME);
+            DosClose(source);
+            return WRITE_FAILED;
+        }
+        if (!JoinPath(folder, REFERENCE_FILE_NAME, target) || DosQueryFileState(target, &present) == 0) {
+            // A copy of the user's own has appeared since the start: that is the file to read.
+            DosClose(source);
+            return WRITE_CHANGED;
+        }
+    } else {
+        strcpy(target, ReferenceNote.Path);
+        FolderOf(target, folder);
+    }
+    if (!JoinPath(folder, NEW_FILE_NAME, newPath) || !JoinPath(folder, BACKUP_FILE_NAME, backup) ||
+        !JoinPath(folder, NEW_BACKUP_NAME, newBackup)) {
+        DosClose(source);
+        return WRITE_CHANGED;
+    }
+
+    if (!WriteNewFile(owner, source, newPath, userCopy ? USER_COPY_MODE : state.ulMode, placeLine, zoneLine,
+                      removePlace, &written)) {
+        DosClose(source);
+        return WRITE_FAILED;
+    }
+    // The previous version is kept beside it; a fresh copy for the user has none.
+    if (!userCopy) {
+        if (!WriteNewFile(owner, source, newBackup, state.ulMode, NULL, NULL, -1, &unused)) {
+            DosDelete(newPath, 0);
+            DosClose(source);
+            return WRITE_FAILED;
+        }
+        if (DosMove(newBackup, backup, 0) != 0) {
+            ReportStep(owner, "DosMove", backup);
+            DosDelete(newBackup, 0);
+            DosDelete(newPath, 0);
+            DosClose(source);
+            return WRITE_FAILED;
+        }
+    }
+    if (DosMove(newPath, target, 0) != 0) {
+        ReportStep(owner, "DosMove", target);
+        DosDelete(newPath, 0);
+        DosClose(source);
+        return WRITE_FAILED;
+    }
+    DosClose(source);
+
+    // What is on disk now is what the program holds.
+    strcpy(ReferenceNote.Path, target);
+    if (userCopy)
+        ReferenceNote.Origin = FILE_ORIGIN_USER;
+    ReferenceNote.Size = written.WrittenSize;
+    ReferenceNote.Checksum = written.WrittenChecksum;
+    ReferenceNote.WriteTime = DosQueryFileState(target, &present) == 0 ? present.llWriteTime : 0;
+    ReferenceCopyMade = userCopy;
+    return WRITE_DONE;
+}
+
+USHORT WriteAddedPlace(HWND owner, const char* placeLine, const char* zoneLine)
+{
+    return WriteEdited(owner, placeLine, zoneLine, -1);
+}
+
+USHORT WriteRemovedPlace(HWND owner, SHORT place)
+{
+    if (place < 0 || place >= LocationCount)
+        return WRITE_CHANGED;
+    return WriteEdited(owner, NULL, NULL, place);
+}
