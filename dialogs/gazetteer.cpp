@@ -364,6 +364,7 @@ void MakePlaceLines(LONG index, char* placeLine, char* zoneLine)
     char text[NAME_BUFFER_SIZE];
     char number[8];
     size_t length;
+    SHORT k;
 
     memset(placeLine, ' ', PLACE_LINE_SIZE - 1);
     placeLine[PLACE_LINE_SIZE - 1] = '\0';
@@ -388,9 +389,17 @@ void MakePlaceLines(LONG index, char* placeLine, char* zoneLine)
     GazetteerPlaceText(index, text);
     memcpy(placeLine + PLACE_TEXT_COLUMN, text, strlen(text));
 
+    // The zone line as the keyword table reads it: "#", the keyword, the name at its column.
     memset(zoneLine, ' ', PLACE_LINE_SIZE - 1);
     zoneLine[PLACE_LINE_SIZE - 1] = '\0';
-    memcpy(zoneLine, "#Zone", 5);
-    length = strlen(GazetteerZones[place->Zone].Name);
-    memcpy(zoneLine + 12, GazetteerZones[place->Zone].Name, length);
+    for (k = 0; k < SETTING_KEYWORDS; k++) {
+        const SETTINGKEYWORD* keyword = &SettingKeywords[k];
+
+        if (keyword->Values != VALUES_ZONE)
+            continue;
+        zoneLine[0] = '#';
+        memcpy(zoneLine + 1, keyword->Keyword, strlen(keyword->Keyword));
+        length = strlen(GazetteerZones[place->Zone].Name);
+        memcpy(zoneLine + keyword->ValueColumn, GazetteerZones[place->Zone].Name, length);
+    }
 }

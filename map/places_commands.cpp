@@ -9,12 +9,14 @@
 #include "dialogs/places.h"
 #include "map/map.h"
 #include "resources/resources.h"
+#include "startup/keywords.h"
 #include "startup/refwrite.h"
 #include "startup/veltrax.h"
 
 static char PlaceLine[PLACE_LINE_SIZE];
 static char ZoneLine[PLACE_LINE_SIZE];
 static char Question[TEXT_BUFFER_SIZE];
+static char ZoneName[ZONE_NAME_SIZE];
 
 // The places that had a status before a reading again, by their text.
 static LOCATIONRECORD KeptStatus[MAX_LOCATIONS];
@@ -128,7 +130,12 @@ void AddLocation(HWND hwnd)
     memcpy(LocationTable[place].Text, PlaceLine, RECORD_TEXT_LENGTH);
     LocationTable[place].Terminator = '\0';
     LocationTable[place].LocationStatus = STATUS_BLANK;
-    if (DosOpenZone(ZoneLine + 12, &LocationZone[place]) != 0)
+    // The zone as the loader reads it from the line: its name up to the first blank.
+    ZoneName[0] = '\0';
+    for (SHORT k = 0; k < SETTING_KEYWORDS; k++)
+        if (SettingKeywords[k].Values == VALUES_ZONE)
+            KeywordZoneName(&SettingKeywords[k], ZoneLine, ZoneName);
+    if (DosOpenZone(ZoneName, &LocationZone[place]) != 0)
         LocationZone[place] = NULLHANDLE;
     LocationCount++;
     slot = FreeClockSlot();

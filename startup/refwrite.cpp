@@ -315,8 +315,8 @@ static USHORT WriteEdited(HWND owner, const char* placeLine, const char* zoneLin
     rc = DosOpen(ReferenceNote.Path, &source, &action, 0, FILE_NORMAL,
                  OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                  OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_ERRORINFO, 0);
-    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_OPEN_FAILED)
-        return WRITE_CHANGED;
+    if (rc != 0 && DosQueryFileState(ReferenceNote.Path, &state) != 0)
+        return WRITE_CHANGED;  // it is gone
     if (rc != 0) {
         ReportStep(owner, "DosOpen", ReferenceNote.Path);
         return WRITE_FAILED;
