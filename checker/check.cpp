@@ -626,6 +626,7 @@ int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& opt
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
         << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s") << ", "
         << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
+    ReportPlacesFiles(out);
     return report.errors() == 0 ? 0 : 1;
 }
 

@@ -88,4 +88,8 @@ struct CheckOptions {
 // error with start-up's own message; no more is read than start-up reads.
 int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options = {});
 
+// After the summary: a line on the gazetteer the Add Location dialog reads (its size, or that
+// it is missing or damaged). The reference file's verdict and exit status are its own.
+void ReportPlacesFiles(std::ostream& out);
+
 }  // namespace checker

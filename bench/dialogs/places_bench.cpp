@@ -67,8 +67,7 @@ void BM_ListUpdate(benchmark::State& state, const char* query)
         WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(IDC_PLACEQUERY, EN_CHANGE), MPFROMHWND(field));
         program.desktop().pump();  // the list's paint
     }
-    state.counters["items"] =
-        SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_MATCHLIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    state.counters["items"] = SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_MATCHLIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
     WinDestroyWindow(dialog);
 }
 BENCHMARK_CAPTURE(BM_ListUpdate, one_letter, "s")->Unit(benchmark::kMillisecond);

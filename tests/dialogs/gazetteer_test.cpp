@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "checker/check.h"
 #include "dialogs/places.h"
 #include "tests/startup/fixture/tempdir.h"
 
@@ -223,6 +225,37 @@ TEST_F(BundledGazetteerTest, SearchesAUserMakes)
     EXPECT_EQ(Results(1), (std::vector<std::string>{"Sao Paulo, Brazil"}));
     FindPlaces("a");
     EXPECT_EQ(MatchCount, MATCH_LIMIT);
+}
+
+}  // namespace
+
+namespace {
+
+// What --check adds after its summary: the gazetteer found, missing or damaged (with the line).
+TEST(GazetteerFile, TheCheckerReportsIt)
+{
+    struct Case {
+        const char* what;
+        const char* bytes;  // nullptr: no file
+        const char* said;
+    } cases[] = {
+        {"found", "Z 0 Etc/UTC\nC Nowhere\n1 2 0 0 Place\n",
+         "./VELTRAX.GAZ: 1 places in 1 time zones and 1 countries, for Add Location\n"},
+        {"missing", nullptr,
+         "VELTRAX.GAZ: warning (gazetteer): not found in the current folder or along the data path; Add Location "
+         "can't be used\n"},
+        {"damaged", "Z 0 Etc/UTC\nC Nowhere\n1 2 0 7 Place\n",
+         "./VELTRAX.GAZ:3: error (gazetteer): the line can't be read; the file is damaged and Add Location can't be "
+         "used\n"},
+    };
+    for (const Case& c : cases) {
+        testprogram::TempDir dir;
+        if (c.bytes)
+            dir.write(GAZETTEER_FILE_NAME, c.bytes);
+        std::ostringstream out;
+        checker::ReportPlacesFiles(out);
+        EXPECT_EQ(out.str(), c.said) << c.what;
+    }
 }
 
 }  // namespace
