@@ -131,6 +131,15 @@ private:
             case VALUES_ZONE:
                 zone(k);
                 break;
+            case VALUES_SWITCH:
+                if (KeywordHasWord(&k, text_, ON_WORD) || KeywordHasWord(&k, text_, OFF_WORD)) {
+                    describe(Format("%s = %s", which.c_str(), KeywordHasWord(&k, text_, ON_WORD) ? ON_WORD : OFF_WORD));
+                } else {
+                    find(Kind::UnreadableNumber, Format("%s: neither %s nor %s from column %d; the setting stays as it was",
+                                                        name.c_str(), ON_WORD, OFF_WORD, k.ValueColumn));
+                    describe(Format("%s: no effect", which.c_str()));
+                }
+                break;
             }
             // A keyword whose mere presence switches something on says so after its values.
             if (k.Presence)

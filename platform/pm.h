@@ -619,6 +619,12 @@ typedef struct _FRAMECDATA {
 // Window words.
 #define QWL_USER 0
 #define QWS_ID (-1)
+// A frame's normal position and size (while minimised or maximised, the one it is restored
+// to), through WinQueryWindowUShort; x and y as signed values.
+#define QWS_XRESTORE (-2)
+#define QWS_YRESTORE (-3)
+#define QWS_CXRESTORE (-4)
+#define QWS_CYRESTORE (-5)
 #define QWL_STYLE (-2)
 
 // Dialog results.
@@ -1021,8 +1027,9 @@ USHORT DosSetFileMode(PCSZ pszName, ULONG ulMode);
 // The path of the file that DosOpen reads for a plain name (the current folder's, else the
 // first along the data path) and which folder that is; ERROR_FILE_NOT_FOUND when none.
 USHORT DosQueryFileOrigin(PCSZ pszName, PSZ pszPath, USHORT cbPath, PUSHORT pusOrigin);
-// The path of one of the user's own folders (USER_FOLDER_), made with mode 0700 when missing.
-USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath);
+// The path of one of the user's own folders (USER_FOLDER_); with fMake it is made (mode 0700)
+// when missing.
+USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath, BOOL fMake);
 // Time zones of the system's time-zone database, by name ("Europe/London"). DosOpenZone gives a
 // handle that stays valid for the whole run (ERROR_FILE_NOT_FOUND when the database has no zone
 // of that name); DosQueryZoneOffset gives the zone's offset from UTC, in minutes east of

@@ -22,10 +22,14 @@ typedef enum _SETTINGVALUES {
     VALUES_COLORS,   // two colour names in FIRST_COLOR_COLUMN and SECOND_COLOR_COLUMN
     VALUES_OFFSET,   // two integers as VALUES_NUMBERS, or the word AUTO_WORD in ValueColumn
     VALUES_ZONE,     // a time-zone name from ValueColumn to the first blank, for the last place
+    VALUES_SWITCH,   // the word ON_WORD or OFF_WORD from ValueColumn, into *AutoFlag
 } SETTINGVALUES;
 
 // The word that stands for the two numbers of an offset that the machine itself knows.
 #define AUTO_WORD "auto"
+// The words of a switch setting ("#Remember     ON").
+#define ON_WORD "ON"
+#define OFF_WORD "OFF"
 // The longest time-zone name a #Zone line can give (columns 12 to 60), and its terminator.
 #define ZONE_NAME_SIZE 50
 
@@ -40,14 +44,14 @@ typedef struct _SETTINGKEYWORD {
     SHORT* SecondValue;
     LONG* FirstColor;  // VALUES_COLORS
     LONG* SecondColor;
-    BOOL* AutoFlag;        // VALUES_OFFSET: set by the word, cleared by numbers
+    BOOL* AutoFlag;        // VALUES_OFFSET: set by the word, cleared by numbers; VALUES_SWITCH: the switch
     const char* Sets;      // what the checker says the line sets, e.g. "MapSize cx, cy"
     BOOL* Present;         // when not NULL, set to TRUE by every line of the keyword that applies
     const char* Presence;  // what the checker adds about the Present flag, e.g. "day and night on"
 } SETTINGKEYWORD;
 
 // The keywords, in the order each setting line is compared with them.
-#define SETTING_KEYWORDS 12
+#define SETTING_KEYWORDS 13
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
 // Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings, as
@@ -62,6 +66,9 @@ SHORT KeywordSlot(const SETTINGKEYWORD* keyword, const char* line);
 // TRUE when the line holds the word AUTO_WORD after blanks from the keyword's value column,
 // followed by a blank or the end of the line.
 BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line);
+// TRUE when the line holds word after blanks from the keyword's value column, followed by a
+// blank or the end of the line.
+BOOL KeywordHasWord(const SETTINGKEYWORD* keyword, const char* line, const char* word);
 // Copies the zone name of a #Zone line (from the value column to the first blank) into name,
 // ZONE_NAME_SIZE bytes; returns its length, 0 when the line names none.
 SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name);

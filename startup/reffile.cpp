@@ -51,6 +51,8 @@ const SETTINGKEYWORD SettingKeywords[] = {
      NULL},
     {"MapNight   ", 0, VALUES_COLORS, 0, NULL, NULL, &Settings.MapNightSeaColor, &Settings.MapNightLandColor, NULL,
      "MapNightSeaColor, MapNightLandColor", &Settings.MapNightPresent, "day and night shown from the start"},
+    {"Remember   ", 0, VALUES_SWITCH, 14, NULL, NULL, NULL, NULL, &Settings.Remember,
+     "Remember (the screen kept from one run to the next)", NULL, NULL},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
@@ -81,6 +83,18 @@ BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line)
     while (*value == ' ' || *value == '\t')
         value++;
     if (strncmp(value, AUTO_WORD, length) != 0)
+        return FALSE;
+    return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
+}
+
+BOOL KeywordHasWord(const SETTINGKEYWORD* keyword, const char* line, const char* word)
+{
+    const char* value = line + keyword->ValueColumn;
+    size_t length = strlen(word);
+
+    while (*value == ' ')
+        value++;
+    if (strncmp(value, word, length) != 0)
         return FALSE;
     return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
 }
@@ -156,6 +170,13 @@ void ApplySettingLine(void)
         }
         case VALUES_ZONE:
             ReadZoneLine(keyword);
+            break;
+        case VALUES_SWITCH:
+            // Another word leaves the switch as it was.
+            if (KeywordHasWord(keyword, TextBuffer, ON_WORD))
+                *keyword->AutoFlag = TRUE;
+            else if (KeywordHasWord(keyword, TextBuffer, OFF_WORD))
+                *keyword->AutoFlag = FALSE;
             break;
         }
         if (keyword->Present != NULL)

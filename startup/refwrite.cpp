@@ -343,7 +343,7 @@ static USHORT WriteEdited(HWND owner, const char* placeLine, const char* zoneLin
 
     // The file to write: the one read, or for the installed copy the user's new copy.
     if (userCopy) {
-        if (DosQueryUserFolder(USER_FOLDER_CONFIG, folder, PATH_SIZE) != 0) {
+        if (DosQueryUserFolder(USER_FOLDER_CONFIG, folder, PATH_SIZE, TRUE) != 0) {
             ReportStep(owner, "DosQueryUserFolder", REFERENCE_FILE_NAME);
             DosClose(source);
             return WRITE_FAILED;

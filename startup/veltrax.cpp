@@ -119,9 +119,11 @@ BOOL StartVeltrax(int argc, char* argv[])
     MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
     if (MessageQueue == NULLHANDLE)
         return FALSE;
+    ReadRememberOptions(argc, argv);
     if (!Initialise())
         return FALSE;
     ApplyCommandLineRequests();
+    RestoreScreen();
     return TRUE;
 }
 
@@ -137,6 +139,8 @@ void EndVeltrax(void)
 {
     // Handles still zero have nothing to act on: start-up failed before they were made.
     if (MessageQueue != NULLHANDLE) {
+        // The screen as it is now, before any of it goes.
+        SaveScreen();
         if (MapClient != NULLHANDLE)
             WinStopTimer(AnchorBlock, MapClient, MAP_TIMER);
         if (MapFrame != NULLHANDLE)

@@ -39,6 +39,7 @@ typedef struct _SETTINGS {
     BOOL GmtOffsetAuto;  // "#GMT_Offset auto": GMT from the machine's own offset instead
     LONG MapNightSeaColor, MapNightLandColor;
     BOOL MapNightPresent;  // a MapNight line was read: day and night start on
+    BOOL Remember;         // "#Remember     ON": the screen is kept from one run to the next
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -70,6 +71,7 @@ inline constexpr SETTINGS DefaultSettings = {
     .MapNightSeaColor = CLR_BLACK,
     .MapNightLandColor = CLR_DARKGRAY,
     .MapNightPresent = FALSE,
+    .Remember = FALSE,
 };
 
 extern SETTINGS Settings;

@@ -144,11 +144,11 @@ USHORT DosQueryFileOrigin(PCSZ pszName, PSZ pszPath, USHORT cbPath, PUSHORT pusO
     return rc;
 }
 
-USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath) {
+USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath, BOOL fMake) {
     if (usFolder > USER_FOLDER_STATE || !pszPath) return dos::NoteFileError(ERROR_INVALID_PARAMETER);
     if (base::ShouldFail("DosQueryUserFolder")) return ERROR_PATH_NOT_FOUND;
     const std::string& folder = dos::UserFolder(usFolder);
     if (folder.empty()) return dos::NoteFileError(ERROR_PATH_NOT_FOUND);
-    if (!base::MakeFolders(folder)) return dos::NoteFileError(dos::WriteErrorFromErrno(errno));
+    if (fMake && !base::MakeFolders(folder)) return dos::NoteFileError(dos::WriteErrorFromErrno(errno));
     return dos::CopyOut(folder, pszPath, cbPath);
 }
