@@ -12,6 +12,8 @@
 #define FRESH_OPTION "--fresh"
 
 BOOL FreshStart;
+// The command line has a clock, mark or map option: it says what the screen shows.
+static BOOL OptionsGiven;
 
 static char StateText[STATE_FILE_SIZE];
 static char StateFolder[512];
@@ -22,22 +24,18 @@ void ReadRememberOptions(int argc, char* argv[])
     int i;
 
     FreshStart = FALSE;
-    for (i = 1; i < argc; i++)
-        if (argv[i] != NULL && strcmp(argv[i], FRESH_OPTION) == 0)
+    OptionsGiven = FALSE;
+    for (i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+
+        if (argument == NULL)
+            continue;
+        if (strcmp(argument, FRESH_OPTION) == 0)
             FreshStart = TRUE;
-}
-
-// Whether the command line asks for clocks, marks or the map's state itself.
-static BOOL CommandLineAsks(void)
-{
-    SHORT k;
-
-    if (CommandLineRequests.MapLetter == 'm' || CommandLineRequests.MapLetter == 'M')
-        return TRUE;
-    for (k = 0; k < MAX_REQUESTS; k++)
-        if (CommandLineRequests.Clock[k].Letter != ' ' || CommandLineRequests.Mark[k].Letter != ' ')
-            return TRUE;
-    return FALSE;
+        // The options of the command-line rules, by their first two characters.
+        if (argument[0] == '/' && argument[1] != '\0' && strchr("cClLmM", argument[1]) != NULL)
+            OptionsGiven = TRUE;
+    }
 }
 
 // Reads the whole state file into StateText; FALSE when there is none.
@@ -117,7 +115,7 @@ void RestoreScreen(void)
     STATELINE state;
     const char* p;
 
-    if (!Settings.Remember || FreshStart || CommandLineAsks() || !ReadStateFile())
+    if (!Settings.Remember || FreshStart || OptionsGiven || !ReadStateFile())
         return;
     for (p = StateText; *p != '\0';) {
         const char* end = strchr(p, '\n');
