@@ -13,9 +13,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "checker/check.h"
 #include "clock/clock.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/places.h"
@@ -477,6 +479,47 @@ TEST_F(PlacesTest, AddTwoCitiesWithClocksThenRemoveOne)
     EXPECT_EQ(PlaceText(3).substr(0, 18), "Reykjav\xA1k, Iceland");
     EXPECT_TRUE(IsClockSlotStatus(LocationTable[3].LocationStatus));
     EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), old + kReykjavikLine + "\r\n" + kReykjavikZone + "\r\n");
+}
+
+// The file written passes the checker with no error and no warning.
+TEST_F(PlacesTest, TheWrittenFilePassesTheChecker)
+{
+    Scene s(FileLines());
+    ASSERT_EQ(Add("Kathmandu"), WRITE_DONE);
+    ASSERT_EQ(Add("St. John's"), WRITE_DONE);
+    std::ostringstream out;
+    EXPECT_EQ(checker::RunCheck(REFERENCE_FILE_NAME, out), 0) << out.str();
+    EXPECT_NE(out.str().find("VELTRAX.REF: 11 lines, 5 places, 4 settings; 0 errors, 0 warnings\n"), std::string::npos)
+        << out.str();
+}
+
+// A file changed on disk: the box offers to read it again; yes reads it, and the clock of a
+// place that is still there keeps running.
+TEST_F(PlacesTest, AChangedFileIsReadAgainWhenTheUserSaysSo)
+{
+    Scene s(FileLines());
+    WriteFile(GAZETTEER_FILE_NAME, kGazetteer);
+    StartClock(1, 0, 'C');  // Paris
+    std::vector<std::string> lines = FileLines();
+    lines.erase(lines.begin() + 2);  // London goes, from another editor
+    WriteFile(REFERENCE_FILE_NAME, Joined(lines));
+    const std::string changed = ReadFile(REFERENCE_FILE_NAME);
+    s.script({TypeInto(s, "kath"), Press(s, VK_ENTER), [&] { PushKey(s.host(), 0, 'y'); }});
+    s.command(IDM_ADDLOCATION);
+    ASSERT_TRUE(s.finished());
+    EXPECT_NE(s.errorOutput().find("VELTRAX.REF has changed on disk since it was read, so nothing was written. Read "
+                                   "it again now?"),
+              std::string::npos)
+        << s.errorOutput();
+    EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), changed);
+    ASSERT_EQ(LocationCount, 2);
+    EXPECT_EQ(PlaceText(0).substr(0, 13), "Paris, France");
+    EXPECT_EQ(LocationTable[0].LocationStatus, 0);  // its clock, in slot 0
+    EXPECT_EQ(ClockSlotsInUse[0], '*');
+    // Now the next Add writes.
+    s.script({TypeInto(s, "kath"), Press(s, VK_ENTER)});
+    s.command(IDM_ADDLOCATION);
+    EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), changed + kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n");
 }
 
 TEST_F(PlacesTest, AMissingGazetteerIsReported)
