@@ -188,6 +188,8 @@ TEST_F(PlacesTest, LineEndsFollowTheFile)
         {"a last line without its end", Padded("* cut"),
          Padded("* cut") + "\r\n" + kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n"},
         {"an empty file", "", kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n"},
+        {"a comment longer than the writer's line buffer", "*" + std::string(3000, 'x') + "\r\n",
+         "*" + std::string(3000, 'x') + "\r\n" + kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n"},
     };
     for (const Case& c : cases) {
         Scene s({c.file});
@@ -372,8 +374,14 @@ TEST_F(PlacesTest, TheInstalledCopyIsNeverWritten)
     ASSERT_TRUE(LoadReferenceFile());
     NoteReferenceFile();
     ASSERT_EQ(ReferenceNote.Origin, FILE_ORIGIN_INSTALLED);
+    // The gazetteer is found along the same path, beside the installed file.
+    WriteFile(installed + "/" GAZETTEER_FILE_NAME, kGazetteer);
+    ForgetGazetteer();
+    EXPECT_EQ(LoadGazetteer(), GAZETTEER_READ);
 
-    ASSERT_EQ(Add("Kathmandu"), WRITE_DONE);
+    char place[PLACE_LINE_SIZE], zone[PLACE_LINE_SIZE];
+    MakePlaceLines(0, place, zone);
+    ASSERT_EQ(WriteAddedPlace(MapClient, place, zone), WRITE_DONE);
     EXPECT_TRUE(ReferenceCopyMade);
     EXPECT_EQ(ReadFile(installed + "/" REFERENCE_FILE_NAME), old);
     EXPECT_EQ(ReadFile(user + "/" REFERENCE_FILE_NAME), old + kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n");
