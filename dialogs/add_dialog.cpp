@@ -191,6 +191,19 @@ MRESULT EXPENTRY AddLocationDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
         WinStartTimer(AnchorBlock, hwnd, ADD_TIMER, ADD_TIMER_PERIOD);
         return 0;
 
+    case WM_CHAR:
+        // Up and Down in the entry field move through the list, so the hands stay on the keys.
+        if ((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && !(SHORT1FROMMP(mp1) & KC_KEYUP) &&
+            WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwnd, IDC_PLACEQUERY) &&
+            (SHORT2FROMMP(mp2) == VK_DOWN || SHORT2FROMMP(mp2) == VK_UP)) {
+            SHORT item = (SHORT)(SelectedItem(hwnd) + (SHORT2FROMMP(mp2) == VK_DOWN ? 1 : -1));
+
+            if (item >= 0 && item < MatchCount)
+                WinSendDlgItemMsg(hwnd, IDC_MATCHLIST, LM_SELECTITEM, MPFROMSHORT(item), MPFROMSHORT(TRUE));
+            return MRFROMSHORT(TRUE);
+        }
+        break;
+
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) == ADD_TIMER) {
             ShowLocalTime(hwnd, PlaceOfItem(SelectedItem(hwnd)));

@@ -70,7 +70,8 @@ const char kGazetteer[] =
     "C Canada\n"
     "1662 5119 0 0 Kathmandu\n"
     "3848 -1314 1 1 Reykjav\xA1k\n"
-    "2834 -3163 2 2 St. John's\n";
+    "2834 -3163 2 2 St. John's\n"
+    "3880 -1276 1 1 Reykholt\n";
 
 const std::string kKathmanduLine = Padded(" 85 19 E 27 42 N   5.45  Kathmandu, Nepal");
 const std::string kKathmanduZone = Padded("#Zone       Asia/Kathmandu");
@@ -528,6 +529,24 @@ TEST_F(PlacesTest, AChangedFileIsReadAgainWhenTheUserSaysSo)
     s.script({TypeInto(s, "kath"), Press(s, VK_ENTER)});
     s.command(IDM_ADDLOCATION);
     EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), changed + kKathmanduLine + "\r\n" + kKathmanduZone + "\r\n");
+}
+
+// Up and Down in the entry field move the list's selection, and stop at its ends.
+TEST_F(PlacesTest, DownInTheEntryFieldChoosesTheNextMatch)
+{
+    Scene s(FileLines());
+    WriteFile(GAZETTEER_FILE_NAME, kGazetteer);
+    std::vector<std::string> listed;
+    std::string zone;
+    s.script({TypeInto(s, "reyk"), [&] { listed = Matches(); }, Press(s, VK_DOWN), Press(s, VK_DOWN), Press(s, VK_UP),
+              Press(s, VK_UP), Press(s, VK_DOWN), [&] { zone = ItemText(IDD_ADDLOCATION, IDC_PLACEINFO); },
+              Press(s, VK_ENTER)});
+    s.command(IDM_ADDLOCATION);
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Reykjav\xA1k, Iceland", "Reykholt, Iceland"}));
+    EXPECT_EQ(zone, "Latitude 64 40 N, longitude 21 16 W");
+    ASSERT_EQ(LocationCount, 4);
+    EXPECT_EQ(PlaceText(3).substr(0, 17), "Reykholt, Iceland");
 }
 
 TEST_F(PlacesTest, AMissingGazetteerIsReported)
