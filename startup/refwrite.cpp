@@ -142,77 +142,99 @@ static USHORT WriteOut(HFILE out, const char* bytes, ULONG count, FILESCAN* scan
     return NO_ERROR;
 }
 
-// Reads the open file from where it stands to its end, line by line (a line ends with LF),
-// into scan. With an output handle every line is written there except the place line of
-// removePlace (-1: none) and the #Zone lines after it up to the next place line. Returns the
-// call that failed, or NULL.
+// The state of a pass over the lines: the current line's head, whether its kind is decided
+// (a line longer than LINE_CAP goes on in pieces), and whether it is kept.
+typedef struct _LINEPASS {
+    ULONG Length;
+    BOOL Decided;
+    BOOL Keep;
+    BOOL Removing;  // the lines since the removed place line, up to the next place line
+    SHORT RemovePlace;
+    HFILE Output;
+} LINEPASS;
+
+// Decides what the line in Line is (at its first piece) and writes the piece when it is kept.
+static USHORT EndPiece(LINEPASS* pass, FILESCAN* scan, BOOL lineEnd)
+{
+    if (!pass->Decided) {
+        SHORT kind = LineKind(Line, pass->Length);
+
+        pass->Keep = TRUE;
+        if (kind == LINE_PLACE) {
+            LONG place = scan->Places++;
+
+            if (place < LocationCount && !IsRecord(Line, pass->Length, (SHORT)place))
+                scan->PlacesMatch = FALSE;
+            pass->Removing = place == pass->RemovePlace;
+            if (pass->Removing) {
+                scan->RemovedFound = place < LocationCount && IsRecord(Line, pass->Length, (SHORT)place);
+                pass->Keep = FALSE;
+            }
+        } else if (kind == LINE_ZONE && pass->Removing) {
+            pass->Keep = FALSE;
+        }
+        pass->Decided = TRUE;
+    }
+    if (pass->Keep && pass->Output != 0 && WriteOut(pass->Output, Line, pass->Length, scan) != NO_ERROR)
+        return ERROR_WRITE_FAULT;
+    pass->Length = 0;
+    if (lineEnd)
+        pass->Decided = FALSE;
+    return NO_ERROR;
+}
+
+// Reads the open file from where it stands to its end, line by line (a line ends with LF; a
+// last line without one counts too), into scan. With an output handle every line is written
+// there except the place line of removePlace (-1: none) and the #Zone lines after it up to the
+// next place line. Returns the call that failed, or NULL.
 static const char* CopyLines(HFILE source, HFILE output, SHORT removePlace, FILESCAN* scan)
 {
+    LINEPASS pass;
     USHORT got;
-    USHORT k;
-    ULONG length = 0;
-    BOOL decided = FALSE;
-    BOOL keep = TRUE;
-    BOOL removing = FALSE;
     char previous = '\0';
 
     memset(scan, 0, sizeof *scan);
+    memset(&pass, 0, sizeof pass);
+    pass.RemovePlace = removePlace;
+    pass.Output = output;
     scan->Checksum = CHECKSUM_START;
     scan->WrittenChecksum = CHECKSUM_START;
     scan->CrLf = TRUE;
     scan->PlacesMatch = TRUE;
-    for (;;) {
+    do {
+        ULONG at = 0;
+
         if (DosRead(source, Chunk, CHUNK_SIZE, &got) != 0)
             return "DosRead";
         scan->Size += got;
         scan->Checksum = AddToChecksum(scan->Checksum, Chunk, got);
-        // A last line without a line end is handled as one that has it, at the end.
-        for (k = 0; k <= got; k++) {
-            BOOL atEnd = k == got;
-            BOOL lineEnd;
+        // The chunk in pieces: up to each line end, or as much as the line's head still holds.
+        while (at < got) {
+            const char* start = Chunk + at;
+            const char* end = (const char*)memchr(start, '\n', got - at);
+            ULONG piece = end ? (ULONG)(end - start) + 1 : got - at;
+            BOOL lineEnd = end != NULL;
 
-            if (atEnd && (got == CHUNK_SIZE || length == 0))
-                break;
-            if (!atEnd) {
-                Line[length++] = Chunk[k];
-                if (Chunk[k] == '\n' && !scan->SawLineEnd) {
-                    scan->SawLineEnd = TRUE;
-                    scan->CrLf = previous == '\r';
-                }
-                previous = Chunk[k];
-                scan->LastByte = Chunk[k];
+            if (piece > LINE_CAP - pass.Length) {
+                piece = LINE_CAP - pass.Length;
+                lineEnd = FALSE;
             }
-            lineEnd = atEnd || Chunk[k] == '\n';
-            if (!lineEnd && length < LINE_CAP)
-                continue;
-            if (!decided) {
-                SHORT kind = LineKind(Line, length);
-
-                keep = TRUE;
-                if (kind == LINE_PLACE) {
-                    LONG place = scan->Places++;
-
-                    if (place < LocationCount && !IsRecord(Line, length, place))
-                        scan->PlacesMatch = FALSE;
-                    removing = place == removePlace;
-                    if (removing) {
-                        scan->RemovedFound = place < LocationCount && IsRecord(Line, length, place);
-                        keep = FALSE;
-                    }
-                } else if (kind == LINE_ZONE && removing) {
-                    keep = FALSE;
-                }
-                decided = TRUE;
+            memcpy(Line + pass.Length, start, piece);
+            pass.Length += piece;
+            at += piece;
+            if (lineEnd && !scan->SawLineEnd) {
+                scan->SawLineEnd = TRUE;
+                scan->CrLf = (pass.Length >= 2 ? Line[pass.Length - 2] : previous) == '\r';
             }
-            if (keep && output != 0 && WriteOut(output, Line, length, scan) != NO_ERROR)
+            previous = Line[pass.Length - 1];
+            scan->LastByte = previous;
+            if ((lineEnd || pass.Length == LINE_CAP) && EndPiece(&pass, scan, lineEnd) != NO_ERROR)
                 return "DosWrite";
-            length = 0;
-            if (lineEnd)
-                decided = FALSE;
         }
-        if (got < CHUNK_SIZE)
-            return NULL;
-    }
+    } while (got == CHUNK_SIZE);
+    if ((pass.Length > 0 || pass.Decided) && EndPiece(&pass, scan, TRUE) != NO_ERROR)
+        return "DosWrite";
+    return NULL;
 }
 
 // Writes a new file at path with the given mode: the source's lines (less a removed place), then

@@ -1,6 +1,7 @@
 // The Add Location dialog's list update over the bundled gazetteer: the search alone, and the
 // search with the list refilled, as each key typed into the entry field does it, for a
-// one-letter and a five-letter query.
+// one-letter and a five-letter query; the first reading of the gazetteer; and what start-up
+// spends noting the bundled reference file for the safe writer.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "dialogs/places.h"
 #include "resources/resources.h"
+#include "startup/refwrite.h"
 #include "startup/veltrax.h"
 #include "tests/startup/fixture/program.h"
 
@@ -72,6 +74,35 @@ void BM_ListUpdate(benchmark::State& state, const char* query)
 }
 BENCHMARK_CAPTURE(BM_ListUpdate, one_letter, "s")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListUpdate, five_letters, "londo")->Unit(benchmark::kMillisecond);
+
+// The gazetteer read and parsed, as the dialog's first opening does it.
+void BM_LoadGazetteer(benchmark::State& state)
+{
+    testprogram::Program program(Bundled("VELTRAX.REF"));
+    program.dir().write(GAZETTEER_FILE_NAME, Bundled(GAZETTEER_FILE_NAME));
+    for (auto _ : state) {
+        ForgetGazetteer();
+        benchmark::DoNotOptimize(LoadGazetteer());
+    }
+    state.counters["places"] = (double)GazetteerCount;
+}
+BENCHMARK(BM_LoadGazetteer)->Unit(benchmark::kMillisecond);
+
+// The second reading of the reference file at start-up (path, state, checksum, places).
+void BM_NoteReferenceFile(benchmark::State& state)
+{
+    testprogram::Program program(Bundled("VELTRAX.REF"));
+    if (!program.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (auto _ : state) {
+        NoteReferenceFile();
+        benchmark::DoNotOptimize(ReferenceNote.Checksum);
+    }
+    state.counters["stale"] = ReferenceNote.Stale ? 1 : 0;
+}
+BENCHMARK(BM_NoteReferenceFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
