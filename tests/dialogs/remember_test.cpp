@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checker/check.h"
+#include "dialogs/places.h"
 #include "clock/clock.h"
 #include "map/map.h"
 #include "platform/dos/datapath.h"
@@ -173,6 +174,45 @@ TEST_F(RememberTest, NotKeptOrNotPutBack)
         Settings.Remember = FALSE;
     }
     EXPECT_EQ(ReadFile(StatePath()), kExpectedState);
+}
+
+// A user adds Kathmandu and Reykjavik with clocks from the Clock menu and ends the program:
+// the next start reads the file with the two places and puts both clocks back, zoned.
+TEST_F(RememberTest, PlacesAddedWithClocksComeBackAfterExit)
+{
+    std::string written;
+    {
+        scene::Scene s({Line("#Remember     ON"), scene::LocationLine("  0  7 W 51 30 N  0.00", "London, England")});
+        std::ofstream(GAZETTEER_FILE_NAME, std::ios::binary) << "Z 345 Asia/Kathmandu\n"
+                                                                "Z 0 Atlantic/Reykjavik\n"
+                                                                "C Nepal\n"
+                                                                "C Iceland\n"
+                                                                "1662 5119 0 0 Kathmandu\n"
+                                                                "3848 -1314 1 1 Reykjavik\n";
+        for (const char* name : {"kathmandu", "reykjavik"}) {
+            s.script({[&s, name] {
+                          for (const char* p = name; *p; p++)
+                              scene::PushKey(s.host(), 0, (UCHAR)*p);
+                      },
+                      [&s] { scene::PushKey(s.host(), VK_ENTER); }});
+            s.command(IDM_ADDLOCATION);
+            ASSERT_TRUE(s.finished());
+        }
+        ASSERT_EQ(scene::StatusString(), " 01");
+        written = ReadFile(REFERENCE_FILE_NAME);
+        WinPostMsg(MapClient, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    }
+    const std::string state = ReadFile(StatePath());
+    EXPECT_NE(state.find("Clock 1 N 2 340 400 280 Kathmandu, Nepal\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("Clock 2 N 122 340 400 280 Reykjavik, Iceland\n"), std::string::npos) << state;
+
+    testprogram::Program p(written);
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(scene::StatusString(), " 01");
+    EXPECT_EQ(testprogram::WindowText(ClockState[0].FrameWindow), "Kathmandu");
+    EXPECT_EQ(testprogram::WindowText(ClockState[1].FrameWindow), "Reykjavik");
+    EXPECT_NE(ClockState[0].Zone, NULLHANDLE);
+    EXPECT_NE(ClockState[1].Zone, NULLHANDLE);
 }
 
 TEST_F(RememberTest, ADamagedStateFileKeepsItsGoodLinesAndCheckNamesTheBadOnes)
