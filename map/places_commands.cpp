@@ -54,6 +54,9 @@ static void ReadReferenceAgain(HWND hwnd)
         KeptStatus[KeptCount++] = LocationTable[i];
         StopPlaceClock(i);
     }
+    // The settings start again from the defaults, as at start-up, so that a line taken out of
+    // the file takes its setting with it.
+    Settings = DefaultSettings;
     if (LoadReferenceFile())
         NoteReferenceFile();
     for (k = 0; k < KeptCount; k++) {
