@@ -21,6 +21,7 @@ BOOL ReferenceCopyMade;
 static char Chunk[CHUNK_SIZE];
 static char Line[LINE_CAP];
 static char Message[TEXT_BUFFER_SIZE];
+static char Utf8Line[3 * REFERENCE_LINE_LENGTH];
 
 // What one pass over the file found; a pass that writes also counts what it wrote.
 typedef struct _FILESCAN {
@@ -34,6 +35,9 @@ typedef struct _FILESCAN {
     BOOL RemovedFound;  // the place to remove was found where the table has it
     ULONG WrittenSize;
     ULONG WrittenChecksum;
+    SHORT Utf8Pending;  // continuation bytes still due in the UTF-8 sequence being read
+    BOOL Utf8Valid;     // every byte so far fits UTF-8
+    BOOL Utf8Seen;      // and one sequence of more than one byte was among them
 } FILESCAN;
 
 #define LINE_OTHER 0
@@ -125,10 +129,78 @@ static BOOL IsRecord(const char* head, ULONG length, SHORT place)
 
     while (content > 0 && (head[content - 1] == '\n' || head[content - 1] == '\r'))
         content--;
-    for (i = 0; i < RECORD_TEXT_LENGTH; i++)
-        if (text[i] != ((ULONG)i < content ? head[i] : ' '))
+    for (i = 0; i < RECORD_TEXT_LENGTH; i++) {
+        char own = (ULONG)i < content ? head[i] : ' ';
+
+        // A letter beyond ASCII may have been read in another code (a UTF-8 name written in
+        // code page 437): from there on the line is taken to be the record.
+        if ((UCHAR)own >= 0x80 || (UCHAR)text[i] >= 0x80)
+            return TRUE;
+        if (text[i] != own)
             return FALSE;
+    }
     return TRUE;
+}
+
+// Follows the bytes through UTF-8's rules: a file whose every byte fits them, with at least one
+// letter of more than one byte, is a UTF-8 file, and its new lines are written in UTF-8 too.
+static void FollowUtf8(FILESCAN* scan, const char* bytes, ULONG count)
+{
+    ULONG i;
+
+    for (i = 0; i < count && scan->Utf8Valid; i++) {
+        UCHAR c = (UCHAR)bytes[i];
+
+        if (scan->Utf8Pending > 0) {
+            if ((c & 0xC0) != 0x80)
+                scan->Utf8Valid = FALSE;
+            scan->Utf8Pending--;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            scan->Utf8Pending = 1;
+            scan->Utf8Seen = TRUE;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            scan->Utf8Pending = 2;
+            scan->Utf8Seen = TRUE;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            scan->Utf8Pending = 3;
+            scan->Utf8Seen = TRUE;
+        } else if (c >= 0x80) {
+            scan->Utf8Valid = FALSE;
+        }
+    }
+}
+
+// The letters of code page 437 that a gazetteer name may hold, with their Unicode values.
+static const USHORT Cp437Letters[][2] = {
+    {0x80, 0x00C7}, {0x81, 0x00FC}, {0x82, 0x00E9}, {0x83, 0x00E2}, {0x84, 0x00E4}, {0x85, 0x00E0}, {0x86, 0x00E5},
+    {0x87, 0x00E7}, {0x88, 0x00EA}, {0x89, 0x00EB}, {0x8A, 0x00E8}, {0x8B, 0x00EF}, {0x8C, 0x00EE}, {0x8D, 0x00EC},
+    {0x8E, 0x00C4}, {0x8F, 0x00C5}, {0x90, 0x00C9}, {0x91, 0x00E6}, {0x92, 0x00C6}, {0x93, 0x00F4}, {0x94, 0x00F6},
+    {0x95, 0x00F2}, {0x96, 0x00FB}, {0x97, 0x00F9}, {0x98, 0x00FF}, {0x99, 0x00D6}, {0x9A, 0x00DC}, {0xA0, 0x00E1},
+    {0xA1, 0x00ED}, {0xA2, 0x00F3}, {0xA3, 0x00FA}, {0xA4, 0x00F1}, {0xA5, 0x00D1}, {0xE1, 0x00DF},
+};
+
+// A line in code page 437 as UTF-8, its blanks kept, into out (three bytes a letter at most);
+// a byte without a letter in the table becomes "?".
+static void LineInUtf8(const char* line, char* out)
+{
+    size_t length = 0;
+    const UCHAR* p;
+
+    for (p = (const UCHAR*)line; *p != '\0'; p++) {
+        USHORT code = *p < 0x80 ? *p : '?';
+        size_t k;
+
+        for (k = 0; *p >= 0x80 && k < sizeof Cp437Letters / sizeof Cp437Letters[0]; k++)
+            if (Cp437Letters[k][0] == *p)
+                code = Cp437Letters[k][1];
+        if (code < 0x80) {
+            out[length++] = (char)code;
+        } else {
+            out[length++] = (char)(0xC0 | (code >> 6));
+            out[length++] = (char)(0x80 | (code & 0x3F));
+        }
+    }
+    out[length] = '\0';
 }
 
 static USHORT WriteOut(HFILE out, const char* bytes, ULONG count, FILESCAN* scan)
@@ -201,6 +273,7 @@ static const char* CopyLines(HFILE source, HFILE output, SHORT removePlace, FILE
     scan->WrittenChecksum = CHECKSUM_START;
     scan->CrLf = TRUE;
     scan->PlacesMatch = TRUE;
+    scan->Utf8Valid = TRUE;
     do {
         ULONG at = 0;
 
@@ -208,6 +281,7 @@ static const char* CopyLines(HFILE source, HFILE output, SHORT removePlace, FILE
             return "DosRead";
         scan->Size += got;
         scan->Checksum = AddToChecksum(scan->Checksum, Chunk, got);
+        FollowUtf8(scan, Chunk, got);
         // The chunk in pieces: up to each line end, or as much as the line's head still holds.
         while (at < got) {
             const char* start = Chunk + at;
@@ -266,6 +340,12 @@ static BOOL WriteNewFile(HWND owner, HFILE source, const char* path, ULONG mode,
     if (failed == NULL && placeLine != NULL) {
         const char* lineEnd = scan->CrLf ? "\r\n" : "\n";
         ULONG endLength = (ULONG)strlen(lineEnd);
+
+        // A UTF-8 file gets its new name in UTF-8: the same letters, in the file's own code.
+        if (scan->Utf8Valid && scan->Utf8Seen && scan->Utf8Pending == 0) {
+            LineInUtf8(placeLine, Utf8Line);
+            placeLine = Utf8Line;
+        }
 
         // A last line without its line end gets one, so that the new line starts a line.
         if ((scan->Size > 0 && scan->LastByte != '\n' && WriteOut(out, lineEnd, endLength, scan) != NO_ERROR) ||

@@ -200,6 +200,37 @@ TEST_F(PlacesTest, LineEndsFollowTheFile)
     }
 }
 
+// A new name is written in the file's own code: UTF-8 in a file whose letters are UTF-8, code
+// page 437 otherwise; a loaded record whose letters were read in another code still counts as
+// the line it came from.
+TEST_F(PlacesTest, NamesFollowTheFilesCode)
+{
+    // 61 characters, 62 bytes: the line is padded by its letters, as in code page 437.
+    const std::string utf8Reykjavik = Padded(" 21 54 W 64  8 N   0.00  Reykjav\xC3\xADk, Iceland") + " ";
+    struct Case {
+        const char* what;
+        std::string file, added;
+    } cases[] = {
+        {"UTF-8", Padded("* Z\xC3\xBCrich") + "\r\n", utf8Reykjavik},
+        {"code page 437", Padded("* Z\x81rich") + "\r\n", kReykjavikLine},
+        {"ASCII", Padded("* Zurich") + "\r\n", kReykjavikLine},
+        {"bytes that are no UTF-8", Padded("* Z\xC3rich") + "\r\n", kReykjavikLine},
+    };
+    for (const Case& c : cases) {
+        Scene s({c.file});
+        ASSERT_EQ(Add("Reykjav\xA1k"), WRITE_DONE) << c.what;
+        EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), c.file + c.added + "\r\n" + kReykjavikZone + "\r\n") << c.what;
+        ForgetGazetteer();
+    }
+    // The record holds the name in code page 437, the line in UTF-8: still the same place.
+    Scene s({LocationLine(" 21 54 W 64  8 N  0.00", "Reykjav\xC3\xADk, Iceland")});
+    LocationTable[0].Text[PLACE_TEXT_COLUMN + 7] = '\xA1';
+    NoteReferenceFile();
+    EXPECT_FALSE(ReferenceNote.Stale);
+    EXPECT_EQ(WriteRemovedPlace(MapClient, 0), WRITE_DONE);
+    EXPECT_EQ(ReadFile(REFERENCE_FILE_NAME), "");
+}
+
 TEST_F(PlacesTest, AFileChangedOnDiskIsNotWritten)
 {
     struct Case {
