@@ -134,6 +134,15 @@ private:
             case VALUES_OUTLINE:
                 outline(k);
                 break;
+            case VALUES_SWITCH:
+                if (KeywordHasWord(&k, text_, ON_WORD) || KeywordHasWord(&k, text_, OFF_WORD)) {
+                    describe(Format("%s = %s", which.c_str(), KeywordHasWord(&k, text_, ON_WORD) ? ON_WORD : OFF_WORD));
+                } else {
+                    find(Kind::UnreadableNumber, Format("%s: neither %s nor %s from column %d; the setting stays as it was",
+                                                        name.c_str(), ON_WORD, OFF_WORD, k.ValueColumn));
+                    describe(Format("%s: no effect", which.c_str()));
+                }
+                break;
             }
             // A keyword whose mere presence switches something on says so after its values.
             if (k.Presence)
@@ -668,6 +677,7 @@ int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& opt
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
         << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s") << ", "
         << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
+    ReportPlacesFiles(out);
     return report.errors() == 0 ? 0 : 1;
 }
 

@@ -89,4 +89,12 @@ struct CheckOptions {
 // error with start-up's own message; no more is read than start-up reads.
 int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options = {});
 
+// After the summary: a line on the gazetteer the Add Location dialog reads (its size, or that
+// it is missing or damaged). The reference file's verdict and exit status are its own.
+// It ends with ReportStateFile.
+void ReportPlacesFiles(std::ostream& out);
+// The remembered screen in the user's state folder, when there is one: each line that start-up
+// skips (damaged or unknown), and how many lines it has.
+void ReportStateFile(std::ostream& out);
+
 }  // namespace checker

@@ -1,7 +1,7 @@
-// The map window's menu commands 207 to 221: help, exit, About, starting and stopping clocks,
-// marking places, grid lines, bringing the clocks to the front, and day and night. Commands
-// that add to the map draw at once with the transform of the last paint; commands that remove
-// have it repainted.
+// The map window's menu commands 207 to 223: help, exit, About, starting and stopping clocks,
+// marking places, grid lines, bringing the clocks to the front, day and night, and adding and
+// removing places (places_commands.cpp). Commands that add to the map draw at once with the
+// transform of the last paint; commands that remove have it repainted.
 #include <string.h>
 
 #include "clock/clock.h"
@@ -174,6 +174,14 @@ MRESULT MapCommand(HWND hwnd, USHORT command)
     case IDM_DAYNIGHT:
         // The shading lies under the grid lines and the labels, so both ways repaint.
         SetDayAndNight(DayNightOn == 1 ? 0 : 1);
+        break;
+
+    case IDM_ADDLOCATION:
+        AddLocation(hwnd);
+        break;
+
+    case IDM_REMOVELOCATION:
+        RemoveLocation(hwnd);
         break;
     }
     return 0;

@@ -89,3 +89,14 @@ USHORT CreateMapPS(HWND hwnd);
 
 // The menu commands 207 to 221 (returns 0 for them).
 MRESULT MapCommand(HWND hwnd, USHORT command);
+
+// The place commands (places_commands.cpp): Add Location and Remove Location.
+void AddLocation(HWND hwnd);
+void RemoveLocation(HWND hwnd);
+
+// The remembered screen (remember.cpp): --fresh read from the command line, the state put
+// back after the command-line requests, and written when the program ends.
+extern BOOL FreshStart;
+void ReadRememberOptions(int argc, char* argv[]);
+void RestoreScreen(void);
+void SaveScreen(void);

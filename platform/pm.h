@@ -433,6 +433,7 @@ typedef struct _FRAMECDATA {
 #define WC_BUTTON ((PCSZ)(uintptr_t)0xFFFF0003u)
 #define WC_MENU ((PCSZ)(uintptr_t)0xFFFF0004u)
 #define WC_STATIC ((PCSZ)(uintptr_t)0xFFFF0005u)
+#define WC_ENTRYFIELD ((PCSZ)(uintptr_t)0xFFFF0006u)
 #define WC_LISTBOX ((PCSZ)(uintptr_t)0xFFFF0007u)
 #define WC_SCROLLBAR ((PCSZ)(uintptr_t)0xFFFF0008u)
 #define WC_TITLEBAR ((PCSZ)(uintptr_t)0xFFFF0009u)
@@ -473,6 +474,10 @@ typedef struct _FRAMECDATA {
 #define BM_CLICK 0x0120
 #define BM_QUERYHILITE 0x0122
 #define BM_SETHILITE 0x0123
+// A check box: BM_QUERYCHECK gives 1 when checked, BM_SETCHECK sets it from mp1 (0 or 1) and
+// gives the old state. A BS_AUTOCHECKBOX turns itself over when clicked, then tells its owner.
+#define BM_QUERYCHECK 0x0124
+#define BM_SETCHECK 0x0125
 #define BM_SETDEFAULT 0x0126
 #define BN_CLICKED 1
 
@@ -504,6 +509,20 @@ typedef struct _FRAMECDATA {
 #define LN_KILLFOCUS 3
 #define LN_SCROLL 4
 #define LN_ENTER 5
+
+// Entry fields: one line of text that the user edits, with a caret and a selection (the
+// window text is the field's text). The selection runs from its anchor to the caret; both are
+// character indices from 0 to the text's length.
+// EM_QUERYSEL: MRFROM2SHORT(anchor, caret). EM_SETSEL: mp1 MPFROM2SHORT(anchor, caret), each
+// clamped to the text. EM_SETTEXTLIMIT: mp1 the most characters the user may type (32 at
+// first). The owner hears WM_CONTROL with MPFROM2SHORT(id, code): EN_CHANGE after every
+// change the user makes, EN_SETFOCUS and EN_KILLFOCUS.
+#define EM_QUERYSEL 0x0142
+#define EM_SETSEL 0x0143
+#define EM_SETTEXTLIMIT 0x0144
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
 
 // Scroll bar styles and messages.
 #define SBS_HORZ 0x0000u
@@ -600,6 +619,12 @@ typedef struct _FRAMECDATA {
 // Window words.
 #define QWL_USER 0
 #define QWS_ID (-1)
+// A frame's normal position and size (while minimised or maximised, the one it is restored
+// to), through WinQueryWindowUShort; x and y as signed values.
+#define QWS_XRESTORE (-2)
+#define QWS_YRESTORE (-3)
+#define QWS_CXRESTORE (-4)
+#define QWS_CYRESTORE (-5)
 #define QWL_STYLE (-2)
 
 // Dialog results.
@@ -705,6 +730,13 @@ typedef struct _FRAMECDATA {
 #define PMERR_INV_LENGTH_OR_COUNT 0x2092
 #define PMERR_SWITCH_LIST_FULL 0x1030
 #define PMERR_INJECTED_FAILURE 0x10FF  // a failure forced by the test host
+// The errors a file call that writes reports (and DosOpen with OPEN_FLAGS_ERRORINFO).
+#define PMERR_FILE_NOT_FOUND 0x1101
+#define PMERR_FILE_ACCESS_DENIED 0x1102
+#define PMERR_FILE_LOCKED 0x1103
+#define PMERR_FILE_DISK_FULL 0x1104
+#define PMERR_FILE_EXISTS 0x1105
+#define PMERR_FILE_FAILED 0x1106
 
 // ---------------------------------------------------------------------------------------------
 // Graphics constants.
@@ -804,6 +836,9 @@ typedef struct _FRAMECDATA {
 #define OPEN_SHARE_DENYNONE 0x0040
 #define OPEN_FLAGS_NOINHERIT 0x0080
 #define OPEN_FLAGS_FAIL_ON_ERROR 0x2000
+// This platform's own: a failure also sets the error information (WinGetErrorInfo) to the
+// file error, as the calls that write always do.
+#define OPEN_FLAGS_ERRORINFO 0x0200
 #define FILE_EXISTED 0x0001
 #define FILE_CREATED 0x0002
 #define FILE_TRUNCATED 0x0003
@@ -820,6 +855,29 @@ typedef struct _FRAMECDATA {
 #define ERROR_OPEN_FAILED 110
 #define ERROR_BUFFER_OVERFLOW 111
 #define ERROR_NO_MORE_SEARCH_HANDLES 113
+#define ERROR_WRITE_FAULT 29
+#define ERROR_DISK_FULL 112
+#define ERROR_ALREADY_EXISTS 183
+
+// DosChgFilePtr's methods: from the start, from the current position, from the end.
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+// Where a plain file name is found (DosQueryFileOrigin).
+#define FILE_ORIGIN_HERE 0       // the current folder
+#define FILE_ORIGIN_USER 1       // the user's configuration folder, the data path's first
+#define FILE_ORIGIN_INSTALLED 2  // the installed share folder
+// The user's own folders (DosQueryUserFolder).
+#define USER_FOLDER_CONFIG 0  // $XDG_CONFIG_HOME/<command>, else ~/.config/<command>
+#define USER_FOLDER_STATE 1   // $XDG_STATE_HOME/<command>, else ~/.local/state/<command>
+
+// What DosQueryFileState tells of a file.
+typedef struct _FILESTATE {
+    ULONG cbFile;          // its size in bytes (held at 0xFFFFFFFF)
+    ULONG ulMode;          // its permission bits, owner, group and others (0644)
+    LONGLONG llWriteTime;  // its last change, nanoseconds since 1970-01-01 00:00 UTC
+} FILESTATE, *PFILESTATE;
 
 // ---------------------------------------------------------------------------------------------
 // Window manager calls.
@@ -953,6 +1011,25 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
 USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead);
 USHORT DosClose(HFILE hf);
 USHORT DosGetDateTime(PDATETIME pdatetime);
+// Writing files. Each of these calls sets the error information when it fails.
+// DosWrite writes all cbBuf bytes at the file's position, or fails (ERROR_DISK_FULL, ...).
+USHORT DosWrite(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesWritten);
+// Returns once everything written to the file is on the disk.
+USHORT DosResetBuffer(HFILE hf);
+// Moves the file's position by lDistance from where fsMethod says; gives the new position.
+USHORT DosChgFilePtr(HFILE hf, LONG lDistance, USHORT fsMethod, PULONG pulNewPointer);
+// Renames a file within its folder, replacing a file of the new name in one step, and returns
+// once the folder's new entry is on the disk.
+USHORT DosMove(PCSZ pszOld, PCSZ pszNew, ULONG ulReserved);
+USHORT DosDelete(PCSZ pszName, ULONG ulReserved);
+USHORT DosQueryFileState(PCSZ pszName, PFILESTATE pState);
+USHORT DosSetFileMode(PCSZ pszName, ULONG ulMode);
+// The path of the file that DosOpen reads for a plain name (the current folder's, else the
+// first along the data path) and which folder that is; ERROR_FILE_NOT_FOUND when none.
+USHORT DosQueryFileOrigin(PCSZ pszName, PSZ pszPath, USHORT cbPath, PUSHORT pusOrigin);
+// The path of one of the user's own folders (USER_FOLDER_); with fMake it is made (mode 0700)
+// when missing.
+USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath, BOOL fMake);
 // Time zones of the system's time-zone database, by name ("Europe/London"). DosOpenZone gives a
 // handle that stays valid for the whole run (ERROR_FILE_NOT_FOUND when the database has no zone
 // of that name); DosQueryZoneOffset gives the zone's offset from UTC, in minutes east of

@@ -21,6 +21,9 @@ static const MENUTPLITEM ClockMenu[] = {
     MENU_TEXT("Stop a Location Clock...", IDM_STOPCLOCK),
     MENU_SEPARATOR,
     MENU_TEXT("Show any Clocks behind Map", IDM_SHOWCLOCKS),
+    MENU_SEPARATOR,
+    MENU_TEXT("~Add Location...", IDM_ADDLOCATION),
+    MENU_TEXT("~Remove Location...", IDM_REMOVELOCATION),
 };
 
 static const MENUTPLITEM MapMenu[] = {
@@ -84,12 +87,38 @@ static const DLGTITEM SelectItems[] = {
     {WC_BUTTON, "Cancel", IDC_CANCEL, 77, 4, 44, 13, WS_VISIBLE | BS_PUSHBUTTON},
 };
 
+// ----- Dialog 262, Add Location --------------------------------------------------------------
+static const DLGTITEM AddItems[] = {
+    {WC_STATIC, "Type the name of a city:", 0, 6, 150, 188, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
+    {WC_ENTRYFIELD, "", IDC_PLACEQUERY, 6, 137, 188, 11, WS_VISIBLE | WS_TABSTOP},
+    {WC_LISTBOX, NULL, IDC_MATCHLIST, 6, 64, 188, 69, WS_VISIBLE | WS_TABSTOP},
+    {WC_STATIC, "", IDC_PLACEINFO, 6, 53, 188, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
+    {WC_STATIC, "", IDC_ZONEINFO, 6, 44, 188, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
+    {WC_STATIC, "", IDC_TIMEINFO, 6, 35, 188, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
+    {WC_BUTTON, "Start a clock", IDC_STARTCLOCK, 6, 21, 120, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "Add", IDC_ADD, 6, 4, 44, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "Cancel", IDC_CANCEL, 150, 4, 44, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+};
+
+// ----- Dialog 270, Remove Location -------------------------------------------------------------
+static const DLGTITEM RemoveItems[] = {
+    {WC_STATIC, "Select the Location to remove.", 0, 4, 96, 121, 8, WS_VISIBLE | SS_TEXT | DT_CENTER},
+    {WC_LISTBOX, NULL, IDC_LOCATIONLIST, 5, 23, 118, 65, WS_VISIBLE | WS_TABSTOP},
+    {WC_BUTTON, "Remove", IDC_ENTER, 7, 4, 44, 12, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "Cancel", IDC_CANCEL, 77, 4, 44, 13, WS_VISIBLE | BS_PUSHBUTTON},
+};
+
 static const DLGTEMPLATE Dialogs[] = {
     {IDD_ABOUT, NULL, -16, 0, 90, 87,
      WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_MOUSEALIGN | FS_DLGBORDER | FS_NOBYTEALIGN, 0, AboutItems,
      sizeof(AboutItems) / sizeof(AboutItems[0])},
     {IDD_SELECT, "SELECT LOCATION", 6, 6, 129, 112, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN,
      FCF_TITLEBAR, SelectItems, sizeof(SelectItems) / sizeof(SelectItems[0])},
+    {IDD_ADDLOCATION, "ADD LOCATION", 6, 6, 200, 162, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN,
+     FCF_TITLEBAR, AddItems, sizeof(AddItems) / sizeof(AddItems[0])},
+    {IDD_REMOVELOCATION, "REMOVE LOCATION", 6, 6, 129, 112,
+     WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN, FCF_TITLEBAR, RemoveItems,
+     sizeof(RemoveItems) / sizeof(RemoveItems[0])},
 };
 
 // ----- String table ----------------------------------------------------------------------------

@@ -20,10 +20,12 @@
 #define IDM_MARKALL 219
 #define IDM_UNMARKALL 220
 #define IDM_DAYNIGHT 221
+#define IDM_ADDLOCATION 222
+#define IDM_REMOVELOCATION 223
 // The map window's commands run from IDM_FIRSTCOMMAND to IDM_LASTCOMMAND; a new command takes
 // the next id and moves IDM_LASTCOMMAND to it.
 #define IDM_FIRSTCOMMAND IDM_HELP
-#define IDM_LASTCOMMAND IDM_DAYNIGHT
+#define IDM_LASTCOMMAND IDM_REMOVELOCATION
 #define IDM_SEPARATOR 0xFFFF
 
 #define IDD_ABOUT 256
@@ -32,6 +34,17 @@
 #define IDC_LOCATIONLIST 259
 #define IDC_ENTER 260
 #define IDC_CANCEL 261
+// The Add Location dialog; the Remove Location dialog is the Select dialog's procedure over a
+// template of its own (a single-selection IDC_LOCATIONLIST, IDC_ENTER, IDC_CANCEL).
+#define IDD_ADDLOCATION 262
+#define IDC_PLACEQUERY 263
+#define IDC_MATCHLIST 264
+#define IDC_PLACEINFO 265
+#define IDC_ZONEINFO 266
+#define IDC_TIMEINFO 267
+#define IDC_STARTCLOCK 268
+#define IDC_ADD 269
+#define IDD_REMOVELOCATION 270
 
 #define IDS_MAPCLASS 303
 #define IDS_MAPTITLE 304

@@ -25,7 +25,9 @@ const char ProgramUsage[] =
     " into ~/.config/veltrax/\n"
     "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n" REFERENCE_FILE_NAME
     " is read from the current folder, else from ~/.config/veltrax/,\n"
-    "else from the installed copy.\n";
+    "else from the installed copy.\n"
+    "Remembered screen:\n"
+    "  --fresh              start without the screen that #Remember kept\n";
 
 // Takes the name of a clock or mark option into the next free request, when the argument has
 // the option's form: a colon third, then 1 to 8 characters.

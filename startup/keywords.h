@@ -23,10 +23,14 @@ typedef enum _SETTINGVALUES {
     VALUES_OFFSET,   // two integers as VALUES_NUMBERS, or the word AUTO_WORD in ValueColumn
     VALUES_ZONE,     // a time-zone name from ValueColumn to the first blank, for the last place
     VALUES_OUTLINE,  // one of the OutlineWords in ValueColumn, its index into FirstValue
+    VALUES_SWITCH,   // the word ON_WORD or OFF_WORD from ValueColumn, into *AutoFlag
 } SETTINGVALUES;
 
 // The word that stands for the two numbers of an offset that the machine itself knows.
 #define AUTO_WORD "auto"
+// The words of a switch setting ("#Remember     ON").
+#define ON_WORD "ON"
+#define OFF_WORD "OFF"
 // The longest time-zone name a #Zone line can give (columns 12 to 60), and its terminator.
 #define ZONE_NAME_SIZE 50
 
@@ -41,7 +45,7 @@ typedef struct _SETTINGKEYWORD {
     SHORT* SecondValue;
     LONG* FirstColor;  // VALUES_COLORS
     LONG* SecondColor;
-    BOOL* AutoFlag;        // VALUES_OFFSET: set by the word, cleared by numbers
+    BOOL* AutoFlag;        // VALUES_OFFSET: set by the word, cleared by numbers; VALUES_SWITCH: the switch
     const char* Sets;      // what the checker says the line sets, e.g. "MapSize cx, cy"
     BOOL* Present;         // when not NULL, set to TRUE by every line of the keyword that applies
     const char* Presence;  // what the checker adds about the Present flag, e.g. "day and night on"
@@ -52,7 +56,7 @@ typedef struct _SETTINGKEYWORD {
 extern const char* const OutlineWords[OUTLINE_WORDS];
 
 // The keywords, in the order each setting line is compared with them.
-#define SETTING_KEYWORDS 13
+#define SETTING_KEYWORDS 14
 extern const SETTINGKEYWORD SettingKeywords[SETTING_KEYWORDS];
 
 // Applies one setting line (in TextBuffer, terminated after its 63 bytes) to the Settings, as
@@ -70,6 +74,9 @@ BOOL KeywordIsAuto(const SETTINGKEYWORD* keyword, const char* line);
 // The index into OutlineWords of the word that stands in the keyword's value column, followed
 // by a blank or the end of the line; -1 when the line holds none of them there.
 SHORT KeywordOutlineWord(const SETTINGKEYWORD* keyword, const char* line);
+// TRUE when the line holds word after blanks from the keyword's value column, followed by a
+// blank or the end of the line.
+BOOL KeywordHasWord(const SETTINGKEYWORD* keyword, const char* line, const char* word);
 // Copies the zone name of a #Zone line (from the value column to the first blank) into name,
 // ZONE_NAME_SIZE bytes; returns its length, 0 when the line names none.
 SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name);

@@ -53,6 +53,8 @@ const SETTINGKEYWORD SettingKeywords[] = {
      "MapNightSeaColor, MapNightLandColor", &Settings.MapNightPresent, "day and night shown from the start"},
     {"MapOutline ", 0, VALUES_OUTLINE, FIRST_COLOR_COLUMN, &Settings.MapOutline, NULL, NULL, NULL, NULL, "MapOutline",
      NULL, NULL},
+    {"Remember   ", 0, VALUES_SWITCH, 14, NULL, NULL, NULL, NULL, &Settings.Remember,
+     "Remember (the screen kept from one run to the next)", NULL, NULL},
 };
 static_assert(sizeof SettingKeywords / sizeof SettingKeywords[0] == SETTING_KEYWORDS,
               "SETTING_KEYWORDS counts the entries of the keyword table");
@@ -100,6 +102,18 @@ SHORT KeywordOutlineWord(const SETTINGKEYWORD* keyword, const char* line)
             return w;
     }
     return -1;
+}
+
+BOOL KeywordHasWord(const SETTINGKEYWORD* keyword, const char* line, const char* word)
+{
+    const char* value = line + keyword->ValueColumn;
+    size_t length = strlen(word);
+
+    while (*value == ' ')
+        value++;
+    if (strncmp(value, word, length) != 0)
+        return FALSE;
+    return value[length] == ' ' || value[length] == '\0' || value[length] == '\r' || value[length] == '\n';
 }
 
 SHORT KeywordZoneName(const SETTINGKEYWORD* keyword, const char* line, char* name)
@@ -181,6 +195,13 @@ void ApplySettingLine(void)
                 keyword->FirstValue[slot] = word;
             break;
         }
+        case VALUES_SWITCH:
+            // Another word leaves the switch as it was.
+            if (KeywordHasWord(keyword, TextBuffer, ON_WORD))
+                *keyword->AutoFlag = TRUE;
+            else if (KeywordHasWord(keyword, TextBuffer, OFF_WORD))
+                *keyword->AutoFlag = FALSE;
+            break;
         }
         if (keyword->Present != NULL)
             *keyword->Present = TRUE;

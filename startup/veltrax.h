@@ -45,6 +45,7 @@ typedef struct _SETTINGS {
     LONG MapNightSeaColor, MapNightLandColor;
     BOOL MapNightPresent;  // a MapNight line was read: day and night start on
     SHORT MapOutline;      // which world outline the map draws: classic, detailed or by width
+    BOOL Remember;         // "#Remember     ON": the screen is kept from one run to the next
 } SETTINGS;
 
 // The built-in settings, for a 640 x 480 screen: the map at the lower left, four clocks across
@@ -77,6 +78,7 @@ inline constexpr SETTINGS DefaultSettings = {
     .MapNightLandColor = CLR_DARKGRAY,
     .MapNightPresent = FALSE,
     .MapOutline = MAP_OUTLINE_CLASSIC,
+    .Remember = FALSE,
 };
 
 extern SETTINGS Settings;

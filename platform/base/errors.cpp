@@ -2,6 +2,7 @@
 #include "platform/base/errors.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/pm.h"
@@ -49,6 +50,12 @@ std::string ErrorText(uint32_t errorId) {
         case PMERR_INV_LENGTH_OR_COUNT: return "A length or count is not valid.";
         case PMERR_SWITCH_LIST_FULL: return "The switch list is full.";
         case PMERR_INJECTED_FAILURE: return "The call was made to fail by the test host.";
+        case PMERR_FILE_NOT_FOUND: return "The file or its folder does not exist.";
+        case PMERR_FILE_ACCESS_DENIED: return "The file or its folder may not be written.";
+        case PMERR_FILE_LOCKED: return "Another program holds the file.";
+        case PMERR_FILE_DISK_FULL: return "The disk is full.";
+        case PMERR_FILE_EXISTS: return "A file of that name is already there.";
+        case PMERR_FILE_FAILED: return "The file could not be written.";
         default: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "Error 0x%04X.", ERRORIDERROR(errorId));
@@ -75,6 +82,8 @@ bool ShouldFail(const char* call) {
         --it->second.after;
         return false;
     }
+    // A crash ends the process here, as a kill at this call would, with nothing cleaned up.
+    if (it->second.mode == FaultMode::Crash) std::_Exit(kCrashStatus);
     if (it->second.mode == FaultMode::Once) f.erase(it);
     SetLastError(MAKEULONG(PMERR_INJECTED_FAILURE, SEVERITY_ERROR));
     return true;

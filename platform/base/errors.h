@@ -15,7 +15,9 @@ void ClearLastError();
 // text that names the code.
 std::string ErrorText(uint32_t errorId);
 
-enum class FaultMode { Never, Once, Always };
+// Crash ends the process at the call with kCrashStatus, as if it were killed there.
+enum class FaultMode { Never, Once, Always, Crash };
+constexpr int kCrashStatus = 86;
 // Makes the named call (for example "WinCreateStdWindow" or "GpiCreatePS") fail: once (the next
 // call only) or always, until cleared. A call that honours injection asks ShouldFail first and,
 // when told to, fails as it would for a real error and sets PMERR_INJECTED_FAILURE. With after,

@@ -15,6 +15,17 @@ const std::vector<std::string>& DataPath();
 // "" when there is none.
 std::string LocateFile(const char* name);
 
+// The user's own folders for DosQueryUserFolder and DosQueryFileOrigin, set with the data
+// path; "" when no home folder is known (the calls then fail).
+void SetUserFolders(std::string config, std::string state);
+const std::string& UserFolder(unsigned which);
+
+// The error information of a failed file call that writes: the PMERR_FILE_ error for a
+// control-program return code. Returns rc.
+unsigned short NoteFileError(unsigned short rc);
+// The control-program return code of a failed write, rename or mode change.
+unsigned short WriteErrorFromErrno(int err);
+
 // The last plain name that DosFindFirst found neither in the current folder nor along the data
 // path; "" when none was missed, or the name was found again since. Taking it clears it.
 std::string TakeMissedName();

@@ -276,9 +276,10 @@ USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF
 
 USHORT DosFindClose(HDIR hdir) { return searches().close(hdir) ? NO_ERROR : ERROR_INVALID_HANDLE; }
 
-USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute, USHORT fsOpenFlags,
-               USHORT fsOpenMode, ULONG ulReserved) {
-    (void)ulReserved;
+namespace {
+
+USHORT OpenNamedFile(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute, USHORT fsOpenFlags,
+                     USHORT fsOpenMode) {
     if (!pszFname || !*pszFname || !phf || !pusAction) return ERROR_INVALID_PARAMETER;
     unsigned access = fsOpenMode & 0x0007;
     unsigned share = fsOpenMode & 0x0070;
@@ -351,6 +352,20 @@ USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHO
     return NO_ERROR;
 }
 
+}  // namespace
+
+USHORT DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize, USHORT usAttribute, USHORT fsOpenFlags,
+               USHORT fsOpenMode, ULONG ulReserved) {
+    (void)ulReserved;
+    if (fsOpenMode & OPEN_FLAGS_ERRORINFO) base::ClearLastError();
+    const USHORT rc = OpenNamedFile(pszFname, phf, pusAction, ulFSize, usAttribute, fsOpenFlags, fsOpenMode);
+    // An injected failure has set its own error already.
+    if (rc != NO_ERROR && (fsOpenMode & OPEN_FLAGS_ERRORINFO) &&
+        ERRORIDERROR(base::LastError()) != PMERR_INJECTED_FAILURE)
+        dos::NoteFileError(rc);
+    return rc;
+}
+
 USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead) {
     if (!pcbBytesRead) return ERROR_INVALID_PARAMETER;
     *pcbBytesRead = 0;
@@ -375,4 +390,51 @@ USHORT DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead) {
     return NO_ERROR;
 }
 
-USHORT DosClose(HFILE hf) { return files().remove(hf) ? NO_ERROR : ERROR_INVALID_HANDLE; }
+USHORT DosClose(HFILE hf) {
+    if (base::ShouldFail("DosClose")) {
+        files().remove(hf);
+        return ERROR_WRITE_FAULT;
+    }
+    return files().remove(hf) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+USHORT DosWrite(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesWritten) {
+    if (!pcbBytesWritten || (cbBuf > 0 && !pBuf)) return dos::NoteFileError(ERROR_INVALID_PARAMETER);
+    *pcbBytesWritten = 0;
+    OpenFile* file = files().get(hf);
+    if (!file) return dos::NoteFileError(ERROR_INVALID_HANDLE);
+    if (base::ShouldFail("DosWrite")) return ERROR_DISK_FULL;
+    const auto* in = static_cast<const char*>(pBuf);
+    USHORT done = 0;
+    while (done < cbBuf) {
+        const ssize_t n = ::write(file->fd.get(), in + done, cbBuf - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *pcbBytesWritten = done;
+            return dos::NoteFileError(dos::WriteErrorFromErrno(errno));
+        }
+        done = static_cast<USHORT>(done + n);
+    }
+    *pcbBytesWritten = done;
+    return NO_ERROR;
+}
+
+USHORT DosResetBuffer(HFILE hf) {
+    OpenFile* file = files().get(hf);
+    if (!file) return dos::NoteFileError(ERROR_INVALID_HANDLE);
+    if (base::ShouldFail("DosResetBuffer")) return ERROR_WRITE_FAULT;
+    if (::fsync(file->fd.get()) != 0) return dos::NoteFileError(dos::WriteErrorFromErrno(errno));
+    return NO_ERROR;
+}
+
+USHORT DosChgFilePtr(HFILE hf, LONG lDistance, USHORT fsMethod, PULONG pulNewPointer) {
+    OpenFile* file = files().get(hf);
+    if (!file) return dos::NoteFileError(ERROR_INVALID_HANDLE);
+    if (fsMethod > FILE_END || !pulNewPointer) return dos::NoteFileError(ERROR_INVALID_PARAMETER);
+    if (base::ShouldFail("DosChgFilePtr")) return ERROR_INVALID_PARAMETER;
+    const int whence = fsMethod == FILE_BEGIN ? SEEK_SET : fsMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    const off_t at = ::lseek(file->fd.get(), static_cast<off_t>(lDistance), whence);
+    if (at < 0) return dos::NoteFileError(ERROR_INVALID_PARAMETER);
+    *pulNewPointer = static_cast<ULONG>(at);
+    return NO_ERROR;
+}

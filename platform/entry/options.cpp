@@ -127,6 +127,9 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
                 return false;
             }
             out.scale = n;
+        } else if (name == "--fresh" && eq == std::string::npos) {
+            // The program's own: it starts without the screen it remembered.
+            out.programArgs.push_back(argv[i]);
         } else {
             error = "unknown option " + a + " (--help lists the options)";
             return false;

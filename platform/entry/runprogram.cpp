@@ -37,6 +37,9 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
 int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN program) {
     host::HeadlessHost h(o.desktopWidth, o.desktopHeight);
     SetStartTime(h, o);
+    // A snapshot shows what the file and the options give, the same at every run: it has no
+    // state folder, so that the program neither puts back nor keeps a remembered screen.
+    dos::SetUserFolders(dos::UserFolder(USER_FOLDER_CONFIG), "");
     host::install(&h);
     win::BindResources(0, resources);
     bool written = false, failed = false;

@@ -73,6 +73,8 @@ void InstallDataPath() {
     if (std::string user = UserDataFolder(); !user.empty()) folders.push_back(user);
     if (std::string installed = InstalledDataFolder(); !installed.empty()) folders.push_back(installed);
     dos::SetDataPath(std::move(folders));
+    const std::string state = base::UserBaseFolder("XDG_STATE_HOME", ".local/state");
+    dos::SetUserFolders(UserDataFolder(), state.empty() ? "" : state + "/" + gCommand);
 }
 
 void ReportNotFound(const std::string& name) {

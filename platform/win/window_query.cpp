@@ -155,6 +155,17 @@ USHORT WinQueryWindowUShort(HWND hwnd, SHORT index) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     if (index == QWS_ID) return w->id;
+    // A frame's normal place: where it is, or where it goes back to from an icon or maximised.
+    if (index <= QWS_XRESTORE && index >= QWS_CYRESTORE) {
+        const bool away = w->frame && w->frame->state != FrameState::Normal && w->frame->restoreValid;
+        const RECTL& r = away ? w->frame->restoreRect : w->rect;
+        switch (index) {
+            case QWS_XRESTORE: return static_cast<USHORT>(static_cast<SHORT>(r.xLeft));
+            case QWS_YRESTORE: return static_cast<USHORT>(static_cast<SHORT>(r.yBottom));
+            case QWS_CXRESTORE: return static_cast<USHORT>(r.xRight - r.xLeft);
+            default: return static_cast<USHORT>(r.yTop - r.yBottom);
+        }
+    }
     USHORT v = 0;
     if (const uint8_t* words = WindowWords(w, index, sizeof v)) std::memcpy(&v, words, sizeof v);
     return v;

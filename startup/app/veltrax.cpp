@@ -7,6 +7,7 @@
 #include "clock/clock.h"
 #include "map/map.h"
 #include "resources/resources.h"
+#include "startup/refwrite.h"
 #include "startup/veltrax.h"
 
 #define MAP_FRAME_FLAGS                                                                                         \
@@ -58,6 +59,7 @@ BOOL Initialise(void)
 
     if (!LoadReferenceFile())
         return FALSE;
+    NoteReferenceFile();
 
     WinLoadString(AnchorBlock, 0, IDS_MAPCLASS, TEXT_BUFFER_SIZE - 1, TextBuffer);
     if (!WinRegisterClass(AnchorBlock, TextBuffer, MapWindowProc, CS_SIZEREDRAW, 0))
@@ -118,9 +120,11 @@ BOOL StartVeltrax(int argc, char* argv[])
     MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
     if (MessageQueue == NULLHANDLE)
         return FALSE;
+    ReadRememberOptions(argc, argv);
     if (!Initialise())
         return FALSE;
     ApplyCommandLineRequests();
+    RestoreScreen();
     return TRUE;
 }
 
@@ -136,6 +140,8 @@ void EndVeltrax(void)
 {
     // Handles still zero have nothing to act on: start-up failed before they were made.
     if (MessageQueue != NULLHANDLE) {
+        // The screen as it is now, before any of it goes.
+        SaveScreen();
         if (MapClient != NULLHANDLE)
             WinStopTimer(AnchorBlock, MapClient, MAP_TIMER);
         if (MapFrame != NULLHANDLE)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "resources/resources.h"
 
@@ -80,7 +81,10 @@ TEST(Resources, MenuBarAndPullDownsInOrder)
                 {{"Start a Location Clock...", 210},
                  {"Stop a Location Clock...", 214},
                  {nullptr, 0xFFFF},
-                 {"Show any Clocks behind Map", 218}},
+                 {"Show any Clocks behind Map", 218},
+                 {nullptr, 0xFFFF},
+                 {"~Add Location...", 222},
+                 {"~Remove Location...", 223}},
                 "~Clock");
     ExpectItems(menu->items[1].submenu, menu->items[1].cSubmenu,
                 {{"Mark a Location on Map...", 211},
@@ -204,7 +208,35 @@ TEST(Resources, SelectDialogTemplate)
                        {WC_LISTBOX, nullptr, IDC_LOCATIONLIST, 5, 23, 118, 65, 0x80020001u},
                        {WC_BUTTON, "Enter", IDC_ENTER, 7, 4, 38, 12, 0x80020400u},
                        {WC_BUTTON, "Cancel", IDC_CANCEL, 77, 4, 44, 13, 0x80000000u}});
-    EXPECT_EQ(VeltraxResources.cDialogs, 2);
+    // After the two dialogs of the original, the place dialogs.
+    EXPECT_EQ(VeltraxResources.cDialogs, 4);
+}
+
+// The Remove Location dialog is the Select dialog's procedure over a template of its own: the
+// same control ids, one place at a time.
+TEST(Resources, PlaceDialogTemplates)
+{
+    const DLGTEMPLATE* add = FindDialog(IDD_ADDLOCATION);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(Text(add->pszTitle), "ADD LOCATION");
+    const std::vector<USHORT> addIds = {0,          IDC_PLACEQUERY, IDC_MATCHLIST, IDC_PLACEINFO, IDC_ZONEINFO,
+                                        IDC_TIMEINFO, IDC_STARTCLOCK, IDC_ADD,       IDC_CANCEL};
+    ASSERT_EQ(add->cItems, addIds.size());
+    for (USHORT i = 0; i < add->cItems; i++)
+        EXPECT_EQ(add->items[i].id, addIds[i]) << i;
+    EXPECT_EQ(add->items[1].pszClass, WC_ENTRYFIELD);
+    EXPECT_EQ(Text(add->items[6].pszText), "Start a clock");
+    EXPECT_EQ(add->items[6].flStyle & 0x000Fu, BS_AUTOCHECKBOX);
+    EXPECT_EQ(add->items[2].flStyle & LS_MULTIPLESEL, 0u);
+    EXPECT_NE(add->items[7].flStyle & BS_DEFAULT, 0u);
+
+    const DLGTEMPLATE* remove = FindDialog(IDD_REMOVELOCATION);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(Text(remove->pszTitle), "REMOVE LOCATION");
+    ExpectDialog(remove, {{WC_STATIC, "Select the Location to remove.", 0, 4, 96, 121, 8, 0x80000101u},
+                          {WC_LISTBOX, nullptr, IDC_LOCATIONLIST, 5, 23, 118, 65, 0x80020000u},
+                          {WC_BUTTON, "Remove", IDC_ENTER, 7, 4, 44, 12, 0x80020400u},
+                          {WC_BUTTON, "Cancel", IDC_CANCEL, 77, 4, 44, 13, 0x80000000u}});
 }
 
 TEST(Resources, StringTable)

@@ -2,7 +2,7 @@
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
 # Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay baddisplay nosdl map help menu
-# exit clock close hangup terminate
+# exit clock close hangup terminate remember
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
@@ -262,6 +262,26 @@ case "$case_name" in
     wait_for_map
     kill -TERM "$app_pid"
     expect_exit "SIGTERM"
+    ;;
+
+  remember)
+    # With "#Remember     ON" a SIGTERM still keeps the screen in the state folder, and a start
+    # without options puts the clock back where it was.
+    export HOME="$work/home"
+    unset XDG_STATE_HOME XDG_CONFIG_HOME
+    ref_line "#Remember     ON" >>"$work/VELTRAX.REF"
+    start_app /C:Tok
+    wait_for_map
+    kill -TERM "$app_pid"
+    expect_exit "SIGTERM"
+    state="$work/home/.local/state/veltrax/VELTRAX.STA"
+    [ -f "$state" ] || fail "no remembered screen at $state"
+    grep -qx "Clock 1 N 2 340 120 140 Tokyo, Japan" "$state" || fail "the state file has no Tokyo clock: $(cat "$state")"
+    start_app
+    wait_for_map
+    clock_area=$(rect_of 2 340 120 140)
+    poll 10 restored '[ "$(count_colour restored "$clock_area" 0000FF)" -gt 2000 ]' ||
+      fail "no clock face (0000FF) where the remembered Tokyo clock should be"
     ;;
 
   close)

@@ -9,7 +9,8 @@ stage=$1
 build_program=$2
 source_dir=$3
 
-for f in bin/veltrax share/veltrax/VELTRAX.REF share/veltrax/VELTRAX.DOC share/applications/veltrax.desktop \
+for f in bin/veltrax share/veltrax/VELTRAX.REF share/veltrax/VELTRAX.DOC share/veltrax/VELTRAX.GAZ \
+         share/applications/veltrax.desktop \
          share/icons/hicolor/32x32/apps/veltrax.png share/icons/hicolor/64x64/apps/veltrax.png \
          share/icons/hicolor/scalable/apps/veltrax.svg share/man/man1/veltrax.1.gz \
          share/metainfo/org.veltrax.Veltrax.metainfo.xml share/doc/veltrax/copyright share/doc/veltrax/changelog.gz; do
@@ -18,6 +19,7 @@ done
 [ -x "$stage/bin/veltrax" ] || fail "bin/veltrax is not executable"
 cmp -s "$source_dir/data/VELTRAX.REF" "$stage/share/veltrax/VELTRAX.REF" || fail "the installed VELTRAX.REF differs"
 cmp -s "$source_dir/data/VELTRAX.DOC" "$stage/share/veltrax/VELTRAX.DOC" || fail "the installed VELTRAX.DOC differs"
+cmp -s "$source_dir/data/VELTRAX.GAZ" "$stage/share/veltrax/VELTRAX.GAZ" || fail "the installed VELTRAX.GAZ differs"
 
 # From another folder with an empty HOME the installed program reads the installed file: the
 # same desktop as the build's program gives on the bundled file.

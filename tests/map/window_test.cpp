@@ -58,7 +58,7 @@ TEST_F(MapWindowTest, FailedPresentationSpaceIsReportedAndCreationGoesOn)
     EXPECT_EQ(OutlineAreaOptions, 1u);
 }
 
-TEST_F(MapWindowTest, CommandsFrom207To221GoToTheMapCommandsAndOthersToTheDefault)
+TEST_F(MapWindowTest, CommandsFrom207To223GoToTheMapCommandsAndOthersToTheDefault)
 {
     struct {
         MPARAM mp1;
@@ -70,7 +70,9 @@ TEST_F(MapWindowTest, CommandsFrom207To221GoToTheMapCommandsAndOthersToTheDefaul
         {MPFROM2SHORT(213, 1), "MapCommand 9 213", 0},  // the id is the low 16 bits
         {MPFROMSHORT(220), "MapCommand 9 220", 0},
         {MPFROMSHORT(221), "MapCommand 9 221", 0},
-        {MPFROMSHORT(222), "DefWindowProc 9 0x20 222 3", 0x5A},
+        {MPFROMSHORT(222), "MapCommand 9 222", 0},
+        {MPFROMSHORT(223), "MapCommand 9 223", 0},
+        {MPFROMSHORT(224), "DefWindowProc 9 0x20 224 3", 0x5A},
     };
     for (auto& c : cases) {
         Log.clear();

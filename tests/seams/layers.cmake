@@ -25,11 +25,11 @@ set(VELTRAX_LAYERS
     "platform/entry         platform  5"
     "startup                program   1"
     "resources              program   2"
-    "checker                program   3"
     "clock                  program   3"
-    "dialogs                program   3"
-    "map                    program   4"
-    "startup/app            program   5")
+    "dialogs                program   4"
+    "checker                program   5"
+    "map                    program   5"
+    "startup/app            program   6")
 # Top-level folders outside the layers: they may include anything and nothing includes them.
 set(VELTRAX_OUTSIDE_LAYERS tests bench fuzz tools packaging data)
 

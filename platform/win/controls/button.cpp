@@ -1,5 +1,6 @@
-// WC_BUTTON: the push button. A press and release inside it with the mouse, or Space while it
-// has the focus, tells its owner with WM_COMMAND; BS_DEFAULT draws a thicker border.
+// WC_BUTTON: the push button and the check box. A press and release inside it with the mouse,
+// or Space while it has the focus, tells its owner: a push button with WM_COMMAND (BS_DEFAULT
+// draws a thicker border), a check box with WM_CONTROL BN_CLICKED.
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/models.h"
 #include "platform/win/internal.h"
@@ -12,6 +13,7 @@ struct Button {
     bool pressed = false;   // drawn pushed in
     bool spaceDown = false;
     bool focus = false;
+    bool checked = false;  // a check box's state
 };
 
 StateMap<Button> g_buttons;
@@ -22,8 +24,24 @@ void SetPressed(HWND hwnd, Button& b, bool pressed) {
     Invalidate(hwnd);
 }
 
+bool IsCheckBox(HWND hwnd) {
+    ULONG kind = WindowStyle(hwnd) & 0x000F;
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX;
+}
+
 void Click(HWND hwnd, bool pointer) {
     ULONG style = WindowStyle(hwnd);
+    if (IsCheckBox(hwnd)) {
+        // An automatic check box turns itself over; a plain one leaves that to its owner.
+        Button* b = g_buttons.get(hwnd);
+        if (b && (style & 0x000F) == BS_AUTOCHECKBOX) {
+            b->checked = !b->checked;
+            Invalidate(hwnd);
+        }
+        WinPostMsg(Owner(hwnd), WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), BN_CLICKED),
+                   MPFROMHWND(hwnd));
+        return;
+    }
     USHORT msg = (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & BS_HELP) ? WM_HELP : WM_COMMAND;
     WinPostMsg(Owner(hwnd), msg, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer ? TRUE : FALSE));
@@ -47,7 +65,37 @@ void InvalidateDefaultSiblings(HWND hwnd) {
     }
 }
 
+// A check box: a square the height of a line at the left, a cross in it when checked, the
+// label after it and the focus frame around the label.
+void PaintCheckBox(HWND hwnd, const Button& b) {
+    ULONG style = WindowStyle(hwnd);
+    bool enabled = !(style & WS_DISABLED);
+    ItemLabel l = ParseItemText(WindowText(hwnd));
+    PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
+        const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+        p.fillRect(r, kFaceColor);
+        int side = std::min(static_cast<int>(r.yTop - r.yBottom), fm.ascent + fm.descent);
+        LONG bottom = r.yBottom + (r.yTop - r.yBottom - side) / 2;
+        RECTL box{r.xLeft, bottom, r.xLeft + side, bottom + side};
+        p.fillRect(box, kWindowColor);
+        p.frameRect(box, enabled ? kBorderColor : kDarkEdge);
+        if (b.checked || b.pressed) {
+            uint32_t mark = b.pressed && !b.checked ? kDarkEdge : kTextColor;
+            p.line({box.xLeft + 2, box.yBottom + 2}, {box.xRight - 3, box.yTop - 3}, mark);
+            p.line({box.xLeft + 2, box.yTop - 3}, {box.xRight - 3, box.yBottom + 2}, mark);
+        }
+        int x = static_cast<int>(box.xRight) + 4;
+        int base = CentredBaseline(r);
+        int w = DrawLabel(p, x, base, l.label, l.mnemonic, enabled ? kTextColor : kDarkEdge);
+        if (b.focus) DrawDottedRect(p, {x - 2, base - fm.descent - 1, x + w + 2, base + fm.ascent + 1}, kTextColor);
+    });
+}
+
 void Paint(HWND hwnd, const Button& b) {
+    if (IsCheckBox(hwnd)) {
+        PaintCheckBox(hwnd, b);
+        return;
+    }
     ULONG style = WindowStyle(hwnd);
     bool enabled = !(style & WS_DISABLED);
     ItemLabel l = ParseItemText(WindowText(hwnd));
@@ -149,6 +197,13 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_ENABLE: Invalidate(hwnd); return MRFROMSHORT(0);
         case BM_CLICK: Click(hwnd, false); return MRFROMSHORT(TRUE);
         case BM_QUERYHILITE: return MRFROMSHORT(b.pressed ? TRUE : FALSE);
+        case BM_QUERYCHECK: return MRFROMSHORT(b.checked ? 1 : 0);
+        case BM_SETCHECK: {
+            bool old = b.checked;
+            b.checked = SHORT1FROMMP(mp1) != 0;
+            if (old != b.checked) Invalidate(hwnd);
+            return MRFROMSHORT(old ? 1 : 0);
+        }
         case BM_SETHILITE: {
             bool old = b.pressed;
             SetPressed(hwnd, b, SHORT1FROMMP(mp1) != 0);

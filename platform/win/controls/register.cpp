@@ -11,6 +11,7 @@ void RegisterControlClasses(HAB hab) {
     WinRegisterClass(hab, WC_BUTTON, ButtonWndProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab, WC_STATIC, StaticWndProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab, WC_LISTBOX, ListBoxWndProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(hab, WC_ENTRYFIELD, EntryFieldWndProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab, WC_SCROLLBAR, ScrollBarWndProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab, kMessageTextClass, MessageTextWndProc, CS_SIZEREDRAW, 0);
 }
