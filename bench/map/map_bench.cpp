@@ -107,10 +107,18 @@ void BM_MinuteUpdate(benchmark::State& state)
     state.counters["update_to_clocks"] = perMinute / clocks;
 }
 
-BENCHMARK(BM_PaintMap)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PaintMapDayAndNight)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MinuteUpdate)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFill)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+// The map client sizes measured: the default window's, two between and two screens'.
+void MapSizes(benchmark::internal::Benchmark* b)
+{
+    static const int sizes[][2] = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : sizes)
+        b->Args({s[0], s[1]});
+}
+
+BENCHMARK(BM_PaintMap)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMapDayAndNight)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinuteUpdate)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFill)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The map paint figures of bench/run: a full map paint of the real program on the headless
 // desktop (outline, dotted grid lines, a box for each of the bundled places), against one
 // 32-bit fill of the same client and against Cairo drawing the same scene without
-// antialiasing, at 400 x 280, 1920 x 1080 and 3840 x 2160. Prints "name value unit" lines.
+// antialiasing, at 400 x 280, 632 x 440, 1272 x 900, 1920 x 1080 and 3840 x 2160; and the same
+// paint with day and night against it at each size. Prints "name value unit" lines.
 #include <cairo.h>
 
 #include <algorithm>
@@ -196,13 +197,13 @@ bool MeasureSize(int width, int height)
 int main()
 {
     bool ok = true;
-    const int sizes[][2] = {{400, 280}, {1920, 1080}, {3840, 2160}};
+    const int sizes[][2] = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
     for (const auto& s : sizes)
         ok = MeasureSize(s[0], s[1]) && ok;
 
     // Day-and-night shading: the paint with the shading on over the same paint with it off,
-    // timed in turns at the smallest and the largest size.
-    for (const auto& s : {sizes[0], sizes[2]}) {
+    // timed in turns at each size.
+    for (const auto& s : sizes) {
         MapScene scene(s[0], s[1], false);
         const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
         std::vector<double> day, night;
