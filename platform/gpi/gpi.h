@@ -37,24 +37,17 @@ struct Surface {
 class Device {
 public:
     virtual ~Device() = default;
-    // The surface to draw into, or nullptr when there is nothing to draw on now.
-    virtual Surface* surface() = 0;
-    // The position of the window's (0, 0) in surface coordinates.
-    virtual POINTL origin() = 0;
-    // The part of the window that may be drawn, in window coordinates (right/top exclusive).
-    virtual RECTL clip() = 0;
-    // Told after drawing, with the touched rectangle in window coordinates.
-    virtual void damaged(const RECTL& r) = 0;
-    // The three above together, as a drawing asks for them: a device may find them at once.
+    // Where a drawing goes, as each drawing asks for it: the surface (nullptr when there is
+    // nothing to draw on now), the position of the window's (0, 0) in surface coordinates, and
+    // the part of the window that may be drawn, in window coordinates (right/top exclusive).
     struct Placement {
         Surface* surface;
         POINTL origin;
         RECTL clip;
     };
-    virtual Placement placement() { return {surface(), origin(), clip()}; }
-    // Nonzero when the device can tell that its placement has not changed: a drawing may then
-    // keep what it worked out from the placement for as long as the version stays the same.
-    virtual uint64_t placementVersion() { return 0; }
+    virtual Placement placement() = 0;
+    // Told after drawing, with the touched rectangle in window coordinates.
+    virtual void damaged(const RECTL& r) = 0;
 };
 
 // Device contexts and presentation spaces, as handles.
@@ -64,9 +57,6 @@ void DestroyDeviceContext(HDC hdc);  // presentation spaces on it stop drawing
 // (window coordinates). Destroyed with GpiDestroyPS or ReleaseCachedPS.
 HPS CreateCachedPS(HDC hdc, const RECTL& clip);
 void ReleaseCachedPS(HPS hps);
-// Writes a fill that a presentation space has deferred (see WinFillRect's deferral in ps.cpp),
-// for code that reads a surface while the space is still open.
-void FlushDeferredFill();
 // Destroys every presentation space and device context (a test harness starts clean with it).
 void ResetState();
 // The window rectangle a presentation space draws to, for WinFillRect; false for a bad handle.

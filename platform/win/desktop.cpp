@@ -140,7 +140,6 @@ void DamageWindow(const Window* w) {
 void Compose() {
     Wm& wm = W();
     if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
-    gpi::FlushDeferredFill();  // a fill a presentation space still holds back is shown too
     host::Host& h = host::current();
     host::Framebuffer& fb = h.framebuffer();
     if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&

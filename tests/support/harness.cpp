@@ -205,7 +205,6 @@ uint32_t Desktop::pel(int x, int y)
 
 uint32_t Desktop::windowPel(HWND hwnd, int x, int y)
 {
-    gpi::FlushDeferredFill();
     win::Window* w = win::Find(hwnd);
     if (!w) {
         ADD_FAILURE() << "windowPel of a window that does not exist";

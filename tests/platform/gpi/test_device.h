@@ -21,17 +21,9 @@ public:
         surf.resize(w, h, fill);
         clipRect = {0, 0, w, h};
     }
-    gpi::Surface* surface() override
+    Placement placement() override
     {
-        return hasSurface ? &surf : nullptr;
-    }
-    POINTL origin() override
-    {
-        return org;
-    }
-    RECTL clip() override
-    {
-        return clipRect;
+        return {hasSurface ? &surf : nullptr, org, clipRect};
     }
     void damaged(const RECTL& r) override
     {
