@@ -16,17 +16,26 @@ namespace gpi {
 // window system's. Each top-level window owns one; its children draw into it. A window's
 // surface covers only the part of it that can be seen on the desktop: its pel (0, 0) is the
 // window's pel (left, bottom).
+//
+// A surface is drawn at scale device pels to the platform's pel: width, height and pels are
+// the device's (scale x the window's size), while left, bottom and every coordinate given to
+// the drawing calls are in platform pels; platform pel (x, y) is the block of device pels
+// [scale x, scale x + scale) x [scale y, scale y + scale).
 struct Surface {
-    int width = 0;
-    int height = 0;
-    LONG left = 0;
-    LONG bottom = 0;
+    int width = 0;   // device pels
+    int height = 0;  // device pels
+    LONG left = 0;    // platform pels
+    LONG bottom = 0;  // platform pels
     std::vector<uint32_t> pels;
+    int scale = 1;
 
-    // Makes the surface w x h pels of fill. When the memory can't be had (or the failure is
-    // injected as the call "SurfaceAlloc") it sets PMERR_INSUFFICIENT_MEMORY, leaves the
+    // Makes the surface w x h device pels of fill. When the memory can't be had (or the failure
+    // is injected as the call "SurfaceAlloc") it sets PMERR_INSUFFICIENT_MEMORY, leaves the
     // surface as it was and returns false.
     bool resize(int w, int h, uint32_t fill = 0);
+    // The surface's size in platform pels.
+    int platformWidth() const { return width / scale; }
+    int platformHeight() const { return height / scale; }
     size_t bytes() const { return pels.capacity() * sizeof(uint32_t); }
     uint32_t* row(int y) { return pels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* row(int y) const { return pels.data() + static_cast<size_t>(y) * width; }
@@ -79,6 +88,8 @@ int TextWidth(const char* text, int length);
 
 // Raster primitives. Coordinates given to a Painter are relative to origin (a window's (0, 0)
 // in the surface); everything is clipped to clip, which is in surface coordinates (exclusive).
+// All three are in platform pels: the Painter draws at the surface's scale, its fills and text
+// at the device's resolution and its lines, pels and icons (pel art) enlarged pel for pel.
 class Painter {
 public:
     Painter(Surface& surface, const RECTL& clip, POINTL origin = {0, 0});

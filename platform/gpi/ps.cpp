@@ -27,14 +27,36 @@ struct DeviceContext {
     std::shared_ptr<Device> device;
 };
 
-// Where one primitive draws: the device, its target clipped once, and the window's origin.
+// Where one primitive draws: the device, its target clipped once (in device pels), the
+// window's origin and the device transform's scale. Everything but the target is in platform
+// pels; only here and in the rasterizer's calls below does a coordinate become a device pel.
 struct DrawContext {
     Device* device = nullptr;
     raster::Target target;
     POINTL origin{0, 0};
     RECTL clip{0, 0, 0, 0};  // window coordinates
+    int scale = 1;
 
+    // A window point in the surface's platform pels.
     Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    // A window point as a device pel edge: the lower-left corner of its block.
+    Point64 toDevice(const POINTL& p) const {
+        return {(int64_t(p.x) + origin.x) * scale, (int64_t(p.y) + origin.y) * scale};
+    }
+    // A window point where the area filler takes it: the centre of its block, in units of a half
+    // device pel at scale 2 and more (the filler then samples pel centres at even units).
+    Point64 toAreaPoint(const POINTL& p) const {
+        const Point64 s = toSurface(p);
+        if (scale == 1) return s;
+        return {2 * scale * s.x + scale - 1, 2 * scale * s.y + scale - 1};
+    }
+    int areaUnit() const { return scale == 1 ? 1 : 2; }
+    // The line from a to b (window points) at the device's resolution.
+    uint64_t line(const POINTL& a, const POINTL& b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+                  bool skipFirst = false, bool skipLast = false) const {
+        return raster::WideLine(target, toSurface(a), toSurface(b), scale, rgb, mix, pattern, phase, skipFirst,
+                                skipLast);
+    }
     // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
     void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
         if (!device) return;
@@ -139,11 +161,14 @@ bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
     if (ps.cached) clip = Intersect(clip, ps.clip);
     dc.device = dev;
     dc.origin = at.origin;
-    dc.target = raster::MakeTarget(s, int64_t(clip.xLeft) + dc.origin.x, int64_t(clip.yBottom) + dc.origin.y,
-                                   int64_t(clip.xRight) + dc.origin.x, int64_t(clip.yTop) + dc.origin.y);
-    // The clip as the surface trims it, back in window coordinates, for damage reports.
-    dc.clip = {static_cast<LONG>(dc.target.x0 - dc.origin.x), static_cast<LONG>(dc.target.y0 - dc.origin.y),
-               static_cast<LONG>(dc.target.x1 - dc.origin.x), static_cast<LONG>(dc.target.y1 - dc.origin.y)};
+    dc.scale = std::max(1, s->scale);
+    const int64_t n = dc.scale;
+    dc.target = raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n, (int64_t(clip.yBottom) + dc.origin.y) * n,
+                                   (int64_t(clip.xRight) + dc.origin.x) * n, (int64_t(clip.yTop) + dc.origin.y) * n);
+    // The clip as the surface trims it, back in window coordinates, for damage reports (a
+    // surface is whole blocks of device pels, so the division is exact).
+    dc.clip = {static_cast<LONG>(dc.target.x0 / n - dc.origin.x), static_cast<LONG>(dc.target.y0 / n - dc.origin.y),
+               static_cast<LONG>(dc.target.x1 / n - dc.origin.x), static_cast<LONG>(dc.target.y1 / n - dc.origin.y)};
     return !dc.target.empty();
 }
 
@@ -152,8 +177,7 @@ void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
     DrawContext dc;
     const uint16_t pattern = Pattern(ps.lineType);
     if (Resolve(ps, dc)) {
-        ps.phase += raster::Line(dc.target, dc.toSurface(ps.pos), dc.toSurface(p), Foreground(ps), ForeMix(ps.mix),
-                                 pattern, ps.phase, ps.joined);
+        ps.phase += dc.line(ps.pos, p, Foreground(ps), ForeMix(ps.mix), pattern, ps.phase, ps.joined);
         dc.damage(std::min(ps.pos.x, p.x), std::min(ps.pos.y, p.y), int64_t(std::max(ps.pos.x, p.x)) + 1,
                   int64_t(std::max(ps.pos.y, p.y)) + 1);
     } else {
@@ -179,15 +203,13 @@ void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, u
     size_t n = pts.size();
     if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
-    const raster::Target& t = dc.target;
     uint64_t phase = 0;
     if (n == 1) {
-        raster::Line(t, dc.toSurface(pts[0]), dc.toSurface(pts[0]), rgb, mix, pattern, 0);
+        dc.line(pts[0], pts[0], rgb, mix, pattern, 0);
         return;
     }
-    for (size_t i = 0; i + 1 < n; ++i)
-        phase += raster::Line(t, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase, i > 0);
-    if (n > 2) raster::Line(t, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
+    for (size_t i = 0; i + 1 < n; ++i) phase += dc.line(pts[i], pts[i + 1], rgb, mix, pattern, phase, i > 0);
+    if (n > 2) dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
 }
 
 raster::PolygonFiller& Filler() {
@@ -293,9 +315,8 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
     }
     DrawContext dc;
     if (Resolve(*ps, dc)) {
-        const Point64 a = dc.toSurface({rect.xLeft, rect.yBottom}), b = dc.toSurface({rect.xRight, rect.yTop});
-        const raster::Target& t = dc.target;
-        raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
+        const Point64 a = dc.toDevice({rect.xLeft, rect.yBottom}), b = dc.toDevice({rect.xRight, rect.yTop});
+        raster::FillRect(dc.target, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
         dc.damage(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
     }
     return true;
@@ -306,7 +327,9 @@ bool Paint(HPS hps, const std::function<void(Painter&)>& f) {
     if (!ps) return false;
     DrawContext dc;
     if (!Resolve(*ps, dc)) return false;
-    Painter painter(*dc.target.surface, RECTL{dc.target.x0, dc.target.y0, dc.target.x1, dc.target.y1}, dc.origin);
+    const LONG n = dc.scale;
+    Painter painter(*dc.target.surface,
+                    RECTL{dc.target.x0 / n, dc.target.y0 / n, dc.target.x1 / n, dc.target.y1 / n}, dc.origin);
     f(painter);
     dc.damage(dc.clip.xLeft, dc.clip.yBottom, dc.clip.xRight, dc.clip.yTop);
     return true;
@@ -540,7 +563,7 @@ LONG GpiEndArea(HPS hps) {
         for (size_t i = 0; i < figs.size(); ++i) {
             surfaceFigs[i].clear();
             for (const POINTL& p : figs[i]) {
-                surfaceFigs[i].push_back(dc.toSurface(p));
+                surfaceFigs[i].push_back(dc.toAreaPoint(p));
                 x0 = std::min<int64_t>(x0, p.x);
                 y0 = std::min<int64_t>(y0, p.y);
                 x1 = std::max<int64_t>(x1, p.x);
@@ -549,7 +572,7 @@ LONG GpiEndArea(HPS hps) {
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
-        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix);
+        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, dc.areaUnit());
         if (ps->areaFlags & BA_BOUNDARY) {
             const uint16_t pattern = gpi::Pattern(ps->lineType);
             for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
@@ -593,10 +616,11 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
         // The outline would only repaint filled pels in the same colour, so a filled box is
         // one rectangle, both corners included.
         const raster::Point64 s0 = dc.toSurface({static_cast<LONG>(x0), static_cast<LONG>(y0)});
-        const raster::Point64 s1{s0.x + (x1 - x0) + 1, s0.y + (y1 - y0) + 1};
-        raster::FillRect(dc.target, s0.x, s0.y, s1.x, s1.y, rgb, mix);
+        const int64_t n = dc.scale;
+        raster::FillRect(dc.target, s0.x * n, s0.y * n, (s0.x + (x1 - x0) + 1) * n, (s0.y + (y1 - y0) + 1) * n, rgb,
+                         mix);
     } else if (x0 == x1 || y0 == y1) {
-        raster::Line(dc.target, dc.toSurface(a), dc.toSurface(b), rgb, mix, gpi::Pattern(ps->lineType), 0);
+        dc.line(a, b, rgb, mix, gpi::Pattern(ps->lineType), 0);
     } else {
         gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType));
     }
@@ -622,10 +646,13 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
     gpi::DrawContext dc;
     if (length > 0 && gpi::Resolve(*ps, dc)) {
         const raster::Point64 p = dc.toSurface(ps->pos);
+        const int64_t n = dc.scale;
         const raster::Mix back = gpi::BackMix(ps->backMix);
         if (back != raster::Mix::LeaveAlone)
-            raster::FillRect(dc.target, p.x, p.y - m.descent, p.x + width, p.y + m.ascent, gpi::Background(*ps), back);
-        gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix));
+            raster::FillRect(dc.target, p.x * n, (p.y - m.descent) * n, (p.x + width) * n, (p.y + m.ascent) * n,
+                             gpi::Background(*ps), back);
+        gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix),
+                            dc.scale);
         // Glyphs may reach outside their cell (accented capitals, overhangs): the damage is
         // the cell joined with the ink.
         int64_t x0 = 0, x1 = width, y0 = -m.descent, y1 = m.ascent, pen = 0;
@@ -636,6 +663,16 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
                 x1 = std::max<int64_t>(x1, pen + g.left + g.width);
                 y0 = std::min<int64_t>(y0, g.top - g.rows);
                 y1 = std::max<int64_t>(y1, g.top);
+            }
+            // The glyph drawn at the device's resolution may reach a little further.
+            if (n > 1) {
+                const gpi::font::Glyph& d = gpi::font::GetGlyph(static_cast<uint8_t>(pchString[i]), dc.scale);
+                if (!d.bits.empty()) {
+                    x0 = std::min<int64_t>(x0, pen + raster::FloorDiv<int64_t>(d.left, n));
+                    x1 = std::max<int64_t>(x1, pen + raster::CeilDiv<int64_t>(d.left + d.width, n));
+                    y0 = std::min<int64_t>(y0, raster::FloorDiv<int64_t>(d.top - d.rows, n));
+                    y1 = std::max<int64_t>(y1, raster::CeilDiv<int64_t>(d.top, n));
+                }
             }
             pen += g.advance;
         }
@@ -683,9 +720,9 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
     for (LONG i = 0; i < lRects; ++i) {
         const RECTL& r = arcl[i];
         if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
-        const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
+        const raster::Point64 a = dc.toDevice({r.xLeft, r.yBottom}), b = dc.toDevice({r.xRight, r.yTop});
         raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
-                            (flOptions & RCR_CHECKERBOARD) != 0, parity);
+                            (flOptions & RCR_CHECKERBOARD) != 0, parity, dc.scale);
         x0 = std::min<int64_t>(x0, r.xLeft);
         y0 = std::min<int64_t>(y0, r.yBottom);
         x1 = std::max<int64_t>(x1, r.xRight);

@@ -10,18 +10,6 @@ namespace {
 
 using i128 = __int128;
 
-template <typename T>
-T FloorDiv(T a, T b) {  // b > 0
-    T q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
-}
-template <typename T>
-T CeilDiv(T a, T b) {  // b > 0
-    T q = a / b;
-    if (a % b != 0 && a > 0) ++q;
-    return q;
-}
 
 // Coordinates within this bound keep every product of the set-up below 2^62, so 64-bit
 // arithmetic gives what 128-bit does; a 128-bit division is a library call, several times
@@ -193,12 +181,13 @@ struct Walk {
     int sM, sm;
     uint64_t err, inc, lim;
     unsigned bit;
+    int sub;  // pels of the first pattern bit already stepped over, where a bit covers several
 };
 
 // The set-up shared by the line writers; false when no pel is visible (stepped is set anyway).
 // Kept inline: the map draws thousands of short lines, and a call costs as much as a few pels.
-[[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, bool skipFirst,
-                                             bool skipLast, uint64_t& stepped, Walk& w) {
+[[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, int64_t skipHead,
+                                             int64_t skipTail, int stretch, uint64_t& stepped, Walk& w) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Major and minor axes: the major coordinate advances by one every pel, the minor one by
@@ -210,7 +199,7 @@ struct Walk {
     const int sM = dM < 0 ? -1 : 1, sm = dm < 0 ? -1 : 1;
     const int64_t bias = sm > 0 ? aM - 1 : aM;
     const int64_t n = aM;  // pels 0..n
-    const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? n - 1 : n;
+    const int64_t lo = skipHead, hi = n - skipTail;
     stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
     if (stepped == 0 || t.empty()) return false;
 
@@ -248,8 +237,13 @@ struct Walk {
     w.err = err;
     w.inc = 2 * static_cast<uint64_t>(am);
     w.lim = aM > 0 ? 2 * static_cast<uint64_t>(aM) : 1;
-    w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
-    w.xMajor = xMajor;
+    if (stretch == 1) {
+        w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
+        w.sub = 0;
+    } else {
+        w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo) / stretch) & 15);
+        w.sub = static_cast<int>((i0 - lo) % stretch);
+    }
     return true;
 }
 
@@ -259,7 +253,8 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
               bool skipFirst, bool skipLast) {
     uint64_t stepped = 0;
     Walk w;
-    if (!SetUpLine(t, a, b, phase, skipFirst, skipLast, stepped, w) || mix == Mix::LeaveAlone || pattern == 0)
+    if (!SetUpLine(t, a, b, phase, skipFirst ? 1 : 0, skipLast ? 1 : 0, 1, stepped, w) || mix == Mix::LeaveAlone ||
+        pattern == 0)
         return stepped;
     Surface& s = *t.surface;
     const int64_t width = s.width;
@@ -300,8 +295,106 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     return stepped;
 }
 
+namespace {
+
+// Steps a line's pels as Line does, each pattern bit covering stretch pels, with the first
+// skipHead and the last skipTail pels stepped over but not drawn.
+template <Mix M>
+void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch) {
+    const int64_t width = s.width;
+    int64_t idx = w.y * width + w.x;
+    const int64_t stepMajor = w.xMajor ? w.sM : w.sM * width, stepMinor = w.xMajor ? w.sm * width : w.sm;
+    uint32_t* base = s.pels.data();
+    uint64_t err = w.err;
+    unsigned bit = w.bit;
+    int sub = w.sub;
+    for (int64_t c = 0; c < w.count; ++c) {
+        if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx], v);
+        if (++sub == stretch) {
+            sub = 0;
+            ++bit;
+        }
+        idx += stepMajor;
+        err += w.inc;
+        if (err >= w.lim) {
+            err -= w.lim;
+            idx += stepMinor;
+        }
+    }
+}
+
+}  // namespace
+
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, bool skipFirst, bool skipLast) {
+    if (n <= 1) return Line(t, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int64_t pels = std::max(adx, ady) + 1;
+    const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? pels - 2 : pels - 1;
+    const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
+    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+    // The line runs from the lower-left device pel of a's block to that of b's, lengthened by
+    // n - 1 pels at the end of the larger major coordinate, so that it steps over n device
+    // pels for every pel of the line at scale 1; n copies of it side by side along the minor
+    // axis make it n pels wide.
+    Point64 s{a.x * n, a.y * n}, e{b.x * n, b.y * n};
+    const int64_t dM = xMajor ? dx : dy;
+    int64_t& longer = dM >= 0 ? (xMajor ? e.x : e.y) : (xMajor ? s.x : s.y);
+    longer += n - 1;
+    const int64_t skipHead = lo * n, skipTail = (skipLast ? 1 : 0) * n;
+    for (int j = 0; j < n; ++j) {
+        const Point64 sj{s.x + (xMajor ? 0 : j), s.y + (xMajor ? j : 0)};
+        const Point64 ej{e.x + (xMajor ? 0 : j), e.y + (xMajor ? j : 0)};
+        uint64_t unused = 0;
+        Walk w;
+        if (!SetUpLine(t, sj, ej, phase, skipHead, skipTail, n, unused, w)) continue;
+        switch (mix) {
+            case Mix::Overpaint: WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n); break;
+            case Mix::Xor: WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n); break;
+            case Mix::Or: WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n); break;
+            case Mix::And: WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n); break;
+            case Mix::LeaveAlone: break;
+        }
+    }
+    return stepped;
+}
+
+void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
+    if (n <= 1) {
+        Line(t, a, b, rgb, Mix::Overpaint, kSolidPattern, 0);
+        return;
+    }
+    if (t.empty()) return;
+    // The pels at scale 1 that reach the clip: its blocks, rounded outwards.
+    Target blocks = t;
+    blocks.x0 = static_cast<int>(FloorDiv<int64_t>(t.x0, n));
+    blocks.y0 = static_cast<int>(FloorDiv<int64_t>(t.y0, n));
+    blocks.x1 = static_cast<int>(CeilDiv<int64_t>(t.x1, n));
+    blocks.y1 = static_cast<int>(CeilDiv<int64_t>(t.y1, n));
+    uint64_t stepped = 0;
+    Walk w;
+    if (!SetUpLine(blocks, a, b, 0, 0, 0, 1, stepped, w)) return;
+    int64_t x = w.x, y = w.y;
+    const int64_t mx = w.xMajor ? w.sM : 0, my = w.xMajor ? 0 : w.sM;
+    const int64_t nx = w.xMajor ? 0 : w.sm, ny = w.xMajor ? w.sm : 0;
+    uint64_t err = w.err;
+    for (int64_t c = 0; c < w.count; ++c) {
+        FillRect(t, x * n, y * n, x * n + n, y * n + n, rgb, Mix::Overpaint);
+        x += mx;
+        y += my;
+        err += w.inc;
+        if (err >= w.lim) {
+            err -= w.lim;
+            x += nx;
+            y += ny;
+        }
+    }
+}
+
 void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
-                         Mix mix) {
+                         Mix mix, int unit) {
     if (t.empty() || mix == Mix::LeaveAlone) return;
     edges_.clear();
     for (const auto& fig : figures) {
@@ -314,25 +407,28 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 std::swap(p, q);
                 dir = -1;
             }
-            const int64_t ys = std::max<int64_t>(p.y, t.y0), ye = std::min<int64_t>(q.y, t.y1);
+            // Scanline y samples the points at height y * unit.
+            const int64_t ys = std::max<int64_t>(unit == 1 ? p.y : CeilDiv<int64_t>(p.y, unit), t.y0);
+            const int64_t ye = std::min<int64_t>(unit == 1 ? q.y : CeilDiv<int64_t>(q.y, unit), t.y1);
             if (ys >= ye) continue;
             Edge e;
             e.yStart = ys;
             e.yEnd = ye;
             e.dy = q.y - p.y;
             const int64_t ddx = q.x - p.x;
-            e.q = FloorDiv<int64_t>(ddx, e.dy);
-            e.r = ddx - e.q * e.dy;
-            if (ys == p.y) {  // the edge starts inside: its first crossing is its first point
+            e.q = FloorDiv<int64_t>(ddx * unit, e.dy);
+            e.r = ddx * unit - e.q * e.dy;
+            const int64_t rise = ys * unit - p.y;  // from the first point to the first scanline
+            if (rise == 0) {  // the edge starts on a scanline: its first crossing is its first point
                 e.x = p.x;
                 e.rem = 0;
-            } else if (Narrow(ys - p.y) && Narrow(ddx)) {
-                const int64_t num = (ys - p.y) * ddx;
+            } else if (Narrow(rise) && Narrow(ddx)) {
+                const int64_t num = rise * ddx;
                 const int64_t fl = FloorDiv<int64_t>(num, e.dy);
                 e.x = p.x + fl;
                 e.rem = num - fl * e.dy;
             } else {
-                const i128 num = i128(ys - p.y) * ddx;
+                const i128 num = i128(rise) * ddx;
                 const i128 fl = FloorDiv<i128>(num, e.dy);
                 e.x = p.x + static_cast<int64_t>(fl);
                 e.rem = static_cast<int64_t>(num - fl * e.dy);
@@ -351,7 +447,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
         while (next < edges_.size() && edges_[next].yStart == y) {
             Edge* e = &edges_[next++];
-            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            e->cross = Crossing(*e, unit);
             active_.push_back(e);
         }
         // The active edges stay in the order of their crossings, which changes little from one
@@ -391,7 +487,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 e->rem -= e->dy;
                 ++e->x;
             }
-            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            e->cross = Crossing(*e, unit);
             active_[keep++] = e;
         }
         active_.resize(keep);

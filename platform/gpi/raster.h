@@ -41,6 +41,20 @@ inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, i
     return t;
 }
 
+// Divisions rounded down and up, for any sign of a (b > 0).
+template <typename T>
+T FloorDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
+}
+template <typename T>
+T CeilDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a > 0) ++q;
+    return q;
+}
+
 struct Point64 {
     int64_t x;
     int64_t y;
@@ -56,8 +70,10 @@ void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
 // to[k], for the first k below pairs that matches; other pels stay. With checkerboard, only the
 // pels whose x + y + parity is even are looked at (parity moves the board, so that it can
 // follow a window's coordinates rather than the surface's).
+// The board's squares are cell x cell pels (at scale n, the blocks of the pels at scale 1),
+// and then x + y above counts squares.
 void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint32_t* from,
-                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity);
+                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity, int cell = 1);
 
 // One pattern bit per pel along a line: bit (phase mod 16) of pattern tells whether the pel is
 // drawn. 0xFFFF is solid.
@@ -73,22 +89,43 @@ constexpr uint16_t kSolidPattern = 0xFFFF;
 uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
               bool skipFirst = false, bool skipLast = false);
 
+// Line drawn at n device pels to the pel of scale 1, from pel a to pel b given at scale 1 (pel
+// (x, y) is the block [n x, n x + n) x [n y, n y + n)): the line steps through device pels from
+// a's block to b's, n pels wide, and each pattern bit covers n pels along it, so that a dot is
+// an n x n block. The first and last pel, phase and the result count pels at scale 1 as Line's
+// do. At n of 1 it is Line.
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, bool skipFirst = false, bool skipLast = false);
+
+// The solid overpainted line from pel a to pel b at scale 1, each of its pels drawn as its
+// n x n block: the enlarged picture of the line, for pel art.
+void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb);
+
 // Fills the closed figures (each implicitly closed back to its first point) with the pel
 // centre rule: the pel at integer (x, y) is filled when that point lies inside, left and
 // bottom edges included, right and top excluded, so polygons that share an edge neither
 // overlap nor leave a gap. Even-odd unless winding is set (nonzero rule).
 class PolygonFiller {
 public:
-    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix);
+    // The points are in units of 1 / unit pel: pel (x, y) is filled when the point
+    // (x * unit, y * unit) lies inside.
+    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix,
+              int unit = 1);
 
 private:
     struct Edge {
         int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
         int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
-        int64_t q, r, dy;      // per-scanline step: q whole pels plus r / dy
+        int64_t q, r, dy;      // per-scanline step: q whole units plus r / dy
         int64_t cross;         // the first pel centre at or right of the crossing
         int dir;               // +1 upwards, -1 downwards
     };
+    // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
+    static int64_t Crossing(const Edge& e, int unit) {
+        if (unit == 1) return e.x + (e.rem > 0 ? 1 : 0);
+        const int64_t whole = FloorDiv<int64_t>(e.x, unit);
+        return e.rem > 0 || whole * unit != e.x ? whole + 1 : whole;
+    }
     std::vector<Edge> edges_;
     std::vector<Edge*> active_;  // in the order of their crossings
 };
