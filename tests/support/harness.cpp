@@ -217,10 +217,11 @@ uint32_t Desktop::windowPel(HWND hwnd, int x, int y)
         return 0xFFFFFFFFu;
     }
     // The surface covers only the part of its window on the desktop; elsewhere nothing is drawn.
+    // At a device scale of 2 and more, the lower-left device pel of the pel's block.
     int sx = o.x + x - top->surface->left, sy = o.y + y - top->surface->bottom;
-    if (sx < 0 || sy < 0 || sx >= top->surface->width || sy >= top->surface->height)
+    if (sx < 0 || sy < 0 || sx >= top->surface->platformWidth() || sy >= top->surface->platformHeight())
         return 0xFFFFFFFFu;
-    return top->surface->at(sx, sy);
+    return top->surface->at(sx * top->surface->scale, sy * top->surface->scale);
 }
 
 RECTL Desktop::desktopRect(HWND hwnd)
