@@ -358,6 +358,23 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
             case Mix::LeaveAlone: break;
         }
     }
+    // A slanted line covers the blocks of its ends only in part; its end pels, where it draws
+    // them, are given their whole blocks, so that lines joined in a polyline or a boundary
+    // leave no notch at a corner. Exclusive or would undo the pels drawn twice: it has none.
+    if (mix != Mix::Xor && adx != 0 && ady != 0) {
+        const int64_t aM = xMajor ? adx : ady, am = xMajor ? ady : adx;
+        const int sM = dM < 0 ? -1 : 1, sm = (xMajor ? dy : dx) < 0 ? -1 : 1;
+        const int64_t bias = sm > 0 ? aM - 1 : aM;
+        auto cap = [&](int64_t i, uint64_t bit) {
+            if (!((pattern >> (bit & 15)) & 1)) return;
+            const int64_t k = static_cast<int64_t>((i128(2) * i * am + bias) / (2 * aM));
+            const int64_t major = (xMajor ? a.x : a.y) + sM * i, minor = (xMajor ? a.y : a.x) + sm * k;
+            const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+            FillRect(t, x * n, y * n, x * n + n, y * n + n, rgb, mix);
+        };
+        if (!skipFirst) cap(0, phase);
+        if (!skipLast && pels > 1) cap(pels - 1, phase + static_cast<uint64_t>(pels - 1 - lo));
+    }
     return stepped;
 }
 
