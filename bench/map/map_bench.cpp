@@ -34,6 +34,14 @@ void BM_PaintMap(benchmark::State& state)
     state.counters["paint_to_fill"] = paint / fill;
 }
 
+// The default map client's full repaint at a device scale of state.range(0).
+void BM_PaintMapAtScale(benchmark::State& state)
+{
+    MapScene scene(392, 232, true, (int)state.range(0));
+    for (auto _ : state)
+        scene.Paint();
+}
+
 void BM_PlainFill(benchmark::State& state)
 {
     MapScene scene((int)state.range(0), (int)state.range(1), true);
@@ -118,6 +126,7 @@ void MapSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_PaintMap)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintMapDayAndNight)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinuteUpdate)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMapAtScale)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFill)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

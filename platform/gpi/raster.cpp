@@ -323,6 +323,87 @@ void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int
     }
 }
 
+// The blocks of pels i0 to i1 of a patterned horizontal or vertical line whose pattern bits
+// are set, pel i at along0 + step i along it: device pels [w0, w1) across it, and along it the
+// part of the block inside the clip.
+template <Mix M>
+void AxisBlocksT(const Target& t, bool horizontal, int64_t along0, int step, int n, int64_t w0, int64_t w1, int64_t i0,
+                 int64_t i1, uint32_t v, uint16_t pattern, uint64_t phase, int64_t lo) {
+    Surface& s = *t.surface;
+    const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
+    const int64_t width = s.width;
+    uint32_t* base = s.pels.data();
+    // Writes the rectangle [x0, x1) x [y0, y1); a row two pels wide goes as one 64-bit store.
+    auto put = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y) {
+            uint32_t* row = base + y * width;
+            if constexpr (M == Mix::Overpaint) {
+                if (x1 - x0 == 2) {
+                    const uint64_t two = v | (uint64_t(v) << 32);
+                    std::memcpy(row + x0, &two, 8);
+                    continue;
+                }
+            }
+            for (int64_t x = x0; x < x1; ++x) Put<M>(row[x], v);
+        }
+    };
+    auto block = [&](int64_t i) {
+        const int64_t p = (along0 + step * i) * n;
+        const int64_t d0 = std::max<int64_t>(p, c0), d1 = std::min<int64_t>(p + n, c1);
+        if (horizontal)
+            put(d0, d1, w0, w1);
+        else
+            put(w0, w1, d0, d1);
+    };
+    auto on = [&](int64_t i) { return (pattern >> ((phase + static_cast<uint64_t>(i - lo)) & 15)) & 1; };
+    // Every other pel (the dotted type, the map's grid lines): only those drawn are visited.
+    const bool alternate = pattern == 0x5555 || pattern == 0xAAAA;
+    for (int64_t i = alternate && !on(i0) ? i0 + 1 : i0; i <= i1; i += alternate ? 2 : 1)
+        if (alternate || on(i)) block(i);
+}
+
+// A horizontal or vertical line at n device pels to the pel: the blocks of its pels lo to hi
+// (counted from a) whose pattern bits are set, each row of blocks written as spans.
+void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, int64_t lo, int64_t hi) {
+    const bool horizontal = a.y == b.y;
+    const int64_t along0 = horizontal ? a.x : a.y, across = horizontal ? a.y : a.x;
+    const int step = (horizontal ? b.x - a.x : b.y - a.y) < 0 ? -1 : 1;
+    // The pels whose blocks reach the clip along the line, and the device pels across it.
+    const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
+    const int64_t v0 = FloorDiv<int64_t>(c0, n), v1 = CeilDiv<int64_t>(c1, n) - 1;  // platform, both included
+    int64_t i0 = step > 0 ? v0 - along0 : along0 - v1, i1 = step > 0 ? v1 - along0 : along0 - v0;
+    i0 = std::max(i0, lo);
+    i1 = std::min(i1, hi);
+    const int64_t w0 = std::max<int64_t>(across * n, horizontal ? t.y0 : t.x0);
+    const int64_t w1 = std::min<int64_t>(across * n + n, horizontal ? t.y1 : t.x1);
+    if (i0 > i1 || w0 >= w1) return;
+    // Device pels [d0, d1) along the line of pel i, clipped.
+    auto along = [&](int64_t i, int64_t& d0, int64_t& d1) {
+        const int64_t p = along0 + step * i;
+        d0 = std::max<int64_t>(p * n, c0);
+        d1 = std::min<int64_t>(p * n + n, c1);
+    };
+    if (pattern == kSolidPattern) {
+        int64_t a0, a1, b0, b1;
+        along(i0, a0, a1);
+        along(i1, b0, b1);
+        const int64_t d0 = std::min(a0, b0), d1 = std::max(a1, b1);
+        if (horizontal)
+            FillRect(t, d0, w0, d1, w1, rgb, mix);
+        else
+            FillRect(t, w0, d0, w1, d1, rgb, mix);
+        return;
+    }
+    switch (mix) {
+        case Mix::Overpaint: AxisBlocksT<Mix::Overpaint>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
+        case Mix::Xor: AxisBlocksT<Mix::Xor>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
+        case Mix::Or: AxisBlocksT<Mix::Or>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
+        case Mix::And: AxisBlocksT<Mix::And>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
+        case Mix::LeaveAlone: break;
+    }
+}
+
 }  // namespace
 
 uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
@@ -335,6 +416,10 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? pels - 2 : pels - 1;
     const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
     if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+    if (adx == 0 || ady == 0) {
+        AxisWideLine(t, a, b, n, rgb, mix, pattern, phase, lo, hi);
+        return stepped;
+    }
     // The line runs from the lower-left device pel of a's block to that of b's, lengthened by
     // n - 1 pels at the end of the larger major coordinate, so that it steps over n device
     // pels for every pel of the line at scale 1; n copies of it side by side along the minor
@@ -361,19 +446,12 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     // A slanted line covers the blocks of its ends only in part; its end pels, where it draws
     // them, are given their whole blocks, so that lines joined in a polyline or a boundary
     // leave no notch at a corner. Exclusive or would undo the pels drawn twice: it has none.
-    if (mix != Mix::Xor && adx != 0 && ady != 0) {
-        const int64_t aM = xMajor ? adx : ady, am = xMajor ? ady : adx;
-        const int sM = dM < 0 ? -1 : 1, sm = (xMajor ? dy : dx) < 0 ? -1 : 1;
-        const int64_t bias = sm > 0 ? aM - 1 : aM;
-        auto cap = [&](int64_t i, uint64_t bit) {
-            if (!((pattern >> (bit & 15)) & 1)) return;
-            const int64_t k = static_cast<int64_t>((i128(2) * i * am + bias) / (2 * aM));
-            const int64_t major = (xMajor ? a.x : a.y) + sM * i, minor = (xMajor ? a.y : a.x) + sm * k;
-            const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-            FillRect(t, x * n, y * n, x * n + n, y * n + n, rgb, mix);
+    if (mix != Mix::Xor) {
+        auto cap = [&](Point64 p, uint64_t bit) {
+            if ((pattern >> (bit & 15)) & 1) FillRect(t, p.x * n, p.y * n, p.x * n + n, p.y * n + n, rgb, mix);
         };
-        if (!skipFirst) cap(0, phase);
-        if (!skipLast && pels > 1) cap(pels - 1, phase + static_cast<uint64_t>(pels - 1 - lo));
+        if (!skipFirst) cap(a, phase);
+        if (!skipLast) cap(b, phase + static_cast<uint64_t>(pels - 1 - lo));
     }
     return stepped;
 }

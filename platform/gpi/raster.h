@@ -107,8 +107,8 @@ void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb);
 // overlap nor leave a gap. Even-odd unless winding is set (nonzero rule).
 class PolygonFiller {
 public:
-    // The points are in units of 1 / unit pel: pel (x, y) is filled when the point
-    // (x * unit, y * unit) lies inside.
+    // The points are in units of 1 / unit pel (unit 1 or 2): pel (x, y) is filled when the
+    // point (x * unit, y * unit) lies inside.
     void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix,
               int unit = 1);
 
@@ -123,8 +123,8 @@ private:
     // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
     static int64_t Crossing(const Edge& e, int unit) {
         if (unit == 1) return e.x + (e.rem > 0 ? 1 : 0);
-        const int64_t whole = FloorDiv<int64_t>(e.x, unit);
-        return e.rem > 0 || whole * unit != e.x ? whole + 1 : whole;
+        const int64_t whole = e.x >> 1;  // floor(x / 2), by an arithmetic shift
+        return e.rem > 0 || (e.x & 1) ? whole + 1 : whole;
     }
     std::vector<Edge> edges_;
     std::vector<Edge*> active_;  // in the order of their crossings

@@ -108,6 +108,8 @@ TEST_F(TextTest, SettlingTheFontKeepsEveryGlyphAndLetsTheLibraryGo)
     ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
     const std::string before = Picture(dev->surf);
     ASSERT_TRUE(FreeTypeMapped());
+    // The window manager tells the font its device scale at start-up.
+    gpi::font::UseScale(2);
 
     gpi::font::SettleFont();
     EXPECT_FALSE(FreeTypeMapped());
@@ -118,6 +120,19 @@ TEST_F(TextTest, SettlingTheFontKeepsEveryGlyphAndLetsTheLibraryGo)
         EXPECT_NE(std::count(g.bits.begin(), g.bits.end(), 1), 0) << "no ink in " << char(ch);
     }
     EXPECT_FALSE(gpi::font::GetGlyph(0x82).bits.empty());  // e acute
+    // So were those of the device scale in use, at twice the size: not the glyphs at scale 1
+    // enlarged, which is all a glyph first asked for after settling could be.
+    int rendered = 0;
+    for (int ch = 0x21; ch < 0x7F; ++ch) {
+        const auto& one = gpi::font::GetGlyph(static_cast<uint8_t>(ch));
+        const auto& two = gpi::font::GetGlyph(static_cast<uint8_t>(ch), 2);
+        bool enlarged = two.width == 2 * one.width && two.rows == 2 * one.rows;
+        for (int r = 0; enlarged && r < two.rows; ++r)
+            for (int c = 0; enlarged && c < two.width; ++c)
+                enlarged = two.bits[r * two.width + c] == one.bits[(r / 2) * one.width + c / 2];
+        rendered += !enlarged;
+    }
+    EXPECT_GT(rendered, 80);
     // Text draws as it did.
     dev->surf.resize(40, 30, 0xFFFFFF);
     ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
