@@ -236,7 +236,8 @@ private:
         g.bits.resize(static_cast<size_t>(g.width) * g.rows);
         for (int r = 0; r < g.rows; ++r)
             for (int c = 0; c < g.width; ++c)
-                g.bits[static_cast<size_t>(r) * g.width + c] = from.bits[static_cast<size_t>(r / n) * from.width + c / n];
+                g.bits[static_cast<size_t>(r) * g.width + c] =
+                    from.bits[static_cast<size_t>(r / n) * from.width + c / n];
     }
 
     void render(uint8_t ch, Glyph& g, int pixelSize) {

@@ -32,9 +32,9 @@ raster::Target TargetOf(Surface& s, const RECTL& clip) {
 
 void Painter::fillRect(const RECTL& r, uint32_t rgb) {
     const int64_t n = ScaleOf(surface_);
-    raster::FillRect(TargetOf(surface_, clip_), (int64_t(r.xLeft) + origin_.x) * n, (int64_t(r.yBottom) + origin_.y) * n,
-                     (int64_t(r.xRight) + origin_.x) * n, (int64_t(r.yTop) + origin_.y) * n, rgb,
-                     raster::Mix::Overpaint);
+    raster::FillRect(TargetOf(surface_, clip_), (int64_t(r.xLeft) + origin_.x) * n,
+                     (int64_t(r.yBottom) + origin_.y) * n, (int64_t(r.xRight) + origin_.x) * n,
+                     (int64_t(r.yTop) + origin_.y) * n, rgb, raster::Mix::Overpaint);
 }
 
 void Painter::frameRect(const RECTL& r, uint32_t rgb) {

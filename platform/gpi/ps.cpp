@@ -1,6 +1,6 @@
 // Device contexts and presentation spaces as handles, their drawing attributes, and the
 // graphics calls of the program's interface: lines, polylines, areas, boxes and text, each
-// clipped once against its device and reported to it as damage.
+// clipped once against its device, drawn at the device's scale and reported to it as damage.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -163,8 +163,9 @@ bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
     dc.origin = at.origin;
     dc.scale = std::max(1, s->scale);
     const int64_t n = dc.scale;
-    dc.target = raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n, (int64_t(clip.yBottom) + dc.origin.y) * n,
-                                   (int64_t(clip.xRight) + dc.origin.x) * n, (int64_t(clip.yTop) + dc.origin.y) * n);
+    dc.target = raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n,
+                                   (int64_t(clip.yBottom) + dc.origin.y) * n, (int64_t(clip.xRight) + dc.origin.x) * n,
+                                   (int64_t(clip.yTop) + dc.origin.y) * n);
     // The clip as the surface trims it, back in window coordinates, for damage reports (a
     // surface is whole blocks of device pels, so the division is exact).
     dc.clip = {static_cast<LONG>(dc.target.x0 / n - dc.origin.x), static_cast<LONG>(dc.target.y0 / n - dc.origin.y),

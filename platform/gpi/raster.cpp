@@ -1,5 +1,6 @@
 // Span primitives of the rasterizer: rectangle fills, exactly clipped Bresenham lines with
-// line patterns, and scanline polygon fills (even-odd and nonzero) with the pel-centre rule.
+// line patterns (also n device pels wide), and scanline polygon fills (even-odd and nonzero)
+// with the pel-centre rule.
 #include "platform/gpi/raster.h"
 
 #include <algorithm>
@@ -323,12 +324,23 @@ void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int
     }
 }
 
-// The blocks of pels i0 to i1 of a patterned horizontal or vertical line whose pattern bits
-// are set, pel i at along0 + step i along it: device pels [w0, w1) across it, and along it the
-// part of the block inside the clip.
+// Pels i0 to i1 of a patterned horizontal or vertical line at n device pels to the pel: pel i
+// lies at along0 + step i along it, its block covers device pels [w0, w1) across it, and pel lo
+// takes the pattern's bit phase.
+struct AxisRun {
+    bool horizontal;
+    int64_t along0;
+    int step, n;
+    int64_t w0, w1, i0, i1;
+    uint16_t pattern;
+    uint64_t phase;
+    int64_t lo;
+};
+
+// The blocks of the run's pels whose pattern bits are set, each cut to the clip along the line.
 template <Mix M>
-void AxisBlocksT(const Target& t, bool horizontal, int64_t along0, int step, int n, int64_t w0, int64_t w1, int64_t i0,
-                 int64_t i1, uint32_t v, uint16_t pattern, uint64_t phase, int64_t lo) {
+void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
+    const auto [horizontal, along0, step, n, w0, w1, i0, i1, pattern, phase, lo] = run;
     Surface& s = *t.surface;
     const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
     const int64_t width = s.width;
@@ -395,11 +407,12 @@ void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
             FillRect(t, w0, d0, w1, d1, rgb, mix);
         return;
     }
+    const AxisRun run{horizontal, along0, step, n, w0, w1, i0, i1, pattern, phase, lo};
     switch (mix) {
-        case Mix::Overpaint: AxisBlocksT<Mix::Overpaint>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
-        case Mix::Xor: AxisBlocksT<Mix::Xor>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
-        case Mix::Or: AxisBlocksT<Mix::Or>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
-        case Mix::And: AxisBlocksT<Mix::And>(t, horizontal, along0, step, n, w0, w1, i0, i1, rgb, pattern, phase, lo); break;
+        case Mix::Overpaint: AxisBlocksT<Mix::Overpaint>(t, run, rgb); break;
+        case Mix::Xor: AxisBlocksT<Mix::Xor>(t, run, rgb); break;
+        case Mix::Or: AxisBlocksT<Mix::Or>(t, run, rgb); break;
+        case Mix::And: AxisBlocksT<Mix::And>(t, run, rgb); break;
         case Mix::LeaveAlone: break;
     }
 }

@@ -1,6 +1,6 @@
 // The rasterizer's span primitives: everything here works in surface coordinates on a target
-// whose clip rectangle lies inside the surface. Each primitive clips once, then writes only
-// pels that are visible, so the inner loops carry no bounds tests.
+// whose clip rectangle lies inside the surface (device pels; the wide and block lines take
+// their points at scale 1). Each primitive clips once, then writes only visible pels.
 #pragma once
 
 #include <algorithm>

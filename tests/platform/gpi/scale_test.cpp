@@ -86,9 +86,9 @@ void ExpectSameEnlarged(const std::function<void(HPS)>& draw)
 
 TEST(ScaleTwo, AxisAlignedDrawingIsTheScaleOnePictureEnlarged)
 {
-    const LONG types[] = {LINETYPE_DEFAULT,    LINETYPE_DOT,      LINETYPE_SHORTDASH,     LINETYPE_DASHDOT,
-                          LINETYPE_DOUBLEDOT,  LINETYPE_LONGDASH, LINETYPE_DASHDOUBLEDOT, LINETYPE_SOLID,
-                          LINETYPE_INVISIBLE};
+    const LONG types[] = {LINETYPE_DEFAULT,       LINETYPE_DOT,       LINETYPE_SHORTDASH,
+                          LINETYPE_DASHDOT,       LINETYPE_DOUBLEDOT, LINETYPE_LONGDASH,
+                          LINETYPE_DASHDOUBLEDOT, LINETYPE_SOLID,     LINETYPE_INVISIBLE};
     for (LONG type : types) {
         SCOPED_TRACE(testing::Message() << "line type " << type);
         // Lines of every length in both directions, the pattern running on from one to the next.
@@ -162,32 +162,32 @@ TEST(ScaleTwo, AreaEdgesLieAtTheDevicesResolution)
     Scene s(5, 5, 2);
     gpitest::Area(s.hps, BA_ALTERNATE, {{0, 0}, {4, 0}, {0, 4}}, CLR_BLACK);
     EXPECT_EQ(Picture(s.dev->surf), Rows({
-                                         "..........",
-                                         "..........",
-                                         ".#........",
-                                         ".##.......",
-                                         ".###......",
-                                         ".####.....",
-                                         ".#####....",
-                                         ".######...",
-                                         ".#######..",
-                                         "..........",
-                                     }));
+                                        "..........",
+                                        "..........",
+                                        ".#........",
+                                        ".##.......",
+                                        ".###......",
+                                        ".####.....",
+                                        ".#####....",
+                                        ".######...",
+                                        ".#######..",
+                                        "..........",
+                                    }));
     // With its boundary, the solid lines cover the blocks of the corners and edges whole.
     Scene b(5, 5, 2);
     gpitest::Area(b.hps, BA_BOUNDARY | BA_ALTERNATE, {{0, 0}, {4, 0}, {0, 4}}, CLR_BLACK, LINETYPE_SOLID);
     EXPECT_EQ(Picture(b.dev->surf), Rows({
-                                         "##........",
-                                         "##........",
-                                         "###.......",
-                                         "####......",
-                                         "#####.....",
-                                         "######....",
-                                         "#######...",
-                                         "########..",
-                                         "##########",
-                                         "##########",
-                                     }));
+                                        "##........",
+                                        "##........",
+                                        "###.......",
+                                        "####......",
+                                        "#####.....",
+                                        "######....",
+                                        "#######...",
+                                        "########..",
+                                        "##########",
+                                        "##########",
+                                    }));
 }
 
 // A slanted line steps through device pels, two wide along its minor axis, the same whichever
@@ -215,17 +215,17 @@ TEST(ScaleTwo, SlantedLinesAreTwoDevicePelsWideAndDotsTwoByTwo)
     Move(d.hps, 0, 0);
     LineTo(d.hps, 4, 4);
     EXPECT_EQ(Picture(d.dev->surf), Rows({
-                                         "........##",
-                                         "........##",
-                                         "........#.",
-                                         "..........",
-                                         "....##....",
-                                         "....##....",
-                                         "..........",
-                                         ".#........",
-                                         "##........",
-                                         "##........",
-                                     }));
+                                        "........##",
+                                        "........##",
+                                        "........#.",
+                                        "..........",
+                                        "....##....",
+                                        "....##....",
+                                        "..........",
+                                        ".#........",
+                                        "##........",
+                                        "##........",
+                                    }));
 }
 
 // Text at scale 2: the cell and the advance are the scale-1 ones doubled, and the ink is the
