@@ -301,16 +301,19 @@ namespace {
 // Steps a line's pels as Line does, each pattern bit covering stretch pels, with the first
 // skipHead and the last skipTail pels stepped over but not drawn.
 template <Mix M>
-void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch) {
+void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch, int copies = 1) {
     const int64_t width = s.width;
     int64_t idx = w.y * width + w.x;
     const int64_t stepMajor = w.xMajor ? w.sM : w.sM * width, stepMinor = w.xMajor ? w.sm * width : w.sm;
+    // The copies lie side by side, one pel further along the minor axis each.
+    const int64_t across = w.xMajor ? width : 1;
     uint32_t* base = s.pels.data();
     uint64_t err = w.err;
     unsigned bit = w.bit;
     int sub = w.sub;
     for (int64_t c = 0; c < w.count; ++c) {
-        if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx], v);
+        if ((pattern >> (bit & 15)) & 1)
+            for (int j = 0; j < copies; ++j) Put<M>(base[idx + j * across], v);
         if (++sub == stretch) {
             sub = 0;
             ++bit;
@@ -442,17 +445,23 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     int64_t& longer = dM >= 0 ? (xMajor ? e.x : e.y) : (xMajor ? s.x : s.y);
     longer += n - 1;
     const int64_t skipHead = lo * n, skipTail = (skipLast ? 1 : 0) * n;
-    for (int j = 0; j < n; ++j) {
+    // Inside the clip with all its copies, the line is walked once for them all; otherwise each
+    // copy is clipped by itself.
+    const int64_t mx = xMajor ? 0 : n - 1, my = xMajor ? n - 1 : 0;
+    const bool inside = std::min(s.x, e.x) >= t.x0 && std::max(s.x, e.x) + mx < t.x1 && std::min(s.y, e.y) >= t.y0 &&
+                        std::max(s.y, e.y) + my < t.y1;
+    const int copies = inside ? n : 1;
+    for (int j = 0; j < n; j += copies) {
         const Point64 sj{s.x + (xMajor ? 0 : j), s.y + (xMajor ? j : 0)};
         const Point64 ej{e.x + (xMajor ? 0 : j), e.y + (xMajor ? j : 0)};
         uint64_t unused = 0;
         Walk w;
         if (!SetUpLine(t, sj, ej, phase, skipHead, skipTail, n, unused, w)) continue;
         switch (mix) {
-            case Mix::Overpaint: WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n); break;
-            case Mix::Xor: WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n); break;
-            case Mix::Or: WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n); break;
-            case Mix::And: WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n); break;
+            case Mix::Overpaint: WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::Xor: WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::Or: WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::And: WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n, copies); break;
             case Mix::LeaveAlone: break;
         }
     }

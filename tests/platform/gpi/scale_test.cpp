@@ -228,6 +228,35 @@ TEST(ScaleTwo, SlantedLinesAreTwoDevicePelsWideAndDotsTwoByTwo)
                                     }));
 }
 
+// A slanted line cut by the clip keeps exactly the pels of the whole line inside the clip,
+// whatever part of it (or of its two copies side by side) the clip cuts off.
+TEST(ScaleTwo, ClippedSlantedLinesKeepThePelsOfTheWholeLine)
+{
+    const POINTL ends[][2] = {{{0, 0}, {11, 3}}, {{1, 8}, {10, 0}}, {{2, 1}, {5, 8}}, {{11, 7}, {0, 6}}};
+    const RECTL clips[] = {{3, 2, 9, 6}, {0, 0, 12, 1}, {0, 3, 12, 4}, {5, 0, 6, 9}};
+    for (const auto& line : ends)
+        for (const RECTL& clip : clips) {
+            SCOPED_TRACE(testing::Message()
+                         << "(" << line[0].x << ", " << line[0].y << ") to (" << line[1].x << ", " << line[1].y
+                         << ") in " << clip.xLeft << "," << clip.yBottom << "," << clip.xRight << "," << clip.yTop);
+            Scene whole(12, 9, 2), cut(12, 9, 2, {0, 0}, clip);
+            for (Scene* sc : {&whole, &cut}) {
+                ASSERT_TRUE(GpiSetColor(sc->hps, CLR_BLACK));
+                ASSERT_TRUE(GpiSetLineType(sc->hps, LINETYPE_DASHDOT));
+                Move(sc->hps, line[0].x, line[0].y);
+                LineTo(sc->hps, line[1].x, line[1].y);
+            }
+            int wrong = 0;
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const bool in =
+                        x >= 2 * clip.xLeft && x < 2 * clip.xRight && y >= 2 * clip.yBottom && y < 2 * clip.yTop;
+                    wrong += cut.dev->surf.at(x, y) != (in ? whole.dev->surf.at(x, y) : 0xFFFFFFu);
+                }
+            EXPECT_EQ(wrong, 0) << Picture(whole.dev->surf) << Picture(cut.dev->surf);
+        }
+}
+
 // Text at scale 2: the cell and the advance are the scale-1 ones doubled, and the ink is the
 // glyph rendered for the device, placed at twice the pen position on twice the baseline.
 TEST(ScaleTwo, TextKeepsItsCellsAndDrawsEachGlyphsDevicePels)
