@@ -179,6 +179,10 @@ MRESULT EXPENTRY Client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
         RECTL r;
         HPS hps = WinBeginPaint(hwnd, 0, &r);
         WinFillRect(hps, &r, CLR_RED);
+        // A slanted line, which a device scale draws at its own resolution.
+        POINTL a{50, 40}, b{80, 47};
+        GpiMove(hps, &a);
+        GpiLine(hps, &b);
         WinEndPaint(hps);
         return 0;
     }
@@ -279,8 +283,6 @@ TEST(PmRunProgram, SnapshotAtScaleTwoIsTheDevicesPictureOrTheEnlargedOne)
         int w = 0, h = 0;
         std::vector<uint32_t> pels;
     };
-    // The device's picture first: a program run lets the font file go when it has settled, and
-    // glyphs for a scale asked for after that are the scale-1 ones enlarged.
     Shot shots[] = {{{"--scale=2"}, dir + "/veltrax_entry_s2.png", 0, 0, {}},
                     {{}, dir + "/veltrax_entry_s1.png", 0, 0, {}},
                     {{"--scale=2", "--pixelated"}, dir + "/veltrax_entry_p2.png", 0, 0, {}}};
@@ -308,8 +310,8 @@ TEST(PmRunProgram, SnapshotAtScaleTwoIsTheDevicesPictureOrTheEnlargedOne)
             differ += two.pels[static_cast<size_t>(y) * 640 + x] != at1;
         }
     EXPECT_EQ(notEnlarged, 0);
-    // The client's fill and the desktop lie where they lie at scale 1; only the title's text
-    // (and nothing much else) is drawn otherwise.
+    // The client's fill and the desktop lie where they lie at scale 1; only the client's slanted
+    // line and the title's text are drawn otherwise.
     EXPECT_EQ(two.pels[static_cast<size_t>(400 - 1 - 60) * 640 + 80], 0xFF0000u);
     EXPECT_EQ(two.pels[static_cast<size_t>(400 - 1 - 20) * 640 + 600], win::kDesktopColor);
     EXPECT_GT(differ, 0);
