@@ -136,6 +136,15 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             return false;
         }
     }
+    // Drawn at the device's resolution, the desktop takes scale x scale times its memory: a
+    // framebuffer is kept to what a screen can show.
+    constexpr int kMaxDevicePels = 16384;
+    if (out.scale > 1 && !out.pixelated &&
+        (out.desktopWidth * out.scale > kMaxDevicePels || out.desktopHeight * out.scale > kMaxDevicePels)) {
+        error = "--scale=" + std::to_string(out.scale) + " draws the desktop at " + std::to_string(out.scale) +
+                " x its size, more than 16384 pels a side (--pixelated draws it at its own size)";
+        return false;
+    }
     out.programArgs.push_back(nullptr);
     return true;
 }

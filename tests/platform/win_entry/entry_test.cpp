@@ -74,6 +74,24 @@ TEST(HostOptions, MalformedOptionsAreRefused)
         EXPECT_FALSE(error.empty()) << b;
         EXPECT_EQ(error.find('\n'), std::string::npos) << b;
     }
+    // A desktop drawn at the device's resolution more than 16384 pels a side is refused; drawn
+    // at its own size and enlarged, or within the bound, it is taken.
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+    } sized[] = {{{"--desktop=4097x600", "--scale=4"}, false},
+                 {{"--scale=3", "--desktop=800x5462"}, false},
+                 {{"--desktop=4096x4096", "--scale=4"}, true},
+                 {{"--desktop=8192x8192", "--scale=16", "--pixelated"}, true}};
+    for (const auto& c : sized) {
+        std::vector<std::string> args = {"veltrax"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Args a(args);
+        entry::HostOptions o;
+        std::string error;
+        EXPECT_EQ(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error), c.ok) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(error.empty(), c.ok) << error;
+    }
     Args ok({"veltrax", "--at=23:59:59"});
     entry::HostOptions o;
     std::string error;
