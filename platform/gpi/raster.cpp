@@ -512,6 +512,15 @@ void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
 
 void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
                          Mix mix, int unit) {
+    if (unit == 2)
+        fillT<2>(t, figures, winding, rgb, mix);
+    else
+        fillT<1>(t, figures, winding, rgb, mix);
+}
+
+template <int unit>
+void PolygonFiller::fillT(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding,
+                          uint32_t rgb, Mix mix) {
     if (t.empty() || mix == Mix::LeaveAlone) return;
     edges_.clear();
     for (const auto& fig : figures) {
@@ -564,7 +573,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
         while (next < edges_.size() && edges_[next].yStart == y) {
             Edge* e = &edges_[next++];
-            e->cross = Crossing(*e, unit);
+            e->cross = Crossing<unit>(*e);
             active_.push_back(e);
         }
         // The active edges stay in the order of their crossings, which changes little from one
@@ -604,7 +613,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 e->rem -= e->dy;
                 ++e->x;
             }
-            e->cross = Crossing(*e, unit);
+            e->cross = Crossing<unit>(*e);
             active_[keep++] = e;
         }
         active_.resize(keep);

@@ -121,11 +121,18 @@ private:
         int dir;               // +1 upwards, -1 downwards
     };
     // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
-    static int64_t Crossing(const Edge& e, int unit) {
-        if (unit == 1) return e.x + (e.rem > 0 ? 1 : 0);
-        const int64_t whole = e.x >> 1;  // floor(x / 2), by an arithmetic shift
-        return e.rem > 0 || (e.x & 1) ? whole + 1 : whole;
+    template <int unit>
+    static int64_t Crossing(const Edge& e) {
+        if constexpr (unit == 1) {
+            return e.x + (e.rem > 0 ? 1 : 0);
+        } else {
+            const int64_t whole = e.x >> 1;  // floor(x / 2), by an arithmetic shift
+            return e.rem > 0 || (e.x & 1) ? whole + 1 : whole;
+        }
     }
+    // The fill for one unit, so that the scanline loop carries no test of it.
+    template <int unit>
+    void fillT(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix);
     std::vector<Edge> edges_;
     std::vector<Edge*> active_;  // in the order of their crossings
 };
