@@ -343,7 +343,11 @@ struct AxisRun {
 // The blocks of the run's pels whose pattern bits are set, each cut to the clip along the line.
 template <Mix M>
 void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
-    const auto [horizontal, along0, step, n, w0, w1, i0, i1, pattern, phase, lo] = run;
+    const bool horizontal = run.horizontal;
+    const int64_t along0 = run.along0, w0 = run.w0, w1 = run.w1, lo = run.lo;
+    const int step = run.step, n = run.n;
+    const uint16_t pattern = run.pattern;
+    const uint64_t phase = run.phase;
     Surface& s = *t.surface;
     const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
     const int64_t width = s.width;
@@ -373,7 +377,7 @@ void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
     auto on = [&](int64_t i) { return (pattern >> ((phase + static_cast<uint64_t>(i - lo)) & 15)) & 1; };
     // Every other pel (the dotted type, the map's grid lines): only those drawn are visited.
     const bool alternate = pattern == 0x5555 || pattern == 0xAAAA;
-    for (int64_t i = alternate && !on(i0) ? i0 + 1 : i0; i <= i1; i += alternate ? 2 : 1)
+    for (int64_t i = alternate && !on(run.i0) ? run.i0 + 1 : run.i0; i <= run.i1; i += alternate ? 2 : 1)
         if (alternate || on(i)) block(i);
 }
 
