@@ -298,8 +298,8 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
 
 namespace {
 
-// Steps a line's pels as Line does, each pattern bit covering stretch pels, with the first
-// skipHead and the last skipTail pels stepped over but not drawn.
+// Steps the pels of a walk as Line does, each pattern bit covering stretch pels, and draws
+// each with copies - 1 more beside it along the minor axis.
 template <Mix M>
 void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch, int copies = 1) {
     const int64_t width = s.width;
@@ -382,7 +382,7 @@ void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
 }
 
 // A horizontal or vertical line at n device pels to the pel: the blocks of its pels lo to hi
-// (counted from a) whose pattern bits are set, each row of blocks written as spans.
+// (counted from a) whose pattern bits are set; a solid one is one rectangle.
 void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
                   uint64_t phase, int64_t lo, int64_t hi) {
     const bool horizontal = a.y == b.y;
