@@ -17,17 +17,9 @@ public:
     {
         surf.resize(kW, kH, 0);
     }
-    gpi::Surface* surface() override
+    Placement placement() override
     {
-        return &surf;
-    }
-    POINTL origin() override
-    {
-        return {0, 0};
-    }
-    RECTL clip() override
-    {
-        return {0, 0, kW, kH};
+        return {&surf, POINTL{0, 0}, RECTL{0, 0, kW, kH}};
     }
     void damaged(const RECTL&) override
     {}

@@ -34,6 +34,14 @@ void BM_PaintMap(benchmark::State& state)
     state.counters["paint_to_fill"] = paint / fill;
 }
 
+// The default map client's full repaint at a device scale of state.range(0).
+void BM_PaintMapAtScale(benchmark::State& state)
+{
+    MapScene scene(392, 232, true, (int)state.range(0));
+    for (auto _ : state)
+        scene.Paint();
+}
+
 void BM_PlainFill(benchmark::State& state)
 {
     MapScene scene((int)state.range(0), (int)state.range(1), true);
@@ -107,10 +115,19 @@ void BM_MinuteUpdate(benchmark::State& state)
     state.counters["update_to_clocks"] = perMinute / clocks;
 }
 
-BENCHMARK(BM_PaintMap)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PaintMapDayAndNight)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MinuteUpdate)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFill)->Args({400, 280})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+// The map client sizes measured: the default window's, two between and two screens'.
+void MapSizes(benchmark::internal::Benchmark* b)
+{
+    static const int sizes[][2] = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : sizes)
+        b->Args({s[0], s[1]});
+}
+
+BENCHMARK(BM_PaintMap)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMapDayAndNight)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinuteUpdate)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMapAtScale)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFill)->Apply(MapSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The map paint figures of bench/run: a full map paint of the real program on the headless
 // desktop (outline, dotted grid lines, a box for each of the bundled places), against one
 // 32-bit fill of the same client and against Cairo drawing the same scene without
-// antialiasing, at 400 x 280, 1920 x 1080 and 3840 x 2160. Prints "name value unit" lines.
+// antialiasing, at 400 x 280, 632 x 440, 1272 x 900, 1920 x 1080 and 3840 x 2160; and the same
+// paint with day and night against it at each size. Prints "name value unit" lines.
 #include <cairo.h>
 
 #include <algorithm>
@@ -193,16 +194,44 @@ bool MeasureSize(int width, int height)
 
 }  // namespace
 
-int main()
+// With an argument, only that group of figures: "sizes", "scale" or "night".
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    auto wanted = [&](const char* group) { return only.empty() || only == group; };
     bool ok = true;
-    const int sizes[][2] = {{400, 280}, {1920, 1080}, {3840, 2160}};
+    const int sizes[][2] = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
     for (const auto& s : sizes)
-        ok = MeasureSize(s[0], s[1]) && ok;
+        if (wanted("sizes"))
+            ok = MeasureSize(s[0], s[1]) && ok;
+
+    // The default map window's full repaint at a device scale of 2 (four times the pels, text
+    // and outlines at the device's resolution) against the same repaint at scale 1, timed in
+    // turns, each scene in its own program run.
+    if (wanted("scale")) {
+        const int calls = 200;
+        std::vector<double> one, two;
+        for (int round = 0; round < 15; round++) {
+            {
+                MapScene scene(392, 232, true);
+                one.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+            }
+            {
+                MapScene scene(392, 232, true, 2);
+                two.push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+            }
+        }
+        std::printf("map_paint_scale1_us  %.1f  us\n", Median(one));
+        std::printf("map_paint_scale2_us  %.1f  us\n", Median(two));
+        std::printf("map_paint_scale2_vs_scale1  %.3f  ratio\n", Median(two) / Median(one));
+        std::fflush(stdout);
+    }
 
     // Day-and-night shading: the paint with the shading on over the same paint with it off,
-    // timed in turns at the smallest and the largest size.
-    for (const auto& s : {sizes[0], sizes[2]}) {
+    // timed in turns at each size.
+    for (const auto& s : sizes) {
+        if (!wanted("night"))
+            break;
         MapScene scene(s[0], s[1], false);
         const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
         std::vector<double> day, night;

@@ -16,8 +16,10 @@ struct MapScene {
     testprogram::Program program;
     RECTL client{};
 
-    // With labels, the first eight places carry the clock slots' names and colours.
-    MapScene(int width, int height, bool labels) : program(testprogram::BundledFile(), width + 64, height + 96)
+    // With labels, the first eight places carry the clock slots' names and colours. The desktop
+    // is drawn at scale device pels to the pel.
+    MapScene(int width, int height, bool labels, int scale = 1)
+        : program(testprogram::BundledFile(), width + 64, height + 96, scale)
     {
         host::WallTime noon;
         noon.year = 2026, noon.month = 3, noon.day = 20, noon.hours = 12;

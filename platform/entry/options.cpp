@@ -70,11 +70,13 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            "  --help               show this text and end\n"
            "  --version            show the version and end\n"
            "  --desktop=WxH        the size of the desktop in pels (default 640x480)\n"
-           "  --scale=N            show each desktop pel as N x N screen pels (default: fit the display)\n"
+           "  --scale=N            draw at N screen pels to the desktop pel: text, outlines and areas\n"
+           "                       at the screen's resolution (default: fit the display, enlarged)\n"
+           "  --pixelated          with --scale=N, draw at one pel and show each as N x N screen pels\n"
            "  --at=[YYYY-MM-DDT]HH:MM[:SS]\n"
            "                       start the clock at this local time of today (or of that date)\n"
            "  --snapshot=FILE.png  start without a display, wait until everything is drawn,\n"
-           "                       write the desktop to FILE.png and end\n" +
+           "                       write the desktop to FILE.png (at --scale=N, N x its size) and end\n" +
            programUsage;
 }
 
@@ -95,6 +97,8 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             out.help = true;
         } else if (name == "--version" && !hasValue) {
             out.version = true;
+        } else if (name == "--pixelated" && !hasValue) {
+            out.pixelated = true;
         } else if (name == "--snapshot") {
             if (value.empty()) {
                 error = "--snapshot needs a file name: --snapshot=FILE.png";
@@ -134,6 +138,15 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             error = "unknown option " + a + " (--help lists the options)";
             return false;
         }
+    }
+    // Drawn at the device's resolution, the desktop takes scale x scale times its memory: a
+    // framebuffer is kept to what a screen can show.
+    constexpr int kMaxDevicePels = 16384;
+    if (out.scale > 1 && !out.pixelated &&
+        (out.desktopWidth * out.scale > kMaxDevicePels || out.desktopHeight * out.scale > kMaxDevicePels)) {
+        error = "--scale=" + std::to_string(out.scale) + " draws the desktop at " + std::to_string(out.scale) +
+                " x its size, more than 16384 pels a side (--pixelated draws it at its own size)";
+        return false;
     }
     out.programArgs.push_back(nullptr);
     return true;

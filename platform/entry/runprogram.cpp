@@ -1,5 +1,6 @@
 // PmRunProgram: takes the host options off the command line, brings up the SDL host or (with
 // --snapshot) the headless one, binds the program's resources as module 0 and runs the program.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -35,7 +36,10 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
 }
 
 int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN program) {
-    host::HeadlessHost h(o.desktopWidth, o.desktopHeight);
+    // At --scale=N the desktop is drawn at N device pels to the pel and written so; with
+    // --pixelated it is drawn at one and each pel written as N x N.
+    const int scale = std::max(1, o.scale);
+    host::HeadlessHost h(o.desktopWidth, o.desktopHeight, o.pixelated ? 1 : scale);
     SetStartTime(h, o);
     // A snapshot shows what the file and the options give, the same at every run: it has no
     // state folder, so that the program neither puts back nor keeps a remembered screen.
@@ -47,7 +51,7 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     auto write = [&] {
         win::Compose();
         written = true;
-        if (!h.writePng(o.snapshot, &error)) failed = true;
+        if (!h.writePng(o.snapshot, &error, o.pixelated ? scale : 1)) failed = true;
     };
     // The first time the queue goes idle the desktop is written; then the program is asked to
     // end as its Exit command would, by WM_QUIT.
@@ -87,6 +91,7 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
     so.desktopWidth = o.desktopWidth;
     so.desktopHeight = o.desktopHeight;
     so.scale = o.scale;
+    so.pixelated = o.pixelated;
     so.atGiven = o.atGiven;
     so.atSeconds = o.atSeconds;
     so.atYear = o.atYear;

@@ -139,29 +139,67 @@ public:
     const FontMetrics& metrics() const { return metrics_; }
     bool loaded() const { return loaded_; }
 
-    // Renders every glyph not rendered yet, then lets FreeType and the font file go: text in
-    // code page 437 can ask for no other glyph.
+    // Renders every glyph not rendered yet (at scale 1 and at the device scale in use), then
+    // lets FreeType and the font file go: text in code page 437 can ask for no other glyph.
     void settle() {
         if (!module_) return;
         for (int ch = 0; ch < 256; ++ch) glyph(static_cast<uint8_t>(ch));
+        if (scale_ > 1)
+            for (int ch = 0; ch < 256; ++ch) glyph(static_cast<uint8_t>(ch), scale_);
         release();
     }
 
     const Glyph& glyph(uint8_t ch) {
         if (!cached_[ch]) {
-            render(ch, glyphs_[ch]);
+            render(ch, glyphs_[ch], kPixelSize);
             cached_[ch] = true;
         }
         return glyphs_[ch];
     }
 
+    // The glyph at scale device pels to the pel: rendered at scale x the pel size while the font
+    // is open, else (no font, or a scale asked for only after the font was let go) the glyph
+    // at scale 1 enlarged pel for pel. One scale is kept; another one asked for replaces it.
+    const Glyph& glyph(uint8_t ch, int scale) {
+        if (scale <= 1) return glyph(ch);
+        if (scale != scale_) {
+            scale_ = scale;
+            scaledCached_.fill(false);
+        }
+        if (!scaledCached_[ch]) {
+            Glyph& g = scaledGlyphs_[ch];
+            if (face_ && ft_.FT_Set_Pixel_Sizes(face_, 0, kPixelSize * scale) == 0) {
+                render(ch, g, kPixelSize * scale);
+                ft_.FT_Set_Pixel_Sizes(face_, 0, kPixelSize);
+            } else {
+                Enlarge(glyph(ch), scale, g);
+            }
+            scaledCached_[ch] = true;
+        }
+        return scaledGlyphs_[ch];
+    }
+
 private:
-    void render(uint8_t ch, Glyph& g) {
+    static void Enlarge(const Glyph& from, int n, Glyph& g) {
+        g = Glyph{};
+        g.left = from.left * n;
+        g.top = from.top * n;
+        g.width = from.width * n;
+        g.rows = from.rows * n;
+        g.advance = from.advance * n;
+        g.bits.resize(static_cast<size_t>(g.width) * g.rows);
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.width; ++c)
+                g.bits[static_cast<size_t>(r) * g.width + c] =
+                    from.bits[static_cast<size_t>(r / n) * from.width + c / n];
+    }
+
+    void render(uint8_t ch, Glyph& g, int pixelSize) {
         g = Glyph{};
         const uint32_t cp = kCp437[ch];
         if (cp == 0) return;  // the blank of byte 0 takes no room
         if (!face_) {
-            g.advance = metrics_.averageWidth;
+            g.advance = metrics_.averageWidth * pixelSize / kPixelSize;
             return;
         }
         const FT_UInt index = ft_.FT_Get_Char_Index(face_, cp);
@@ -200,6 +238,9 @@ private:
     FontMetrics metrics_{};
     std::array<Glyph, 256> glyphs_{};
     std::array<bool, 256> cached_{};
+    int scale_ = 1;  // of the glyphs below
+    std::array<Glyph, 256> scaledGlyphs_{};
+    std::array<bool, 256> scaledCached_{};
 };
 
 Font& TheFont() {
@@ -237,20 +278,28 @@ void Blit(const raster::Target& t, const Glyph& g, int64_t gx, int64_t gyTop, ui
 
 uint32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
 
-const Glyph& GetGlyph(uint8_t ch) { return TheFont().glyph(ch); }
+const Glyph& GetGlyph(uint8_t ch, int scale) { return TheFont().glyph(ch, scale); }
+
+void UseScale(int scale) {
+    if (scale > 1) TheFont().glyph(' ', scale);
+}
 
 bool FontLoaded() { return TheFont().loaded(); }
 
 void SettleFont() { TheFont().settle(); }
 
 int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
-                 raster::Mix mix) {
+                 raster::Mix mix, int scale) {
     Font& font = TheFont();
+    const int n = std::max(1, scale);
     int64_t pen = x;
     for (int i = 0; i < length; ++i) {
-        const Glyph& g = font.glyph(static_cast<uint8_t>(text[i]));
+        const uint8_t ch = static_cast<uint8_t>(text[i]);
+        const Glyph& g = n == 1 ? font.glyph(ch) : font.glyph(ch, n);
+        // The pen and the baseline are in pels at scale 1: the baseline row's block begins at
+        // device row n y, where the ink of the glyph drawn at n x the size ends.
         if (!t.empty() && !g.bits.empty()) {
-            const int64_t gx = pen + g.left, gyTop = y + g.top - 1;
+            const int64_t gx = pen * n + g.left, gyTop = y * n + g.top - 1;
             switch (mix) {
                 case raster::Mix::Overpaint: Blit<raster::Mix::Overpaint>(t, g, gx, gyTop, rgb); break;
                 case raster::Mix::Xor: Blit<raster::Mix::Xor>(t, g, gx, gyTop, rgb); break;
@@ -259,7 +308,7 @@ int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text
                 case raster::Mix::LeaveAlone: break;
             }
         }
-        pen += g.advance;
+        pen += n == 1 ? g.advance : font.glyph(ch).advance;
     }
     return pen - x;
 }

@@ -23,12 +23,20 @@ struct Glyph {
 // The Unicode character of a code page 437 byte.
 uint32_t Cp437ToUnicode(uint8_t ch);
 
-const Glyph& GetGlyph(uint8_t ch);
+// The glyph of a byte at scale 1, or drawn at scale device pels to the pel (its positions and
+// sizes then in device pels; its advance is only near scale x the one at scale 1, and layouts
+// use the one at scale 1).
+const Glyph& GetGlyph(uint8_t ch, int scale = 1);
+
+// Tells the font the device scale that text will be drawn at, so that its glyphs are rendered
+// at that size while the font is still open.
+void UseScale(int scale);
 
 // Draws text whose baseline row is y (ink of letters without descenders ends on that row),
-// starting at pen position x, in surface coordinates; returns the advance in pels.
+// starting at pen position x, in the surface's platform pels, at scale device pels to the pel
+// of the target's surface; returns the advance in platform pels (the same at every scale).
 int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
-                 raster::Mix mix);
+                 raster::Mix mix, int scale = 1);
 
 // True when a font file was found and loaded; otherwise text has widths but no ink.
 bool FontLoaded();

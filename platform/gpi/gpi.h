@@ -16,17 +16,26 @@ namespace gpi {
 // window system's. Each top-level window owns one; its children draw into it. A window's
 // surface covers only the part of it that can be seen on the desktop: its pel (0, 0) is the
 // window's pel (left, bottom).
+//
+// A surface is drawn at scale device pels to the platform's pel: width, height and pels are
+// the device's (scale x the window's size), while left, bottom and every coordinate given to
+// the drawing calls are in platform pels; platform pel (x, y) is the block of device pels
+// [scale x, scale x + scale) x [scale y, scale y + scale).
 struct Surface {
-    int width = 0;
-    int height = 0;
-    LONG left = 0;
-    LONG bottom = 0;
+    int width = 0;   // device pels
+    int height = 0;  // device pels
+    LONG left = 0;    // platform pels
+    LONG bottom = 0;  // platform pels
     std::vector<uint32_t> pels;
+    int scale = 1;
 
-    // Makes the surface w x h pels of fill. When the memory can't be had (or the failure is
-    // injected as the call "SurfaceAlloc") it sets PMERR_INSUFFICIENT_MEMORY, leaves the
+    // Makes the surface w x h device pels of fill. When the memory can't be had (or the failure
+    // is injected as the call "SurfaceAlloc") it sets PMERR_INSUFFICIENT_MEMORY, leaves the
     // surface as it was and returns false.
     bool resize(int w, int h, uint32_t fill = 0);
+    // The surface's size in platform pels.
+    int platformWidth() const { return width / scale; }
+    int platformHeight() const { return height / scale; }
     size_t bytes() const { return pels.capacity() * sizeof(uint32_t); }
     uint32_t* row(int y) { return pels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* row(int y) const { return pels.data() + static_cast<size_t>(y) * width; }
@@ -37,24 +46,17 @@ struct Surface {
 class Device {
 public:
     virtual ~Device() = default;
-    // The surface to draw into, or nullptr when there is nothing to draw on now.
-    virtual Surface* surface() = 0;
-    // The position of the window's (0, 0) in surface coordinates.
-    virtual POINTL origin() = 0;
-    // The part of the window that may be drawn, in window coordinates (right/top exclusive).
-    virtual RECTL clip() = 0;
-    // Told after drawing, with the touched rectangle in window coordinates.
-    virtual void damaged(const RECTL& r) = 0;
-    // The three above together, as a drawing asks for them: a device may find them at once.
+    // Where a drawing goes, as each drawing asks for it: the surface (nullptr when there is
+    // nothing to draw on now), the position of the window's (0, 0) in surface coordinates, and
+    // the part of the window that may be drawn, in window coordinates (right/top exclusive).
     struct Placement {
         Surface* surface;
         POINTL origin;
         RECTL clip;
     };
-    virtual Placement placement() { return {surface(), origin(), clip()}; }
-    // Nonzero when the device can tell that its placement has not changed: a drawing may then
-    // keep what it worked out from the placement for as long as the version stays the same.
-    virtual uint64_t placementVersion() { return 0; }
+    virtual Placement placement() = 0;
+    // Told after drawing, with the touched rectangle in window coordinates.
+    virtual void damaged(const RECTL& r) = 0;
 };
 
 // Device contexts and presentation spaces, as handles.
@@ -64,9 +66,6 @@ void DestroyDeviceContext(HDC hdc);  // presentation spaces on it stop drawing
 // (window coordinates). Destroyed with GpiDestroyPS or ReleaseCachedPS.
 HPS CreateCachedPS(HDC hdc, const RECTL& clip);
 void ReleaseCachedPS(HPS hps);
-// Writes a fill that a presentation space has deferred (see WinFillRect's deferral in ps.cpp),
-// for code that reads a surface while the space is still open.
-void FlushDeferredFill();
 // Destroys every presentation space and device context (a test harness starts clean with it).
 void ResetState();
 // The window rectangle a presentation space draws to, for WinFillRect; false for a bad handle.
@@ -89,6 +88,8 @@ int TextWidth(const char* text, int length);
 
 // Raster primitives. Coordinates given to a Painter are relative to origin (a window's (0, 0)
 // in the surface); everything is clipped to clip, which is in surface coordinates (exclusive).
+// All three are in platform pels: the Painter draws at the surface's scale, its fills and text
+// at the device's resolution and its lines, pels and icons (pel art) enlarged pel for pel.
 class Painter {
 public:
     Painter(Surface& surface, const RECTL& clip, POINTL origin = {0, 0});

@@ -22,14 +22,19 @@ Painter::Painter(Surface& surface, const RECTL& clip, POINTL origin)
     : surface_(surface), clip_(clip), origin_(origin) {}
 
 namespace {
+int ScaleOf(const Surface& s) { return std::max(1, s.scale); }
+// The clip (platform pels) as device pels.
 raster::Target TargetOf(Surface& s, const RECTL& clip) {
-    return raster::MakeTarget(&s, clip.xLeft, clip.yBottom, clip.xRight, clip.yTop);
+    const int64_t n = ScaleOf(s);
+    return raster::MakeTarget(&s, clip.xLeft * n, clip.yBottom * n, clip.xRight * n, clip.yTop * n);
 }
 }  // namespace
 
 void Painter::fillRect(const RECTL& r, uint32_t rgb) {
-    raster::FillRect(TargetOf(surface_, clip_), int64_t(r.xLeft) + origin_.x, int64_t(r.yBottom) + origin_.y,
-                     int64_t(r.xRight) + origin_.x, int64_t(r.yTop) + origin_.y, rgb, raster::Mix::Overpaint);
+    const int64_t n = ScaleOf(surface_);
+    raster::FillRect(TargetOf(surface_, clip_), (int64_t(r.xLeft) + origin_.x) * n,
+                     (int64_t(r.yBottom) + origin_.y) * n, (int64_t(r.xRight) + origin_.x) * n,
+                     (int64_t(r.yTop) + origin_.y) * n, rgb, raster::Mix::Overpaint);
 }
 
 void Painter::frameRect(const RECTL& r, uint32_t rgb) {
@@ -40,21 +45,23 @@ void Painter::frameRect(const RECTL& r, uint32_t rgb) {
     fillRect({r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb);
 }
 
+// The platform's lines are pel art (bevels, check marks): enlarged pel for pel.
 void Painter::line(POINTL a, POINTL b, uint32_t rgb) {
-    raster::Line(TargetOf(surface_, clip_), {int64_t(a.x) + origin_.x, int64_t(a.y) + origin_.y},
-                 {int64_t(b.x) + origin_.x, int64_t(b.y) + origin_.y}, rgb, raster::Mix::Overpaint,
-                 raster::kSolidPattern, 0);
+    raster::BlockLine(TargetOf(surface_, clip_), {int64_t(a.x) + origin_.x, int64_t(a.y) + origin_.y},
+                      {int64_t(b.x) + origin_.x, int64_t(b.y) + origin_.y}, ScaleOf(surface_), rgb);
 }
 
 void Painter::pixel(int x, int y, uint32_t rgb) {
-    const int64_t sx = int64_t(x) + origin_.x, sy = int64_t(y) + origin_.y;
-    raster::FillRect(TargetOf(surface_, clip_), sx, sy, sx + 1, sy + 1, rgb, raster::Mix::Overpaint);
+    const int64_t n = ScaleOf(surface_);
+    const int64_t sx = (int64_t(x) + origin_.x) * n, sy = (int64_t(y) + origin_.y) * n;
+    raster::FillRect(TargetOf(surface_, clip_), sx, sy, sx + n, sy + n, rgb, raster::Mix::Overpaint);
 }
 
 int Painter::text(int x, int baseline, const char* text, int length, uint32_t rgb) {
     if (!text || length <= 0) return 0;
     return static_cast<int>(font::DrawText(TargetOf(surface_, clip_), int64_t(x) + origin_.x,
-                                           int64_t(baseline) + origin_.y, text, length, rgb, raster::Mix::Overpaint));
+                                           int64_t(baseline) + origin_.y, text, length, rgb, raster::Mix::Overpaint,
+                                           ScaleOf(surface_)));
 }
 
 void Painter::icon(int x, int y, int width, int height, const uint8_t* data, uint32_t size) {
@@ -75,16 +82,19 @@ void Painter::icon(int x, int y, int width, int height, const uint8_t* data, uin
 
     const raster::Target t = TargetOf(surface_, clip_);
     if (t.empty()) return;
-    const int64_t sx = int64_t(x) + origin_.x, sy = int64_t(y) + origin_.y;
-    const int64_t i0 = std::max<int64_t>(0, t.x0 - sx), i1 = std::min<int64_t>(width, t.x1 - sx);
-    const int64_t j0 = std::max<int64_t>(0, t.y0 - sy), j1 = std::min<int64_t>(height, t.y1 - sy);
+    // In device pels; device pel (i, j) of the icon shows the icon's pel (i / n, j / n) at
+    // scale 1, so that the icon is that picture enlarged pel for pel.
+    const int64_t n = ScaleOf(surface_);
+    const int64_t sx = (int64_t(x) + origin_.x) * n, sy = (int64_t(y) + origin_.y) * n;
+    const int64_t i0 = std::max<int64_t>(0, t.x0 - sx), i1 = std::min<int64_t>(width * n, t.x1 - sx);
+    const int64_t j0 = std::max<int64_t>(0, t.y0 - sy), j1 = std::min<int64_t>(height * n, t.y1 - sy);
     for (int64_t j = j0; j < j1; ++j) {
-        const size_t srcRow = static_cast<size_t>(j * cy / height);
+        const size_t srcRow = static_cast<size_t>(j / n * cy / height);
         const uint8_t* xr = xorMask + srcRow * rowBytes;
         const uint8_t* ar = andMask + srcRow * rowBytes;
         uint32_t* row = surface_.row(static_cast<int>(sy + j));
         for (int64_t i = i0; i < i1; ++i) {
-            const int64_t c = i * cx / width;
+            const int64_t c = i / n * cx / width;
             const int bit = 7 - static_cast<int>(c & 7);
             const bool a = (ar[c >> 3] >> bit) & 1, v = (xr[c >> 3] >> bit) & 1;
             uint32_t& p = row[sx + i];

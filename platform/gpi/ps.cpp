@@ -1,6 +1,6 @@
 // Device contexts and presentation spaces as handles, their drawing attributes, and the
 // graphics calls of the program's interface: lines, polylines, areas, boxes and text, each
-// clipped once against its device and reported to it as damage.
+// clipped once against its device, drawn at the device's scale and reported to it as damage.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -27,14 +27,36 @@ struct DeviceContext {
     std::shared_ptr<Device> device;
 };
 
-// Where one primitive draws: the device, its target clipped once, and the window's origin.
+// Where one primitive draws: the device, its target clipped once (in device pels), the
+// window's origin and the device transform's scale. Everything but the target is in platform
+// pels; only here and in the rasterizer's calls below does a coordinate become a device pel.
 struct DrawContext {
     Device* device = nullptr;
     raster::Target target;
     POINTL origin{0, 0};
     RECTL clip{0, 0, 0, 0};  // window coordinates
+    int scale = 1;
 
+    // A window point in the surface's platform pels.
     Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    // A window point as a device pel edge: the lower-left corner of its block.
+    Point64 toDevice(const POINTL& p) const {
+        return {(int64_t(p.x) + origin.x) * scale, (int64_t(p.y) + origin.y) * scale};
+    }
+    // A window point where the area filler takes it: the centre of its block, in units of a half
+    // device pel at scale 2 and more (the filler then samples pel centres at even units).
+    Point64 toAreaPoint(const POINTL& p) const {
+        const Point64 s = toSurface(p);
+        if (scale == 1) return s;
+        return {2 * scale * s.x + scale - 1, 2 * scale * s.y + scale - 1};
+    }
+    int areaUnit() const { return scale == 1 ? 1 : 2; }
+    // The line from a to b (window points) at the device's resolution.
+    uint64_t line(const POINTL& a, const POINTL& b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+                  bool skipFirst = false, bool skipLast = false) const {
+        return raster::WideLine(target, toSurface(a), toSurface(b), scale, rgb, mix, pattern, phase, skipFirst,
+                                skipLast);
+    }
     // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
     void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
         if (!device) return;
@@ -44,6 +66,40 @@ struct DrawContext {
                 static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
         if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
     }
+};
+
+// The figures of an area being built. Their point vectors are kept, cleared, from area to area,
+// so that a paint that draws the same areas again allocates nothing.
+class AreaFigures {
+public:
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    std::vector<POINTL>& back() { return pool_[count_ - 1]; }
+    const std::vector<POINTL>* begin() const { return pool_.data(); }
+    const std::vector<POINTL>* end() const { return pool_.data() + count_; }
+    // Starts the next figure at p.
+    void start(const POINTL& p) {
+        if (count_ == pool_.size()) pool_.emplace_back();
+        pool_[count_].clear();
+        pool_[count_].push_back(p);
+        ++count_;
+    }
+    void popBack() { --count_; }
+    // Drops the figures of fewer than two points, keeping the order of the others.
+    void dropShort() {
+        size_t kept = 0;
+        for (size_t i = 0; i < count_; ++i) {
+            if (pool_[i].size() < 2) continue;
+            if (kept != i) std::swap(pool_[kept], pool_[i]);
+            ++kept;
+        }
+        count_ = kept;
+    }
+
+private:
+    std::vector<std::vector<POINTL>> pool_;
+    size_t count_ = 0;
 };
 
 struct PresentationSpace {
@@ -62,12 +118,11 @@ struct PresentationSpace {
     bool joined = false;
     bool inArea = false;
     ULONG areaFlags = 0;
-    std::vector<std::vector<POINTL>> figures;
-    // What ResolveNow last worked out, for the device and its placement version it was for.
-    mutable const Device* resolvedDevice = nullptr;
-    mutable uint64_t resolvedVersion = 0;
-    mutable bool resolvedOk = false;
-    mutable DrawContext resolved;
+    AreaFigures figures;
+    // The area's figures in surface coordinates and the filler's edge tables: scratch that keeps
+    // its capacity from area to area and goes with the space.
+    std::vector<std::vector<raster::Point64>> surfaceFigures;
+    raster::PolygonFiller filler;
 };
 
 base::HandleTable<DeviceContext>& Dcs() {
@@ -131,244 +186,12 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-// A fill of a whole cached space's clip in one colour is deferred when it is at least this many
-// pels: the area fills that usually follow it (the map's sea, then its land) then write each
-// row while it is in the cache. Smaller fills are written at once: a megabyte of pels stays in
-// a core's cache from the fill to what comes over it anyway, and drawing at once then costs
-// less than keeping everything for the bands.
-constexpr int64_t kDeferredFillPels = 1 << 18;
-
-// The one deferred fill there may be, the space whose fill it is and where it was made; the
-// boundaries of the areas over it, as the lines of their figures (in the areas' one colour, so
-// that their order with the fills does not matter); the colour replacements that came after
-// the areas; and the lines and boxes drawn after those, in their order. They are all written
-// band by band, each band while it is in the cache: the rows in the colours the replacements
-// give them, then the boundaries clipped to the band, each pel in the colour the replacements
-// give its line's colour there, then the lines and boxes clipped to the band. Every one of them
-// changes each pel by itself, so band by band ends as rows, boundaries, replacements, lines
-// and boxes in turn would.
-struct DeferredSegment {
-    Point64 a, b;
-    uint64_t phase;
-    bool skipFirst, skipLast;
-    int64_t yLow, yHigh;  // the rows the line reaches, both included
-    uint32_t rgb;
-    uint16_t pattern;
-};
-struct DeferredRecolor {
-    uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
-    int pairs;
-    bool checkerboard;
-    int64_t parity;
-    size_t first, end;    // its rectangles in deferredRects
-    int64_t yLow, yHigh;  // the rows they reach, [yLow, yHigh)
-};
-// A line from a to b, or (box) the filled rectangle [a.x, b.x) x [a.y, b.y), drawn after the
-// replacements.
-struct DeferredDraw {
-    bool box;
-    Point64 a, b;
-    uint64_t phase;
-    bool skipFirst, skipLast;
-    int64_t yLow, yHigh;  // the rows it reaches, both included
-    uint32_t rgb;
-    Mix mix;
-    uint16_t pattern;
-};
-raster::DeferredFill& Deferred() {
-    static raster::DeferredFill d;
-    return d;
-}
-HPS deferredOwner = NULLHANDLE;
-DrawContext deferredDc;  // where the fill was made: its target and window origin
-std::vector<DeferredSegment> deferredSegments;
-std::vector<DeferredRecolor> deferredRecolors;
-std::vector<RECTL> deferredRects;   // surface coordinates
-std::vector<DeferredDraw> deferredDraws;
-raster::BandRecolors bandRecolors;  // the replacements of the band being written
-constexpr int kFoldWidth = 1000;    // rows at least this wide are written with their replacements
-constexpr int kBandPels = 1 << 16;  // a quarter of a megabyte of pels to a band, well inside a core's cache
-
-bool ResolveNow(const PresentationSpace& ps, DrawContext& dc);
-void FlushDeferred();
-
-// A list's items by band, for bands of band rows from y0 up to y1: band k's are the indices of
-// the items whose rows [yLow, yHigh] reach it, in the list's order. An item is looked at once
-// rather than once for every band.
-class BandIndex {
-public:
-    template <typename T>
-    void build(const std::vector<T>& list, int y0, int y1, int band) {
-        const uint32_t bands = static_cast<uint32_t>((y1 - y0 + band - 1) / band);
-        start_.assign(bands + 1, 0);
-        reach_.resize(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            const T& g = list[i];
-            if (g.yHigh < y0 || g.yLow >= y1) {
-                reach_[i] = {1, 0};  // none
-                continue;
-            }
-            const uint32_t lo = static_cast<uint32_t>(std::max<int64_t>(g.yLow, y0) - y0);
-            const uint32_t hi = static_cast<uint32_t>(std::min<int64_t>(g.yHigh, y1 - 1) - y0);
-            reach_[i] = {lo / static_cast<uint32_t>(band), hi / static_cast<uint32_t>(band)};
-            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b) ++start_[b + 1];
-        }
-        for (uint32_t b = 0; b < bands; ++b) start_[b + 1] += start_[b];
-        items_.resize(start_[bands]);
-        next_.assign(start_.begin(), start_.end() - 1);
-        for (size_t i = 0; i < list.size(); ++i)
-            for (uint32_t b = reach_[i].first; b <= reach_[i].second; ++b)
-                items_[next_[b]++] = static_cast<uint32_t>(i);
-    }
-    const uint32_t* begin(size_t band) const { return items_.data() + start_[band]; }
-    const uint32_t* end(size_t band) const { return items_.data() + start_[band + 1]; }
-
-private:
-    std::vector<uint32_t> start_, next_, items_;
-    std::vector<std::pair<uint32_t, uint32_t>> reach_;  // each item's first and last band
-};
-
-void ClearDeferred() {
-    deferredSegments.clear();
-    deferredRecolors.clear();
-    deferredRects.clear();
-    deferredDraws.clear();
-    deferredOwner = NULLHANDLE;
-}
-
-// Whether a resolved context draws where the deferred fill was made.
-bool DeferredMatches(const DrawContext& dc) {
-    return Deferred().covers(dc.target) && dc.origin.x == deferredDc.origin.x && dc.origin.y == deferredDc.origin.y;
-}
-
-// Whether a line or box drawn now through dc may wait with the deferred fill (drawn where the
-// fill was made); when there is a deferred fill that it may not wait with, the fill is written
-// first.
-bool DefersDrawing(const DrawContext& dc) {
-    if (!Deferred().active()) return false;
-    if (DeferredMatches(dc)) return true;
-    FlushDeferred();
-    return false;
-}
-
-// Draws a line through dc now, or keeps it for the deferred fill's bands when defer is set;
-// gives the pels it stepped over either way.
-uint64_t DrawOrKeepLine(const DrawContext& dc, bool defer, Point64 a, Point64 b, uint32_t rgb, Mix mix,
-                        uint16_t pattern, uint64_t phase, bool skipFirst = false, bool skipLast = false) {
-    if (!defer) return raster::Line(dc.target, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
-    deferredDraws.push_back(
-        {false, a, b, phase, skipFirst, skipLast, std::min(a.y, b.y), std::max(a.y, b.y), rgb, mix, pattern});
-    return raster::Line(raster::Target{}, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
-}
-
-// Keeps the boundary of one closed figure as DrawFigureBoundary draws it: the pattern runs on
-// around it from its first point.
-void KeepBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, uint16_t pattern) {
-    size_t n = pts.size();
-    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
-    if (n == 0) return;
-    auto keep = [&](const POINTL& p, const POINTL& q, uint64_t phase, bool skipFirst, bool skipLast) {
-        const Point64 a = dc.toSurface(p), b = dc.toSurface(q);
-        deferredSegments.push_back(
-            {a, b, phase, skipFirst, skipLast, std::min(a.y, b.y), std::max(a.y, b.y), rgb, pattern});
-        return raster::Line(raster::Target{}, a, b, rgb, Mix::Overpaint, pattern, phase, skipFirst, skipLast);
-    };
-    if (n == 1) {
-        keep(pts[0], pts[0], 0, false, false);
-        return;
-    }
-    uint64_t phase = 0;
-    for (size_t i = 0; i + 1 < n; ++i) phase += keep(pts[i], pts[i + 1], phase, i > 0, false);
-    if (n > 2) keep(pts[n - 1], pts[0], phase, true, true);
-}
-
-// Writes the deferred fill and what came over it where they were drawn, while the space's
-// device still draws on that surface (a surface is flushed before it is resized); a device
-// that has lost its surface has nothing left to show them on, and they are dropped.
-void FlushDeferred() {
-    raster::DeferredFill& d = Deferred();
-    if (!d.active()) return;
-    PresentationSpace* ps = Pss().get(deferredOwner);
-    DrawContext dc;
-    if (ps) ResolveNow(*ps, dc);
-    if (ps && dc.target.surface == d.surface()) {
-        d.sortSpans();
-        const raster::Target& t = deferredDc.target;
-        const int band = std::max(1, kBandPels / std::max(1, t.x1 - t.x0));
-        raster::BandRecolors& rc = bandRecolors;
-        static BandIndex segmentsByBand, drawsByBand;
-        segmentsByBand.build(deferredSegments, t.y0, t.y1, band);
-        drawsByBand.build(deferredDraws, t.y0, t.y1, band);
-        size_t bandNo = 0;
-        for (int y = t.y0; y < t.y1; y += std::min(band, t.y1 - y), ++bandNo) {
-            const int yEnd = y + std::min(band, t.y1 - y);
-            rc.begin(y, yEnd);
-            const bool wide = t.x1 - t.x0 >= kFoldWidth;
-            for (size_t k = 0; wide && k < deferredRecolors.size(); ++k) {
-                const DeferredRecolor& c = deferredRecolors[k];
-                if (c.yHigh <= y || c.yLow >= yEnd) continue;
-                for (size_t i = c.first; i < c.end; ++i) {
-                    const RECTL& r = deferredRects[i];
-                    rc.add(r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs, c.checkerboard, c.parity);
-                }
-            }
-            rc.sort();
-            // Rows that are long against their spans and runs are written in their replaced
-            // colours; shorter ones cost less with the replacements after them.
-            const bool fold = wide && !rc.empty() && rc.disjoint();
-            d.writeRows(y, yEnd, fold ? &rc : nullptr);
-            raster::Target bt = t;
-            bt.y0 = y;
-            bt.y1 = yEnd;
-            for (const uint32_t* i = segmentsByBand.begin(bandNo); i != segmentsByBand.end(bandNo); ++i) {
-                const DeferredSegment& s = deferredSegments[*i];
-                if (fold)
-                    raster::LineRecolored(bt, s.a, s.b, s.rgb, s.pattern, s.phase, s.skipFirst, s.skipLast, rc);
-                else
-                    raster::Line(bt, s.a, s.b, s.rgb, Mix::Overpaint, s.pattern, s.phase, s.skipFirst, s.skipLast);
-            }
-            for (size_t k = 0; !fold && k < deferredRecolors.size(); ++k) {
-                const DeferredRecolor& c = deferredRecolors[k];
-                if (c.yHigh <= y || c.yLow >= yEnd) continue;
-                for (size_t i = c.first; i < c.end; ++i) {
-                    const RECTL& r = deferredRects[i];
-                    raster::RecolorRect(bt, r.xLeft, r.yBottom, r.xRight, r.yTop, c.from, c.to, c.pairs, c.checkerboard,
-                                        c.parity);
-                }
-            }
-            for (const uint32_t* i = drawsByBand.begin(bandNo); i != drawsByBand.end(bandNo); ++i) {
-                const DeferredDraw& g = deferredDraws[*i];
-                if (g.box)
-                    raster::FillRect(bt, g.a.x, g.a.y, g.b.x, g.b.y, g.rgb, g.mix);
-                else
-                    raster::Line(bt, g.a, g.b, g.rgb, g.mix, g.pattern, g.phase, g.skipFirst, g.skipLast);
-            }
-        }
-    }
-    d.cancel();
-    ClearDeferred();
-}
-
-// False when the space has nothing to draw on now (no device context or no surface). Any
-// deferred fill is written first, unless the caller draws over it itself (keepDeferred).
-bool Resolve(const PresentationSpace& ps, DrawContext& dc, bool keepDeferred = false) {
-    if (!keepDeferred && Deferred().active()) FlushDeferred();
-    return ResolveNow(ps, dc);
-}
-
-bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
+// False when the space has nothing to draw on now (no device context, no surface, or nothing of
+// its clip left on the surface).
+bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
     DeviceContext* ctx = Dcs().get(ps.hdc);
     if (!ctx || !ctx->device) return false;
     Device* dev = ctx->device.get();
-    // A paint's hundreds of calls through one space find what the first one worked out.
-    const uint64_t version = dev->placementVersion();
-    if (version != 0 && version == ps.resolvedVersion && dev == ps.resolvedDevice) {
-        if (ps.resolvedOk) dc = ps.resolved;
-        return ps.resolvedOk;
-    }
-    ps.resolvedDevice = dev;
-    ps.resolvedVersion = version;
-    ps.resolvedOk = false;
     const Device::Placement at = dev->placement();
     Surface* s = at.surface;
     if (!s) return false;
@@ -376,23 +199,24 @@ bool ResolveNow(const PresentationSpace& ps, DrawContext& dc) {
     if (ps.cached) clip = Intersect(clip, ps.clip);
     dc.device = dev;
     dc.origin = at.origin;
-    dc.target = raster::MakeTarget(s, int64_t(clip.xLeft) + dc.origin.x, int64_t(clip.yBottom) + dc.origin.y,
-                                   int64_t(clip.xRight) + dc.origin.x, int64_t(clip.yTop) + dc.origin.y);
-    // The clip as the surface trims it, back in window coordinates, for damage reports.
-    dc.clip = {static_cast<LONG>(dc.target.x0 - dc.origin.x), static_cast<LONG>(dc.target.y0 - dc.origin.y),
-               static_cast<LONG>(dc.target.x1 - dc.origin.x), static_cast<LONG>(dc.target.y1 - dc.origin.y)};
-    ps.resolvedOk = !dc.target.empty();
-    ps.resolved = dc;
-    return ps.resolvedOk;
+    dc.scale = std::max(1, s->scale);
+    const int64_t n = dc.scale;
+    dc.target = raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n,
+                                   (int64_t(clip.yBottom) + dc.origin.y) * n, (int64_t(clip.xRight) + dc.origin.x) * n,
+                                   (int64_t(clip.yTop) + dc.origin.y) * n);
+    // The clip as the surface trims it, back in window coordinates, for damage reports (a
+    // surface is whole blocks of device pels, so the division is exact).
+    dc.clip = {static_cast<LONG>(dc.target.x0 / n - dc.origin.x), static_cast<LONG>(dc.target.y0 / n - dc.origin.y),
+               static_cast<LONG>(dc.target.x1 / n - dc.origin.x), static_cast<LONG>(dc.target.y1 / n - dc.origin.y)};
+    return !dc.target.empty();
 }
 
 // A line from the current position in the present attributes; moves the position to p.
 void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
     DrawContext dc;
     const uint16_t pattern = Pattern(ps.lineType);
-    if (Resolve(ps, dc, true)) {
-        ps.phase += DrawOrKeepLine(dc, DefersDrawing(dc), dc.toSurface(ps.pos), dc.toSurface(p), Foreground(ps),
-                                   ForeMix(ps.mix), pattern, ps.phase, ps.joined);
+    if (Resolve(ps, dc)) {
+        ps.phase += dc.line(ps.pos, p, Foreground(ps), ForeMix(ps.mix), pattern, ps.phase, ps.joined);
         dc.damage(std::min(ps.pos.x, p.x), std::min(ps.pos.y, p.y), int64_t(std::max(ps.pos.x, p.x)) + 1,
                   int64_t(std::max(ps.pos.y, p.y)) + 1);
     } else {
@@ -407,39 +231,29 @@ void Unjoin(PresentationSpace& ps) { ps.joined = false; }
 
 // Inside an area, lines only add points to the figure being built.
 void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
-    if (ps.figures.empty()) ps.figures.push_back({ps.pos});
+    if (ps.figures.empty()) ps.figures.start(ps.pos);
     ps.figures.back().push_back(p);
     ps.pos = p;
 }
 
 // The boundary of one closed figure, the pattern running on around it from its first point.
 void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
-                        uint16_t pattern, bool defer = false) {
-    // KeepBoundary keeps the same lines for a deferred fill.
+                        uint16_t pattern) {
     size_t n = pts.size();
     if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
     if (n == 0) return;
     uint64_t phase = 0;
     if (n == 1) {
-        DrawOrKeepLine(dc, defer, dc.toSurface(pts[0]), dc.toSurface(pts[0]), rgb, mix, pattern, 0);
+        dc.line(pts[0], pts[0], rgb, mix, pattern, 0);
         return;
     }
-    for (size_t i = 0; i + 1 < n; ++i)
-        phase += DrawOrKeepLine(dc, defer, dc.toSurface(pts[i]), dc.toSurface(pts[i + 1]), rgb, mix, pattern, phase,
-                                i > 0);
-    if (n > 2)
-        DrawOrKeepLine(dc, defer, dc.toSurface(pts[n - 1]), dc.toSurface(pts[0]), rgb, mix, pattern, phase, true, true);
-}
-
-raster::PolygonFiller& Filler() {
-    static raster::PolygonFiller f;
-    return f;
+    for (size_t i = 0; i + 1 < n; ++i) phase += dc.line(pts[i], pts[i + 1], rgb, mix, pattern, phase, i > 0);
+    if (n > 2) dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
 }
 
 }  // namespace
 
 bool Surface::resize(int w, int h, uint32_t fill) {
-    if (Deferred().surface() == this) FlushDeferred();
     w = std::max(w, 0);
     h = std::max(h, 0);
     try {
@@ -500,7 +314,6 @@ HDC CreateDeviceContext(std::shared_ptr<Device> device) {
 }
 
 void DestroyDeviceContext(HDC hdc) {
-    FlushDeferred();
     Dcs().remove(hdc);
 }
 
@@ -519,15 +332,10 @@ HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
 }
 
 void ReleaseCachedPS(HPS hps) {
-    if (hps == deferredOwner) FlushDeferred();
     Pss().remove(hps);
 }
 
-void FlushDeferredFill() { FlushDeferred(); }
-
 void ResetState() {
-    Deferred().cancel();
-    ClearDeferred();
     Pss().clear();
     Dcs().clear();
 }
@@ -541,17 +349,8 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
     }
     DrawContext dc;
     if (Resolve(*ps, dc)) {
-        const Point64 a = dc.toSurface({rect.xLeft, rect.yBottom}), b = dc.toSurface({rect.xRight, rect.yTop});
-        const raster::Target& t = dc.target;
-        const bool whole = a.x <= t.x0 && a.y <= t.y0 && b.x >= t.x1 && b.y >= t.y1;
-        if (ps->cached && whole && int64_t(t.x1 - t.x0) * (t.y1 - t.y0) >= kDeferredFillPels) {
-            Deferred().begin(t.surface, t.x0, t.y0, t.x1, t.y1, ColorToRgb(color));
-            deferredDc = dc;
-            ClearDeferred();
-            deferredOwner = hps;
-        } else {
-            raster::FillRect(t, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
-        }
+        const Point64 a = dc.toDevice({rect.xLeft, rect.yBottom}), b = dc.toDevice({rect.xRight, rect.yTop});
+        raster::FillRect(dc.target, a.x, a.y, b.x, b.y, ColorToRgb(color), Mix::Overpaint);
         dc.damage(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
     }
     return true;
@@ -562,7 +361,9 @@ bool Paint(HPS hps, const std::function<void(Painter&)>& f) {
     if (!ps) return false;
     DrawContext dc;
     if (!Resolve(*ps, dc)) return false;
-    Painter painter(*dc.target.surface, RECTL{dc.target.x0, dc.target.y0, dc.target.x1, dc.target.y1}, dc.origin);
+    const LONG n = dc.scale;
+    Painter painter(*dc.target.surface,
+                    RECTL{dc.target.x0 / n, dc.target.y0 / n, dc.target.x1 / n, dc.target.y1 / n}, dc.origin);
     f(painter);
     dc.damage(dc.clip.xLeft, dc.clip.yBottom, dc.clip.xRight, dc.clip.yTop);
     return true;
@@ -591,7 +392,6 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
 
 BOOL GpiDestroyPS(HPS hps) {
     if (!GetPS(hps)) return FALSE;
-    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     gpi::Pss().remove(hps);
     return TRUE;
 }
@@ -603,7 +403,6 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
         gpi::Fail(PMERR_INVALID_HDC);
         return FALSE;
     }
-    if (hps == gpi::deferredOwner) gpi::FlushDeferred();
     ps->hdc = hdc;
     return TRUE;
 }
@@ -711,8 +510,8 @@ BOOL GpiMove(HPS hps, PPOINTL pptl) {
     }
     if (ps->inArea) {
         // A move inside an area closes the figure being built and starts the next one.
-        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.pop_back();
-        ps->figures.push_back({*pptl});
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.popBack();
+        ps->figures.start(*pptl);
     }
     ps->pos = *pptl;
     ps->phase = 0;
@@ -775,7 +574,7 @@ BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
     ps->inArea = true;
     ps->areaFlags = flOptions;
     ps->figures.clear();
-    ps->figures.push_back({ps->pos});
+    ps->figures.start(ps->pos);
     return TRUE;
 }
 
@@ -788,19 +587,16 @@ LONG GpiEndArea(HPS hps) {
     }
     ps->inArea = false;
     auto& figs = ps->figures;
-    figs.erase(std::remove_if(figs.begin(), figs.end(), [](const auto& f) { return f.size() < 2; }), figs.end());
+    figs.dropShort();
     gpi::DrawContext dc;
-    // An area over a deferred fill of the same clip (made by this space or another on the same
-    // window, as a paint's space and the window's own) joins it; any other writes it first.
-    if (!figs.empty() && gpi::Resolve(*ps, dc, true)) {
-        // The figures in surface coordinates; the buffers keep their capacity between areas.
-        static std::vector<std::vector<raster::Point64>> surfaceFigs;
-        surfaceFigs.resize(figs.size());
+    if (!figs.empty() && gpi::Resolve(*ps, dc)) {
+        auto& surfaceFigs = ps->surfaceFigures;
+        if (surfaceFigs.size() < figs.size()) surfaceFigs.resize(figs.size());
         int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
         for (size_t i = 0; i < figs.size(); ++i) {
             surfaceFigs[i].clear();
-            for (const POINTL& p : figs[i]) {
-                surfaceFigs[i].push_back(dc.toSurface(p));
+            for (const POINTL& p : figs.begin()[i]) {
+                surfaceFigs[i].push_back(dc.toAreaPoint(p));
                 x0 = std::min<int64_t>(x0, p.x);
                 y0 = std::min<int64_t>(y0, p.y);
                 x1 = std::max<int64_t>(x1, p.x);
@@ -809,26 +605,10 @@ LONG GpiEndArea(HPS hps) {
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
-        raster::DeferredFill* under = nullptr;
-        if (gpi::Deferred().active()) {
-            // Areas join only before any colour replacement, line or box, which must come over them.
-            if (mix == raster::Mix::Overpaint && gpi::DeferredMatches(dc) && gpi::Deferred().takes(rgb) &&
-                gpi::deferredRecolors.empty() && gpi::deferredDraws.empty()) {
-                under = &gpi::Deferred();
-                under->setOver(rgb);
-            } else
-                gpi::FlushDeferred();
-        }
-        gpi::Filler().fill(dc.target, surfaceFigs, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, under);
+        ps->filler.fill(dc.target, {surfaceFigs.data(), figs.size()}, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, dc.areaUnit());
         if (ps->areaFlags & BA_BOUNDARY) {
             const uint16_t pattern = gpi::Pattern(ps->lineType);
-            for (const auto& f : figs) {
-                if (!under) {
-                    gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
-                    continue;
-                }
-                gpi::KeepBoundary(dc, f, rgb, pattern);
-            }
+            for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
         }
         dc.damage(x0, y0, x1 + 1, y1 + 1);
     }
@@ -853,32 +633,33 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     }
     const POINTL a = ps->pos, b = *pptlPoint;
     if (ps->inArea) {  // inside an area a box is one more closed figure
-        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.pop_back();
-        ps->figures.push_back({a, {b.x, a.y}, b, {a.x, b.y}});
-        ps->figures.push_back({a});
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.popBack();
+        ps->figures.start(a);
+        auto& box = ps->figures.back();
+        box.push_back({b.x, a.y});
+        box.push_back(b);
+        box.push_back({a.x, b.y});
+        ps->figures.start(a);
         return GPI_OK;
     }
     gpi::Unjoin(*ps);
     gpi::DrawContext dc;
-    if (!gpi::Resolve(*ps, dc, true)) return GPI_OK;
+    if (!gpi::Resolve(*ps, dc)) return GPI_OK;
     const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const uint32_t rgb = gpi::Foreground(*ps);
     const raster::Mix mix = gpi::ForeMix(ps->mix);
-    const bool defer = gpi::DefersDrawing(dc);
     if (lControl & DRO_FILL) {
         // The outline would only repaint filled pels in the same colour, so a filled box is
         // one rectangle, both corners included.
         const raster::Point64 s0 = dc.toSurface({static_cast<LONG>(x0), static_cast<LONG>(y0)});
-        const raster::Point64 s1{s0.x + (x1 - x0) + 1, s0.y + (y1 - y0) + 1};
-        if (defer)
-            gpi::deferredDraws.push_back({true, s0, s1, 0, false, false, s0.y, s1.y - 1, rgb, mix, 0});
-        else
-            raster::FillRect(dc.target, s0.x, s0.y, s1.x, s1.y, rgb, mix);
+        const int64_t n = dc.scale;
+        raster::FillRect(dc.target, s0.x * n, s0.y * n, (s0.x + (x1 - x0) + 1) * n, (s0.y + (y1 - y0) + 1) * n, rgb,
+                         mix);
     } else if (x0 == x1 || y0 == y1) {
-        gpi::DrawOrKeepLine(dc, defer, dc.toSurface(a), dc.toSurface(b), rgb, mix, gpi::Pattern(ps->lineType), 0);
+        dc.line(a, b, rgb, mix, gpi::Pattern(ps->lineType), 0);
     } else {
-        gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType), defer);
+        gpi::DrawFigureBoundary(dc, {a, {b.x, a.y}, b, {a.x, b.y}}, rgb, mix, gpi::Pattern(ps->lineType));
     }
     dc.damage(x0, y0, x1 + 1, y1 + 1);
     return GPI_OK;
@@ -902,10 +683,13 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
     gpi::DrawContext dc;
     if (length > 0 && gpi::Resolve(*ps, dc)) {
         const raster::Point64 p = dc.toSurface(ps->pos);
+        const int64_t n = dc.scale;
         const raster::Mix back = gpi::BackMix(ps->backMix);
         if (back != raster::Mix::LeaveAlone)
-            raster::FillRect(dc.target, p.x, p.y - m.descent, p.x + width, p.y + m.ascent, gpi::Background(*ps), back);
-        gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix));
+            raster::FillRect(dc.target, p.x * n, (p.y - m.descent) * n, (p.x + width) * n, (p.y + m.ascent) * n,
+                             gpi::Background(*ps), back);
+        gpi::font::DrawText(dc.target, p.x, p.y, pchString, length, gpi::Foreground(*ps), gpi::ForeMix(ps->mix),
+                            dc.scale);
         // Glyphs may reach outside their cell (accented capitals, overhangs): the damage is
         // the cell joined with the ink.
         int64_t x0 = 0, x1 = width, y0 = -m.descent, y1 = m.ascent, pen = 0;
@@ -916,6 +700,16 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
                 x1 = std::max<int64_t>(x1, pen + g.left + g.width);
                 y0 = std::min<int64_t>(y0, g.top - g.rows);
                 y1 = std::max<int64_t>(y1, g.top);
+            }
+            // The glyph drawn at the device's resolution may reach a little further.
+            if (n > 1) {
+                const gpi::font::Glyph& d = gpi::font::GetGlyph(static_cast<uint8_t>(pchString[i]), dc.scale);
+                if (!d.bits.empty()) {
+                    x0 = std::min<int64_t>(x0, pen + raster::FloorDiv<int64_t>(d.left, n));
+                    x1 = std::max<int64_t>(x1, pen + raster::CeilDiv<int64_t>(d.left + d.width, n));
+                    y0 = std::min<int64_t>(y0, raster::FloorDiv<int64_t>(d.top - d.rows, n));
+                    y1 = std::max<int64_t>(y1, raster::CeilDiv<int64_t>(d.top, n));
+                }
             }
             pen += g.advance;
         }
@@ -955,50 +749,17 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
     }
     gpi::DrawContext dc;
-    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc, true)) return GPI_OK;
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
     // The board follows the window's coordinates: window x + y even is surface x + y minus the
     // origin's x + y even.
     const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
-    // Over a deferred fill of the same clip the replacement waits to be written with it, unless a
-    // line or box already waits to come after the replacements there.
-    gpi::DeferredRecolor* kept = nullptr;
-    if (gpi::Deferred().active()) {
-        if (gpi::DeferredMatches(dc) && gpi::deferredDraws.empty()) {
-            gpi::deferredRecolors.emplace_back();
-            kept = &gpi::deferredRecolors.back();
-            std::copy(from, from + lPairs, kept->from);
-            std::copy(to, to + lPairs, kept->to);
-            kept->pairs = static_cast<int>(lPairs);
-            kept->checkerboard = (flOptions & RCR_CHECKERBOARD) != 0;
-            kept->parity = parity;
-            kept->first = kept->end = gpi::deferredRects.size();
-            kept->yLow = INT64_MAX;
-            kept->yHigh = INT64_MIN;
-        } else {
-            gpi::FlushDeferred();
-        }
-    }
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (LONG i = 0; i < lRects; ++i) {
         const RECTL& r = arcl[i];
         if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
-        const raster::Point64 a = dc.toSurface({r.xLeft, r.yBottom}), b = dc.toSurface({r.xRight, r.yTop});
-        if (kept) {
-            // Kept clipped to the target, so that the surface coordinates fit a RECTL.
-            const RECTL s{static_cast<LONG>(std::clamp<int64_t>(a.x, dc.target.x0, dc.target.x1)),
-                          static_cast<LONG>(std::clamp<int64_t>(a.y, dc.target.y0, dc.target.y1)),
-                          static_cast<LONG>(std::clamp<int64_t>(b.x, dc.target.x0, dc.target.x1)),
-                          static_cast<LONG>(std::clamp<int64_t>(b.y, dc.target.y0, dc.target.y1))};
-            if (s.xLeft < s.xRight && s.yBottom < s.yTop) {
-                gpi::deferredRects.push_back(s);
-                kept->end = gpi::deferredRects.size();
-                kept->yLow = std::min<int64_t>(kept->yLow, s.yBottom);
-                kept->yHigh = std::max<int64_t>(kept->yHigh, s.yTop);
-            }
-        } else {
-            raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
-                                (flOptions & RCR_CHECKERBOARD) != 0, parity);
-        }
+        const raster::Point64 a = dc.toDevice({r.xLeft, r.yBottom}), b = dc.toDevice({r.xRight, r.yTop});
+        raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
+                            (flOptions & RCR_CHECKERBOARD) != 0, parity, dc.scale);
         x0 = std::min<int64_t>(x0, r.xLeft);
         y0 = std::min<int64_t>(y0, r.yBottom);
         x1 = std::max<int64_t>(x1, r.xRight);

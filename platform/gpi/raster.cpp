@@ -1,5 +1,6 @@
 // Span primitives of the rasterizer: rectangle fills, exactly clipped Bresenham lines with
-// line patterns, and scanline polygon fills (even-odd and nonzero) with the pel-centre rule.
+// line patterns (also n device pels wide), and scanline polygon fills (even-odd and nonzero)
+// with the pel-centre rule.
 #include "platform/gpi/raster.h"
 
 #include <algorithm>
@@ -10,18 +11,6 @@ namespace {
 
 using i128 = __int128;
 
-template <typename T>
-T FloorDiv(T a, T b) {  // b > 0
-    T q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
-}
-template <typename T>
-T CeilDiv(T a, T b) {  // b > 0
-    T q = a / b;
-    if (a % b != 0 && a > 0) ++q;
-    return q;
-}
 
 // Coordinates within this bound keep every product of the set-up below 2^62, so 64-bit
 // arithmetic gives what 128-bit does; a 128-bit division is a library call, several times
@@ -105,18 +94,6 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
     } else if constexpr (M == Mix::And) {
         for (int i = 0; i < n; ++i) p[i] &= v;
     }
-}
-
-// Pels [xa, xb) of a row in two colours by the parity of x: whole pairs of pels go as one
-// 64-bit value, so the loop is a plain fill.
-inline void AlternateSpan(uint32_t* row, int xa, int xb, uint32_t even, uint32_t odd) {
-    if (xa < xb && (xa & 1)) row[xa++] = odd;
-    if (xa < xb && (xb & 1)) row[--xb] = even;
-    const uint32_t two[2] = {even, odd};
-    uint64_t pair;
-    std::memcpy(&pair, two, 8);
-    uint8_t* p = reinterpret_cast<uint8_t*>(row + xa);
-    for (int i = 0; i < (xb - xa) / 2; ++i) std::memcpy(p + 8 * i, &pair, 8);
 }
 
 template <Mix M>
@@ -205,12 +182,13 @@ struct Walk {
     int sM, sm;
     uint64_t err, inc, lim;
     unsigned bit;
+    int sub;  // pels of the first pattern bit already stepped over, where a bit covers several
 };
 
 // The set-up shared by the line writers; false when no pel is visible (stepped is set anyway).
 // Kept inline: the map draws thousands of short lines, and a call costs as much as a few pels.
-[[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, bool skipFirst,
-                                             bool skipLast, uint64_t& stepped, Walk& w) {
+[[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, int64_t skipHead,
+                                             int64_t skipTail, int stretch, uint64_t& stepped, Walk& w) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Major and minor axes: the major coordinate advances by one every pel, the minor one by
@@ -222,7 +200,7 @@ struct Walk {
     const int sM = dM < 0 ? -1 : 1, sm = dm < 0 ? -1 : 1;
     const int64_t bias = sm > 0 ? aM - 1 : aM;
     const int64_t n = aM;  // pels 0..n
-    const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? n - 1 : n;
+    const int64_t lo = skipHead, hi = n - skipTail;
     stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
     if (stepped == 0 || t.empty()) return false;
 
@@ -260,8 +238,13 @@ struct Walk {
     w.err = err;
     w.inc = 2 * static_cast<uint64_t>(am);
     w.lim = aM > 0 ? 2 * static_cast<uint64_t>(aM) : 1;
-    w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
-    w.xMajor = xMajor;
+    if (stretch == 1) {
+        w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo)) & 15);
+        w.sub = 0;
+    } else {
+        w.bit = static_cast<unsigned>((phase + static_cast<uint64_t>(i0 - lo) / stretch) & 15);
+        w.sub = static_cast<int>((i0 - lo) % stretch);
+    }
     return true;
 }
 
@@ -271,7 +254,8 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
               bool skipFirst, bool skipLast) {
     uint64_t stepped = 0;
     Walk w;
-    if (!SetUpLine(t, a, b, phase, skipFirst, skipLast, stepped, w) || mix == Mix::LeaveAlone || pattern == 0)
+    if (!SetUpLine(t, a, b, phase, skipFirst ? 1 : 0, skipLast ? 1 : 0, 1, stepped, w) || mix == Mix::LeaveAlone ||
+        pattern == 0)
         return stepped;
     Surface& s = *t.surface;
     const int64_t width = s.width;
@@ -312,25 +296,213 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     return stepped;
 }
 
-uint64_t LineRecolored(const Target& t, Point64 a, Point64 b, uint32_t rgb, uint16_t pattern, uint64_t phase,
-                       bool skipFirst, bool skipLast, const BandRecolors& recolors) {
-    uint64_t stepped = 0;
-    Walk w;
-    if (!SetUpLine(t, a, b, phase, skipFirst, skipLast, stepped, w) || pattern == 0) return stepped;
-    Surface& s = *t.surface;
-    int x = static_cast<int>(w.x), y = static_cast<int>(w.y);
-    const int mx = w.xMajor ? w.sM : 0, my = w.xMajor ? 0 : w.sM;
-    const int nx = w.xMajor ? 0 : w.sm, ny = w.xMajor ? w.sm : 0;
+namespace {
+
+// Steps the pels of a walk as Line does, each pattern bit covering stretch pels, and draws
+// each with copies - 1 more beside it along the minor axis.
+template <Mix M>
+void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch, int copies = 1) {
+    const int64_t width = s.width;
+    int64_t idx = w.y * width + w.x;
+    const int64_t stepMajor = w.xMajor ? w.sM : w.sM * width, stepMinor = w.xMajor ? w.sm * width : w.sm;
+    // The copies lie side by side, one pel further along the minor axis each.
+    const int64_t across = w.xMajor ? width : 1;
+    uint32_t* base = s.pels.data();
     uint64_t err = w.err;
     unsigned bit = w.bit;
+    int sub = w.sub;
     for (int64_t c = 0; c < w.count; ++c) {
-        if ((pattern >> (bit & 15)) & 1) {
-            uint32_t v = rgb;
-            for (const BandRecolors::Run *r = recolors.rowBegin(y), *e = recolors.rowEnd(y); r != e; ++r)
-                if (x >= r->xa && x < r->xb && (!r->checkerboard || ((x + y + r->parity) & 1) == 0)) v = r->apply(v);
-            s.row(y)[x] = v;
+        if ((pattern >> (bit & 15)) & 1)
+            for (int j = 0; j < copies; ++j) Put<M>(base[idx + j * across], v);
+        if (++sub == stretch) {
+            sub = 0;
+            ++bit;
         }
-        ++bit;
+        idx += stepMajor;
+        err += w.inc;
+        if (err >= w.lim) {
+            err -= w.lim;
+            idx += stepMinor;
+        }
+    }
+}
+
+// Pels i0 to i1 of a patterned horizontal or vertical line at n device pels to the pel: pel i
+// lies at along0 + step i along it, its block covers device pels [w0, w1) across it, and pel lo
+// takes the pattern's bit phase.
+struct AxisRun {
+    bool horizontal;
+    int64_t along0;
+    int step, n;
+    int64_t w0, w1, i0, i1;
+    uint16_t pattern;
+    uint64_t phase;
+    int64_t lo;
+};
+
+// The blocks of the run's pels whose pattern bits are set, each cut to the clip along the line.
+template <Mix M>
+void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
+    const bool horizontal = run.horizontal;
+    const int64_t along0 = run.along0, w0 = run.w0, w1 = run.w1, lo = run.lo;
+    const int step = run.step, n = run.n;
+    const uint16_t pattern = run.pattern;
+    const uint64_t phase = run.phase;
+    Surface& s = *t.surface;
+    const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
+    const int64_t width = s.width;
+    uint32_t* base = s.pels.data();
+    // Writes the rectangle [x0, x1) x [y0, y1); a row two pels wide goes as one 64-bit store.
+    auto put = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y) {
+            uint32_t* row = base + y * width;
+            if constexpr (M == Mix::Overpaint) {
+                if (x1 - x0 == 2) {
+                    const uint64_t two = v | (uint64_t(v) << 32);
+                    std::memcpy(row + x0, &two, 8);
+                    continue;
+                }
+            }
+            for (int64_t x = x0; x < x1; ++x) Put<M>(row[x], v);
+        }
+    };
+    auto block = [&](int64_t i) {
+        const int64_t p = (along0 + step * i) * n;
+        const int64_t d0 = std::max<int64_t>(p, c0), d1 = std::min<int64_t>(p + n, c1);
+        if (horizontal)
+            put(d0, d1, w0, w1);
+        else
+            put(w0, w1, d0, d1);
+    };
+    auto on = [&](int64_t i) { return (pattern >> ((phase + static_cast<uint64_t>(i - lo)) & 15)) & 1; };
+    // Every other pel (the dotted type, the map's grid lines): only those drawn are visited.
+    const bool alternate = pattern == 0x5555 || pattern == 0xAAAA;
+    for (int64_t i = alternate && !on(run.i0) ? run.i0 + 1 : run.i0; i <= run.i1; i += alternate ? 2 : 1)
+        if (alternate || on(i)) block(i);
+}
+
+// A horizontal or vertical line at n device pels to the pel: the blocks of its pels lo to hi
+// (counted from a) whose pattern bits are set; a solid one is one rectangle.
+void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, int64_t lo, int64_t hi) {
+    const bool horizontal = a.y == b.y;
+    const int64_t along0 = horizontal ? a.x : a.y, across = horizontal ? a.y : a.x;
+    const int step = (horizontal ? b.x - a.x : b.y - a.y) < 0 ? -1 : 1;
+    // The pels whose blocks reach the clip along the line, and the device pels across it.
+    const int64_t c0 = horizontal ? t.x0 : t.y0, c1 = horizontal ? t.x1 : t.y1;
+    const int64_t v0 = FloorDiv<int64_t>(c0, n), v1 = CeilDiv<int64_t>(c1, n) - 1;  // platform, both included
+    int64_t i0 = step > 0 ? v0 - along0 : along0 - v1, i1 = step > 0 ? v1 - along0 : along0 - v0;
+    i0 = std::max(i0, lo);
+    i1 = std::min(i1, hi);
+    const int64_t w0 = std::max<int64_t>(across * n, horizontal ? t.y0 : t.x0);
+    const int64_t w1 = std::min<int64_t>(across * n + n, horizontal ? t.y1 : t.x1);
+    if (i0 > i1 || w0 >= w1) return;
+    // Device pels [d0, d1) along the line of pel i, clipped.
+    auto along = [&](int64_t i, int64_t& d0, int64_t& d1) {
+        const int64_t p = along0 + step * i;
+        d0 = std::max<int64_t>(p * n, c0);
+        d1 = std::min<int64_t>(p * n + n, c1);
+    };
+    if (pattern == kSolidPattern) {
+        int64_t a0, a1, b0, b1;
+        along(i0, a0, a1);
+        along(i1, b0, b1);
+        const int64_t d0 = std::min(a0, b0), d1 = std::max(a1, b1);
+        if (horizontal)
+            FillRect(t, d0, w0, d1, w1, rgb, mix);
+        else
+            FillRect(t, w0, d0, w1, d1, rgb, mix);
+        return;
+    }
+    const AxisRun run{horizontal, along0, step, n, w0, w1, i0, i1, pattern, phase, lo};
+    switch (mix) {
+        case Mix::Overpaint: AxisBlocksT<Mix::Overpaint>(t, run, rgb); break;
+        case Mix::Xor: AxisBlocksT<Mix::Xor>(t, run, rgb); break;
+        case Mix::Or: AxisBlocksT<Mix::Or>(t, run, rgb); break;
+        case Mix::And: AxisBlocksT<Mix::And>(t, run, rgb); break;
+        case Mix::LeaveAlone: break;
+    }
+}
+
+}  // namespace
+
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, bool skipFirst, bool skipLast) {
+    if (n <= 1) return Line(t, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int64_t pels = std::max(adx, ady) + 1;
+    const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? pels - 2 : pels - 1;
+    const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
+    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+    if (adx == 0 || ady == 0) {
+        AxisWideLine(t, a, b, n, rgb, mix, pattern, phase, lo, hi);
+        return stepped;
+    }
+    // The line runs from the lower-left device pel of a's block to that of b's, lengthened by
+    // n - 1 pels at the end of the larger major coordinate, so that it steps over n device
+    // pels for every pel of the line at scale 1; n copies of it side by side along the minor
+    // axis make it n pels wide.
+    Point64 s{a.x * n, a.y * n}, e{b.x * n, b.y * n};
+    const int64_t dM = xMajor ? dx : dy;
+    int64_t& longer = dM >= 0 ? (xMajor ? e.x : e.y) : (xMajor ? s.x : s.y);
+    longer += n - 1;
+    const int64_t skipHead = lo * n, skipTail = (skipLast ? 1 : 0) * n;
+    // Inside the clip with all its copies, the line is walked once for them all; otherwise each
+    // copy is clipped by itself.
+    const int64_t mx = xMajor ? 0 : n - 1, my = xMajor ? n - 1 : 0;
+    const bool inside = std::min(s.x, e.x) >= t.x0 && std::max(s.x, e.x) + mx < t.x1 && std::min(s.y, e.y) >= t.y0 &&
+                        std::max(s.y, e.y) + my < t.y1;
+    const int copies = inside ? n : 1;
+    for (int j = 0; j < n; j += copies) {
+        const Point64 sj{s.x + (xMajor ? 0 : j), s.y + (xMajor ? j : 0)};
+        const Point64 ej{e.x + (xMajor ? 0 : j), e.y + (xMajor ? j : 0)};
+        uint64_t unused = 0;
+        Walk w;
+        if (!SetUpLine(t, sj, ej, phase, skipHead, skipTail, n, unused, w)) continue;
+        switch (mix) {
+            case Mix::Overpaint: WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::Xor: WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::Or: WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::And: WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n, copies); break;
+            case Mix::LeaveAlone: break;
+        }
+    }
+    // A slanted line covers the blocks of its ends only in part; its end pels, where it draws
+    // them, are given their whole blocks, so that lines joined in a polyline or a boundary
+    // leave no notch at a corner. Exclusive or would undo the pels drawn twice: it has none.
+    if (mix != Mix::Xor) {
+        auto cap = [&](Point64 p, uint64_t bit) {
+            if ((pattern >> (bit & 15)) & 1) FillRect(t, p.x * n, p.y * n, p.x * n + n, p.y * n + n, rgb, mix);
+        };
+        if (!skipFirst) cap(a, phase);
+        if (!skipLast) cap(b, phase + static_cast<uint64_t>(pels - 1 - lo));
+    }
+    return stepped;
+}
+
+void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
+    if (n <= 1) {
+        Line(t, a, b, rgb, Mix::Overpaint, kSolidPattern, 0);
+        return;
+    }
+    if (t.empty()) return;
+    // The pels at scale 1 that reach the clip: its blocks, rounded outwards.
+    Target blocks = t;
+    blocks.x0 = static_cast<int>(FloorDiv<int64_t>(t.x0, n));
+    blocks.y0 = static_cast<int>(FloorDiv<int64_t>(t.y0, n));
+    blocks.x1 = static_cast<int>(CeilDiv<int64_t>(t.x1, n));
+    blocks.y1 = static_cast<int>(CeilDiv<int64_t>(t.y1, n));
+    uint64_t stepped = 0;
+    Walk w;
+    if (!SetUpLine(blocks, a, b, 0, 0, 0, 1, stepped, w)) return;
+    int64_t x = w.x, y = w.y;
+    const int64_t mx = w.xMajor ? w.sM : 0, my = w.xMajor ? 0 : w.sM;
+    const int64_t nx = w.xMajor ? 0 : w.sm, ny = w.xMajor ? w.sm : 0;
+    uint64_t err = w.err;
+    for (int64_t c = 0; c < w.count; ++c) {
+        FillRect(t, x * n, y * n, x * n + n, y * n + n, rgb, Mix::Overpaint);
         x += mx;
         y += my;
         err += w.inc;
@@ -340,189 +512,19 @@ uint64_t LineRecolored(const Target& t, Point64 a, Point64 b, uint32_t rgb, uint
             y += ny;
         }
     }
-    return stepped;
 }
 
-void BandRecolors::begin(int y0, int y1) {
-    y0_ = y0;
-    y1_ = y1;
-    runs_.clear();
+void PolygonFiller::fill(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
+                         Mix mix, int unit) {
+    if (unit == 2)
+        fillT<2>(t, figures, winding, rgb, mix);
+    else
+        fillT<1>(t, figures, winding, rgb, mix);
 }
 
-void BandRecolors::add(int x0, int y0, int x1, int y1, const uint32_t* from, const uint32_t* to, int pairs,
-                       bool checkerboard, int64_t parity) {
-    if (x0 >= x1 || pairs <= 0) return;
-    const int a = std::max(y0, y0_), b = std::min(y1, y1_);
-    for (int y = a; y < b; ++y) runs_.push_back({y, x0, x1, from, to, pairs, checkerboard, parity});
-}
-
-void BandRecolors::sort() {
-    // By row with a counting sort, which keeps the order in which they apply within a row.
-    const size_t rows = static_cast<size_t>(std::max(0, y1_ - y0_));
-    rowEnd_.assign(rows + 1, 0);
-    for (const Run& r : runs_) ++rowEnd_[static_cast<size_t>(r.y - y0_) + 1];
-    for (size_t i = 0; i < rows; ++i) rowEnd_[i + 1] += rowEnd_[i];
-    sorted_.resize(runs_.size());
-    for (const Run& r : runs_) sorted_[static_cast<size_t>(rowEnd_[static_cast<size_t>(r.y - y0_)]++)] = r;
-    // rowEnd_[r] is now the end of row r's runs, and the start of row r + 1's.
-}
-
-bool BandRecolors::disjoint() const {
-    for (int y = y0_; y < y1_; ++y) {
-        const Run *b = rowBegin(y), *e = rowEnd(y);
-        if (e - b > static_cast<ptrdiff_t>(kFewRuns)) return false;
-        for (const Run* p = b; p != e; ++p)
-            for (const Run* q = b; q != p; ++q)
-                if (p->xa < q->xb && q->xa < p->xb) return false;
-    }
-    return true;
-}
-
-void DeferredFill::begin(Surface* surface, int x0, int y0, int x1, int y1, uint32_t rgb) {
-    surface_ = surface;
-    x0_ = x0;
-    y0_ = y0;
-    x1_ = x1;
-    y1_ = y1;
-    rgb_ = rgb;
-    hasOver_ = false;
-    spans_.clear();
-}
-
-bool DeferredFill::covers(const Target& t) const {
-    return surface_ != nullptr && t.surface == surface_ && t.x0 == x0_ && t.y0 == y0_ && t.x1 == x1_ && t.y1 == y1_;
-}
-
-void DeferredFill::cancel() {
-    surface_ = nullptr;
-    spans_.clear();
-}
-
-void DeferredFill::sortSpans() {
-    // The spans by row (a counting sort), then by their left end within each row.
-    const size_t rows = static_cast<size_t>(y1_ - y0_);
-    rowStart_.assign(rows + 1, 0);
-    for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.y - y0_) + 1];
-    for (size_t r = 0; r < rows; ++r) rowStart_[r + 1] += rowStart_[r];
-    sorted_.resize(spans_.size());
-    for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowStart_[static_cast<size_t>(sp.y - y0_)]++)] = sp;
-    // rowStart_[r] is now the end of row r's spans, and the start of row r + 1's.
-    size_t begin = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        const size_t end = static_cast<size_t>(rowStart_[r]);
-        for (size_t i = begin + 1; i < end; ++i) {
-            const Span sp = sorted_[i];
-            size_t j = i;
-            while (j > begin && sorted_[j - 1].xa > sp.xa) {
-                sorted_[j] = sorted_[j - 1];
-                --j;
-            }
-            sorted_[j] = sp;
-        }
-        begin = end;
-    }
-}
-
-void DeferredFill::writeRows(int y0, int y1, const BandRecolors* recolors) {
-    if (!surface_) return;
-    const int a = std::max(y0, y0_), b = std::min(y1, y1_);
-    for (int y = a; y < b; ++y) {
-        const size_t r = static_cast<size_t>(y - y0_);
-        const size_t begin = r == 0 ? 0 : static_cast<size_t>(rowStart_[r - 1]);
-        const size_t end = static_cast<size_t>(rowStart_[r]);
-        uint32_t* row = surface_->row(y);
-        if (recolors && recolors->rowBegin(y) != recolors->rowEnd(y)) {
-            writeRecoloredRow(row, y, begin, end, *recolors);
-            continue;
-        }
-        int at = x0_;
-        for (size_t i = begin; i < end; ++i) {
-            const Span& sp = sorted_[i];
-            if (sp.xb <= at) continue;
-            if (sp.xa > at) SpanT<Mix::Overpaint>(row + at, sp.xa - at, rgb_);
-            const int from = std::max(sp.xa, at);
-            SpanT<Mix::Overpaint>(row + from, sp.xb - from, over_);
-            at = sp.xb;
-        }
-        if (x1_ > at) SpanT<Mix::Overpaint>(row + at, x1_ - at, rgb_);
-    }
-}
-
-void DeferredFill::writeRecoloredRow(uint32_t* row, int y, size_t begin, size_t end, const BandRecolors& recolors) {
-    // The runs do not overlap (see BandRecolors::disjoint), so each pel takes at most one of
-    // them: the row falls into pieces, the runs and the gaps between them, and the background
-    // and the span colour each end as one colour on even x and one on odd x in each.
-    const BandRecolors::Run* runs = recolors.rowBegin(y);
-    const size_t count = static_cast<size_t>(recolors.rowEnd(y) - runs);
-    const BandRecolors::Run* order[BandRecolors::kFewRuns];
-    for (size_t i = 0; i < count; ++i) {
-        size_t j = i;
-        while (j > 0 && order[j - 1]->xa > runs[i].xa) {
-            order[j] = order[j - 1];
-            --j;
-        }
-        order[j] = runs + i;
-    }
-    pieces_.clear();
-    int at = x0_;
-    for (size_t i = 0; i < count; ++i) {
-        const BandRecolors::Run& q = *order[i];
-        const int xa = std::clamp(q.xa, x0_, x1_), xb = std::clamp(q.xb, x0_, x1_);
-        if (xa >= xb) continue;
-        if (xa > at) pieces_.push_back({at, xa, {rgb_, rgb_, over_, over_}});
-        Piece pc{xa, xb, {rgb_, rgb_, over_, over_}};
-        const uint32_t bg = q.apply(rgb_), over = q.apply(over_);
-        for (int odd = 0; odd < 2; ++odd) {
-            if (q.checkerboard && ((odd + y + q.parity) & 1) != 0) continue;
-            pc.v[odd] = bg;
-            pc.v[2 + odd] = over;
-        }
-        pieces_.push_back(pc);
-        at = xb;
-    }
-    if (x1_ > at) pieces_.push_back({at, x1_, {rgb_, rgb_, over_, over_}});
-    writePieces(row, begin, end);
-}
-
-void DeferredFill::writePieces(uint32_t* row, size_t begin, size_t end) {
-    // Writes [xa, xb) in the background (over false) or the span colour, piece by piece.
-    size_t j = 0;
-    auto put = [&](int xa, int xb, bool over) {
-        while (xa < xb) {
-            while (pieces_[j].xb <= xa) ++j;
-            const Piece& pc = pieces_[j];
-            const int e = std::min(xb, pc.xb);
-            const uint32_t even = pc.v[over ? 2 : 0], odd = pc.v[over ? 3 : 1];
-            if (even == odd)
-                SpanT<Mix::Overpaint>(row + xa, e - xa, even);
-            else
-                AlternateSpan(row, xa, e, even, odd);
-            xa = e;
-        }
-    };
-    int at = x0_;
-    for (size_t i = begin; i < end; ++i) {
-        const Span& sp = sorted_[i];
-        if (sp.xb <= at) continue;
-        if (sp.xa > at) put(at, sp.xa, false);
-        const int from = std::max(sp.xa, at);
-        put(from, sp.xb, true);
-        at = sp.xb;
-    }
-    if (x1_ > at) put(at, x1_, false);
-}
-
-void DeferredFill::finish() {
-    if (!surface_) return;
-    sortSpans();
-    writeRows(y0_, y1_);
-    cancel();
-}
-
-void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb,
-                         Mix mix, DeferredFill* under) {
-    if (under && (mix != Mix::Overpaint || !under->covers(t) || !under->takes(rgb))) under = nullptr;
-    if (under) under->setOver(rgb);
+template <int unit>
+void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding,
+                          uint32_t rgb, Mix mix) {
     if (t.empty() || mix == Mix::LeaveAlone) return;
     edges_.clear();
     for (const auto& fig : figures) {
@@ -535,25 +537,28 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 std::swap(p, q);
                 dir = -1;
             }
-            const int64_t ys = std::max<int64_t>(p.y, t.y0), ye = std::min<int64_t>(q.y, t.y1);
+            // Scanline y samples the points at height y * unit.
+            const int64_t ys = std::max<int64_t>(unit == 1 ? p.y : CeilDiv<int64_t>(p.y, unit), t.y0);
+            const int64_t ye = std::min<int64_t>(unit == 1 ? q.y : CeilDiv<int64_t>(q.y, unit), t.y1);
             if (ys >= ye) continue;
             Edge e;
             e.yStart = ys;
             e.yEnd = ye;
             e.dy = q.y - p.y;
             const int64_t ddx = q.x - p.x;
-            e.q = FloorDiv<int64_t>(ddx, e.dy);
-            e.r = ddx - e.q * e.dy;
-            if (ys == p.y) {  // the edge starts inside: its first crossing is its first point
+            e.q = FloorDiv<int64_t>(ddx * unit, e.dy);
+            e.r = ddx * unit - e.q * e.dy;
+            const int64_t rise = ys * unit - p.y;  // from the first point to the first scanline
+            if (rise == 0) {  // the edge starts on a scanline: its first crossing is its first point
                 e.x = p.x;
                 e.rem = 0;
-            } else if (Narrow(ys - p.y) && Narrow(ddx)) {
-                const int64_t num = (ys - p.y) * ddx;
+            } else if (Narrow(rise) && Narrow(ddx)) {
+                const int64_t num = rise * ddx;
                 const int64_t fl = FloorDiv<int64_t>(num, e.dy);
                 e.x = p.x + fl;
                 e.rem = num - fl * e.dy;
             } else {
-                const i128 num = i128(ys - p.y) * ddx;
+                const i128 num = i128(rise) * ddx;
                 const i128 fl = FloorDiv<i128>(num, e.dy);
                 e.x = p.x + static_cast<int64_t>(fl);
                 e.rem = static_cast<int64_t>(num - fl * e.dy);
@@ -572,7 +577,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
         while (next < edges_.size() && edges_[next].yStart == y) {
             Edge* e = &edges_[next++];
-            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            e->cross = Crossing<unit>(*e);
             active_.push_back(e);
         }
         // The active edges stay in the order of their crossings, which changes little from one
@@ -596,9 +601,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
             const int64_t xa = std::max<int64_t>(active_[i]->cross, t.x0);
             const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
             if (xa >= xb) continue;
-            if (under)
-                under->addSpan(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb));
-            else if (mix == Mix::Overpaint)
+            if (mix == Mix::Overpaint)
                 SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
             else
                 FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
@@ -614,7 +617,7 @@ void PolygonFiller::fill(const Target& t, const std::vector<std::vector<Point64>
                 e->rem -= e->dy;
                 ++e->x;
             }
-            e->cross = e->x + (e->rem > 0 ? 1 : 0);
+            e->cross = Crossing<unit>(*e);
             active_[keep++] = e;
         }
         active_.resize(keep);

@@ -1,10 +1,11 @@
 // The rasterizer's span primitives: everything here works in surface coordinates on a target
-// whose clip rectangle lies inside the surface. Each primitive clips once, then writes only
-// pels that are visible, so the inner loops carry no bounds tests.
+// whose clip rectangle lies inside the surface (device pels; the wide and block lines take
+// their points at scale 1). Each primitive clips once, then writes only visible pels.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gpi/gpi.h"
@@ -41,6 +42,20 @@ inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, i
     return t;
 }
 
+// Divisions rounded down and up, for any sign of a (b > 0).
+template <typename T>
+T FloorDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
+}
+template <typename T>
+T CeilDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a > 0) ++q;
+    return q;
+}
+
 struct Point64 {
     int64_t x;
     int64_t y;
@@ -56,8 +71,10 @@ void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
 // to[k], for the first k below pairs that matches; other pels stay. With checkerboard, only the
 // pels whose x + y + parity is even are looked at (parity moves the board, so that it can
 // follow a window's coordinates rather than the surface's).
+// The board's squares are cell x cell pels (at scale n, the blocks of the pels at scale 1),
+// and then x + y above counts squares.
 void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint32_t* from,
-                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity);
+                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity, int cell = 1);
 
 // One pattern bit per pel along a line: bit (phase mod 16) of pattern tells whether the pel is
 // drawn. 0xFFFF is solid.
@@ -73,102 +90,17 @@ constexpr uint16_t kSolidPattern = 0xFFFF;
 uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
               bool skipFirst = false, bool skipLast = false);
 
-// Colour replacements (as RecolorRect makes them) waiting for a band of rows [y0, y1), kept by
-// row in the order they apply. A row can then be written in its replaced colours at once, and a
-// pel drawn over it take the colour it would have had drawn first and replaced after.
-class BandRecolors {
-public:
-    struct Run {
-        int y, xa, xb;
-        const uint32_t* from;
-        const uint32_t* to;
-        int pairs;
-        bool checkerboard;
-        int64_t parity;
-        // The replacement of one pel that it looks at.
-        uint32_t apply(uint32_t v) const {
-            for (int k = 0; k < pairs; ++k)
-                if (v == from[k]) return to[k];
-            return v;
-        }
-    };
-    void begin(int y0, int y1);
-    // The replacement of RecolorRect over [x0, x1) x [y0, y1) (inside the target), for the
-    // band's rows; from and to must stay valid while the band is written.
-    void add(int x0, int y0, int x1, int y1, const uint32_t* from, const uint32_t* to, int pairs, bool checkerboard,
-             int64_t parity);
-    void sort();  // after the last add
-    bool empty() const { return runs_.empty(); }
-    // Whether every row has at most kFewRuns runs and no two of them overlap (as the night
-    // shading's never do): only then can DeferredFill write the rows with them.
-    static constexpr size_t kFewRuns = 8;
-    bool disjoint() const;
-    // The runs of row y, in the order they apply.
-    const Run* rowBegin(int y) const {
-        const size_t r = static_cast<size_t>(y - y0_);
-        return sorted_.data() + (r == 0 ? 0 : rowEnd_[r - 1]);
-    }
-    const Run* rowEnd(int y) const { return sorted_.data() + rowEnd_[static_cast<size_t>(y - y0_)]; }
+// Line drawn at n device pels to the pel of scale 1, from pel a to pel b given at scale 1 (pel
+// (x, y) is the block [n x, n x + n) x [n y, n y + n)): the line steps through device pels from
+// a's block to b's, n pels wide, and each pattern bit covers n pels along it, so that a dot is
+// an n x n block. The first and last pel, phase and the result count pels at scale 1 as Line's
+// do. At n of 1 it is Line.
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
+                  uint64_t phase, bool skipFirst = false, bool skipLast = false);
 
-private:
-    int y0_ = 0, y1_ = 0;
-    std::vector<Run> runs_, sorted_;
-    std::vector<int> rowEnd_;
-};
-
-// Line with the overpaint mix, each pel in the colour rgb takes once the replacements of its
-// row apply (the line is drawn where they have been written already).
-uint64_t LineRecolored(const Target& t, Point64 a, Point64 b, uint32_t rgb, uint16_t pattern, uint64_t phase,
-                       bool skipFirst, bool skipLast, const BandRecolors& recolors);
-
-// A fill of a rectangle in one colour whose pels are written later, together with the spans of
-// area fills in one other colour that come over it: each row is then written once, the
-// background between the spans and the spans over it, rather than the whole rectangle first
-// and a quarter of it again.
-class DeferredFill {
-public:
-    void begin(Surface* surface, int x0, int y0, int x1, int y1, uint32_t rgb);
-    bool active() const { return surface_ != nullptr; }
-    // Whether the deferred rectangle is the clip of target t (the fill then may run under it).
-    bool covers(const Target& t) const;
-    // Whether spans in rgb may be added: the first colour added stays the only one.
-    bool takes(uint32_t rgb) const { return !hasOver_ || over_ == rgb; }
-    void setOver(uint32_t rgb) {
-        over_ = rgb;
-        hasOver_ = true;
-    }
-    // Adds the span [xa, xb) of row y (inside the rectangle) in the colour over.
-    void addSpan(int y, int xa, int xb) { spans_.push_back({y, xa, xb}); }
-    // Writes every row, the spans over the background, and ends the deferral; cancel ends it
-    // without writing. For writing in bands: sortSpans once, then writeRows for each band,
-    // with the band's colour replacements applied as the rows are written when recolors is set
-    // (they must be disjoint).
-    void finish();
-    void sortSpans();
-    void writeRows(int y0, int y1, const BandRecolors* recolors = nullptr);
-    void cancel();
-    Surface* surface() const { return surface_; }
-
-private:
-    struct Span {
-        int y, xa, xb;
-    };
-    // A part of a row with the same replacements throughout: the colours that the background
-    // and the span colour end as, on even and odd x (v[0], v[1] and v[2], v[3]).
-    struct Piece {
-        int xa, xb;
-        uint32_t v[4];
-    };
-    void writeRecoloredRow(uint32_t* row, int y, size_t begin, size_t end, const BandRecolors& recolors);
-    void writePieces(uint32_t* row, size_t begin, size_t end);  // the row's spans over pieces_
-    Surface* surface_ = nullptr;
-    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
-    uint32_t rgb_ = 0, over_ = 0;
-    bool hasOver_ = false;
-    std::vector<Span> spans_, sorted_;
-    std::vector<int> rowStart_;
-    std::vector<Piece> pieces_;  // of the recoloured row being written
-};
+// The solid overpainted line from pel a to pel b at scale 1, each of its pels drawn as its
+// n x n block: the enlarged picture of the line, for pel art.
+void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb);
 
 // Fills the closed figures (each implicitly closed back to its first point) with the pel
 // centre rule: the pel at integer (x, y) is filled when that point lies inside, left and
@@ -176,19 +108,32 @@ private:
 // overlap nor leave a gap. Even-odd unless winding is set (nonzero rule).
 class PolygonFiller {
 public:
-    // With under (a deferred fill that covers t and takes rgb, and the overpaint mix), the
-    // spans are added to it rather than written.
-    void fill(const Target& t, const std::vector<std::vector<Point64>>& figures, bool winding, uint32_t rgb, Mix mix,
-              DeferredFill* under = nullptr);
+    // The points are in units of 1 / unit pel (unit 1 or 2): pel (x, y) is filled when the
+    // point (x * unit, y * unit) lies inside.
+    void fill(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb, Mix mix,
+              int unit = 1);
 
 private:
     struct Edge {
         int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
         int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
-        int64_t q, r, dy;      // per-scanline step: q whole pels plus r / dy
+        int64_t q, r, dy;      // per-scanline step: q whole units plus r / dy
         int64_t cross;         // the first pel centre at or right of the crossing
         int dir;               // +1 upwards, -1 downwards
     };
+    // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
+    template <int unit>
+    static int64_t Crossing(const Edge& e) {
+        if constexpr (unit == 1) {
+            return e.x + (e.rem > 0 ? 1 : 0);
+        } else {
+            const int64_t whole = e.x >> 1;  // floor(x / 2), by an arithmetic shift
+            return e.rem > 0 || (e.x & 1) ? whole + 1 : whole;
+        }
+    }
+    // The fill for one unit, so that the scanline loop carries no test of it.
+    template <int unit>
+    void fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb, Mix mix);
     std::vector<Edge> edges_;
     std::vector<Edge*> active_;  // in the order of their crossings
 };

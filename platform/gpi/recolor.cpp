@@ -45,12 +45,27 @@ uint32_t Replaced(uint32_t v, const uint32_t* from, const uint32_t* to, int pair
 }  // namespace
 
 void RecolorRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint32_t* from,
-                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity) {
+                 const uint32_t* to, int pairs, bool checkerboard, int64_t parity, int cell) {
     if (t.empty() || pairs <= 0) return;
     const Target c = t.clipped(x0, y0, x1, y1);
     if (c.empty()) return;
     const int cx0 = c.x0, cy0 = c.y0, cx1 = c.x1, cy1 = c.y1;
     Surface& s = *t.surface;
+    if (checkerboard && cell > 1) {
+        // Squares of cell x cell pels: a row's squares alternate from the one its first pel is in.
+        for (int y = cy0; y < cy1; ++y) {
+            uint32_t* row = s.row(y);
+            const int64_t rowSquare = FloorDiv<int64_t>(y, cell) + parity;
+            for (int x = cx0; x < cx1;) {
+                const int64_t square = FloorDiv<int64_t>(x, cell);
+                const int end = static_cast<int>(std::min<int64_t>(cx1, (square + 1) * cell));
+                if (((square + rowSquare) & 1) == 0)
+                    for (int i = x; i < end; ++i) row[i] = Replaced(row[i], from, to, pairs);
+                x = end;
+            }
+        }
+        return;
+    }
     for (int y = cy0; y < cy1; ++y) {
         uint32_t* row = s.row(y);
         if (checkerboard) {

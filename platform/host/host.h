@@ -13,12 +13,20 @@ namespace host {
 // row y is at pels + y * stride. The window manager's desktop coordinates have y upwards: it
 // flips when composing, or shares its composed desktop (see Host::shareDesktop), whose rows lie
 // bottom row first in memory, so that the stride is negative.
+//
+// The framebuffer holds scale device pels to the desktop's pel each way: width, height, rows
+// and rectangles are in device pels, and the window manager draws at that resolution (the
+// host shows the framebuffer one to one). At scale 1 a host may still enlarge it on screen.
 struct Framebuffer {
     uint32_t* pels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;  // in pels; negative when the rows lie bottom row first
+    int scale = 1;
     uint32_t* row(int y) const { return pels + static_cast<std::ptrdiff_t>(y) * stride; }
+    // The desktop's size in its own pels.
+    int desktopWidth() const { return width / scale; }
+    int desktopHeight() const { return height / scale; }
 };
 
 // A rectangle in framebuffer rows and columns (top-down), right and bottom exclusive.

@@ -44,13 +44,17 @@ void DrawIconTitle(gpi::Painter& p, const Window* w) {
     q.text(x, base, text.c_str(), len, kTitleTextColor);
 }
 
+// Copies the part area (desktop pels) of a surface whose pel (0, 0) lies at desktop (sx0, sy0)
+// into the composed desktop; both are at the same device scale.
 void Blit(gpi::Surface& dst, const gpi::Surface& src, const RECTL& area, LONG sx0, LONG sy0) {
-    for (LONG y = area.yBottom; y < area.yTop; ++y) {
-        LONG sy = y - sy0;
+    const LONG n = dst.scale;
+    const LONG ox = sx0 * n, oy = sy0 * n;
+    const LONG x0 = std::max(area.xLeft * n, ox), x1 = std::min(area.xRight * n, ox + src.width);
+    if (x0 >= x1) return;
+    for (LONG y = area.yBottom * n; y < area.yTop * n; ++y) {
+        LONG sy = y - oy;
         if (sy < 0 || sy >= src.height) continue;
-        LONG x0 = std::max(area.xLeft, sx0), x1 = std::min(area.xRight, sx0 + src.width);
-        if (x0 >= x1) continue;
-        std::memcpy(dst.row(y) + x0, src.row(sy) + (x0 - sx0), static_cast<size_t>(x1 - x0) * 4);
+        std::memcpy(dst.row(y) + x0, src.row(sy) + (x0 - ox), static_cast<size_t>(x1 - x0) * 4);
     }
 }
 
@@ -140,7 +144,6 @@ void DamageWindow(const Window* w) {
 void Compose() {
     Wm& wm = W();
     if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
-    gpi::FlushDeferredFill();  // a fill a presentation space still holds back is shown too
     host::Host& h = host::current();
     host::Framebuffer& fb = h.framebuffer();
     if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&
@@ -148,6 +151,7 @@ void Compose() {
         return;  // nothing can be composed without the memory; the damage waits
     if (!ShowsComposed(fb)) ShareComposed();
     const bool shared = ShowsComposed(fb);
+    const LONG n = wm.composed.scale;
     std::vector<host::Rect> out;
     for (const RECTL& r : wm.damage) {
         gpi::Painter p(wm.composed, r);
@@ -162,13 +166,14 @@ void Compose() {
             if (Minimized(w)) DrawIconTitle(p, w);
         }
         if (wm.tracker.active()) DrawTracking(p);
-        // The framebuffer's rows run top-down; a host that shows the composed desktop itself
-        // has them already.
+        // The framebuffer's rows run top-down, in device pels; a host that shows the composed
+        // desktop itself has them already.
+        const RECTL d{r.xLeft * n, r.yBottom * n, r.xRight * n, r.yTop * n};
         if (!shared)
-            for (LONG y = r.yBottom; y < r.yTop; ++y)
-                std::memcpy(fb.row(fb.height - 1 - y) + r.xLeft, wm.composed.row(y) + r.xLeft,
-                            static_cast<size_t>(r.xRight - r.xLeft) * 4);
-        out.push_back(host::Rect{r.xLeft, fb.height - r.yTop, r.xRight, fb.height - r.yBottom});
+            for (LONG y = d.yBottom; y < d.yTop; ++y)
+                std::memcpy(fb.row(fb.height - 1 - y) + d.xLeft, wm.composed.row(y) + d.xLeft,
+                            static_cast<size_t>(d.xRight - d.xLeft) * 4);
+        out.push_back(host::Rect{d.xLeft, fb.height - d.yTop, d.xRight, fb.height - d.yBottom});
     }
     wm.damage.clear();
     h.present(out.data(), static_cast<int>(out.size()));

@@ -21,45 +21,7 @@ void EnsureDevice(Window* w) {
 
 }  // namespace
 
-gpi::Surface* WindowDevice::surface() {
-    Window* w = Find(hwnd_);
-    if (!w || w->destroying) return nullptr;
-    Window* top = TopLevelOf(w);
-    return top ? top->surface.get() : nullptr;
-}
-
-POINTL WindowDevice::origin() {
-    Window* w = Find(hwnd_);
-    if (!w) return POINTL{0, 0};
-    // The surface may begin inside its window (where the window reaches off the desktop).
-    POINTL p = OriginInTopLevel(w);
-    if (const Window* top = TopLevelOf(w); top && top->surface) {
-        p.x -= top->surface->left;
-        p.y -= top->surface->bottom;
-    }
-    return p;
-}
-
-RECTL WindowDevice::clip() {
-    Window* w = Find(hwnd_);
-    // A window that is not shown has nothing to draw on.
-    if (!w || !IsVisible(w)) return RECTL{0, 0, 0, 0};
-    RECTL c{0, 0, w->width(), w->height()};
-    // Each ancestor up to the top-level window clips, in this window's coordinates.
-    LONG dx = 0, dy = 0;
-    for (Window* v = w; v && !IsTopLevel(v);) {
-        dx += v->rect.xLeft;
-        dy += v->rect.yBottom;
-        Window* p = Find(v->parent);
-        if (!p) break;
-        c = Intersect(c, RECTL{-dx, -dy, p->width() - dx, p->height() - dy});
-        v = p;
-    }
-    return c;
-}
-
-// Surface, origin and clip as the three calls above give them, and where damage goes on the
-// desktop, from one walk up the tree.
+// Surface, origin and clip, and where damage goes on the desktop, from one walk up the tree.
 void WindowDevice::refresh() {
     if (generation_ == TreeGeneration()) return;
     generation_ = TreeGeneration();

@@ -224,12 +224,16 @@ HAB WinInitialize(USHORT) {
     host::Framebuffer& fb = host::current().framebuffer();
     wm.desktop = Window{};
     wm.desktop.hwnd = HWND_DESKTOP;
-    wm.desktop.rect = RECTL{0, 0, fb.width, fb.height};
+    wm.desktop.rect = RECTL{0, 0, fb.desktopWidth(), fb.desktopHeight()};
     TreeChanged();
     wm.desktop.style = WS_VISIBLE;
     wm.object = Window{};
     wm.object.hwnd = HWND_OBJECT;
     wm.hab = kHab;
+    // Everything is drawn at the framebuffer's scale; the font renders its glyphs for it while
+    // it is open.
+    wm.composed.scale = std::max(1, fb.scale);
+    gpi::font::UseScale(wm.composed.scale);
     if (!wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
     wm.initialised = true;
     RegisterFrameClasses(wm.hab);

@@ -16,8 +16,8 @@ RECTL SurfacePart(const RECTL& r) {
     LONG dw = 640, dh = 480;
     if (host::installed()) {
         const host::Framebuffer& fb = host::current().framebuffer();
-        dw = fb.width;
-        dh = fb.height;
+        dw = fb.desktopWidth();
+        dh = fb.desktopHeight();
     }
     const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
     RECTL part{std::clamp<LONG>(-r.xLeft, 0, w), std::clamp<LONG>(-r.yBottom, 0, h),
@@ -29,10 +29,10 @@ RECTL SurfacePart(const RECTL& r) {
 bool FitSurface(Window* w, const RECTL& r, bool force) {
     gpi::Surface& s = *w->surface;
     const RECTL part = SurfacePart(r);
-    if (!force && part.xLeft == s.left && part.yBottom == s.bottom && part.xRight - part.xLeft == s.width &&
-        part.yTop - part.yBottom == s.height)
+    if (!force && part.xLeft == s.left && part.yBottom == s.bottom && part.xRight - part.xLeft == s.platformWidth() &&
+        part.yTop - part.yBottom == s.platformHeight())
         return true;
-    if (!s.resize(part.xRight - part.xLeft, part.yTop - part.yBottom, kFaceColor)) return false;
+    if (!s.resize((part.xRight - part.xLeft) * s.scale, (part.yTop - part.yBottom) * s.scale, kFaceColor)) return false;
     s.left = part.xLeft;
     s.bottom = part.yBottom;
     TreeChanged();

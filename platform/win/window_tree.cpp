@@ -122,6 +122,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->hwnd = h;
     if (IsTopLevel(w)) {
         w->surface = std::make_unique<gpi::Surface>();
+        w->surface->scale = wm.composed.scale;  // the desktop's device scale
         if (!FitSurface(w, w->rect, true)) {
             wm.windows.remove(h);
             SetError(PMERR_INSUFFICIENT_MEMORY);

@@ -89,12 +89,8 @@ inline void TreeChanged() { ++treeGeneration; }
 class WindowDevice : public gpi::Device {
 public:
     explicit WindowDevice(HWND hwnd) : hwnd_(hwnd) {}
-    gpi::Surface* surface() override;
-    POINTL origin() override;
-    RECTL clip() override;
     void damaged(const RECTL& r) override;
     Placement placement() override;
-    uint64_t placementVersion() override { return TreeGeneration(); }
 
 private:
     void refresh();  // brings the cache below up to the tree generation

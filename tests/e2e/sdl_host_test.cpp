@@ -206,6 +206,7 @@ protected:
         o.desktopWidth = 8;
         o.desktopHeight = 6;
         o.scale = 2;
+        o.pixelated = true;  // the host enlarges the desktop drawn at one pel
         std::string error;
         host_ = host::CreateSdlHost(o, error);
         ASSERT_NE(host_, nullptr) << error;
@@ -305,6 +306,51 @@ TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows)
     EXPECT_EQ(ev.kind, EventKind::MouseDown);
     EXPECT_EQ(ev.x, 1);
     EXPECT_EQ(ev.y, 5);
+}
+
+// At --scale=2 without --pixelated the framebuffer is the device's: twice the desktop each
+// way, shown one to one, and a click on a device pel is given in the desktop pel of its block.
+TEST_F(SdlDummyHost, AtScaleTwoTheFramebufferIsTheDevicesAndInputIsInDesktopPels)
+{
+    host_.reset();
+    host::SdlOptions o;
+    o.desktopWidth = 8;
+    o.desktopHeight = 6;
+    o.scale = 2;
+    std::string error;
+    host_ = host::CreateSdlHost(o, error);
+    ASSERT_NE(host_, nullptr) << error;
+    window_ = nullptr;
+    for (Uint32 id = 1; id < 16 && !window_; ++id)
+        window_ = SDL_GetWindowFromID(id);
+    ASSERT_NE(window_, nullptr);
+    host::Framebuffer& fb = host_->framebuffer();
+    ASSERT_EQ(fb.width, 16);
+    ASSERT_EQ(fb.height, 12);
+    EXPECT_EQ(fb.scale, 2);
+    EXPECT_EQ(fb.desktopWidth(), 8);
+    EXPECT_EQ(fb.desktopHeight(), 6);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 12);
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x)
+            fb.pels[y * fb.stride + x] = 0x010000 * (y + 1) + 0x000100 * (x + 1);
+    const host::Rect all{0, 0, fb.width, fb.height};
+    host_->present(&all, 1);
+    for (int wy = 0; wy < 12; ++wy)
+        for (int wx = 0; wx < 16; ++wx)
+            ASSERT_EQ(WindowPel(wx, wy), fb.pels[wy * fb.stride + wx]) << wx << "," << wy;
+    // Device pel (7, 3) lies in desktop column 3, row 1 from the top: y = 6 - 1 - 1.
+    SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 7, 3);
+    click.button.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&click);
+    InputEvent ev;
+    ASSERT_TRUE(host_->nextEvent(ev, 0));
+    EXPECT_EQ(ev.kind, EventKind::MouseDown);
+    EXPECT_EQ(ev.x, 3);
+    EXPECT_EQ(ev.y, 4);
 }
 
 TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough)

@@ -78,6 +78,7 @@ protected:
         o.desktopWidth = GetParam().width;
         o.desktopHeight = GetParam().height;
         o.scale = GetParam().scale;
+        o.pixelated = true;  // the server enlarges the desktop drawn at one pel
         std::string error;
         host_ = host::CreateSdlHost(o, error);
         ASSERT_NE(host_, nullptr) << error;

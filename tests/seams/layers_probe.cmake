@@ -12,8 +12,9 @@ set(expected
     "extra/ is in no layer"
     "platform/host/host.h includes platform/gpi/gpi.h: platform/gpi/ (layer 3) is not below platform/host/ (layer 2)"
     "platform/gpi/gpi.h includes startup/veltrax.h: platform code includes program code"
-    "startup/scan.h includes map/map.h: map/ (layer 4) is not below startup/ (layer 1)"
-    "clock/clock.cpp includes dialogs/dialogs.h: dialogs/ (layer 3) is not below clock/ (layer 3)"
+    "startup/scan.h includes map/map.h: map/ (layer 5) is not below startup/ (layer 1)"
+    "clock/clock.cpp includes dialogs/dialogs.h: dialogs/ (layer 4) is not below clock/ (layer 3)"
+    "checker/check.h includes map/map.h: map/ (layer 5) is not below checker/ (layer 5)"
     "dialogs/dialogs.h includes platform/win/wm.h: program code includes platform code"
     "map/map.h includes tests/support/helper.h, which lies outside the layers"
     "clock/clock.h includes platform/unlisted/unlisted.h, which lies outside the layers")

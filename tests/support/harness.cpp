@@ -33,10 +33,10 @@ void ResetPlatform()
 
 }  // namespace
 
-Desktop::Desktop(int width, int height, const RESOURCES* resources)
+Desktop::Desktop(int width, int height, const RESOURCES* resources, int scale)
 {
     ResetPlatform();
-    host_ = std::make_unique<host::HeadlessHost>(width, height);
+    host_ = std::make_unique<host::HeadlessHost>(width, height, scale);
     host::install(host_.get());
     if (resources)
         win::BindResources(0, resources);
@@ -205,7 +205,6 @@ uint32_t Desktop::pel(int x, int y)
 
 uint32_t Desktop::windowPel(HWND hwnd, int x, int y)
 {
-    gpi::FlushDeferredFill();
     win::Window* w = win::Find(hwnd);
     if (!w) {
         ADD_FAILURE() << "windowPel of a window that does not exist";
@@ -218,10 +217,11 @@ uint32_t Desktop::windowPel(HWND hwnd, int x, int y)
         return 0xFFFFFFFFu;
     }
     // The surface covers only the part of its window on the desktop; elsewhere nothing is drawn.
+    // At a device scale of 2 and more, the lower-left device pel of the pel's block.
     int sx = o.x + x - top->surface->left, sy = o.y + y - top->surface->bottom;
-    if (sx < 0 || sy < 0 || sx >= top->surface->width || sy >= top->surface->height)
+    if (sx < 0 || sy < 0 || sx >= top->surface->platformWidth() || sy >= top->surface->platformHeight())
         return 0xFFFFFFFFu;
-    return top->surface->at(sx, sy);
+    return top->surface->at(sx * top->surface->scale, sy * top->surface->scale);
 }
 
 RECTL Desktop::desktopRect(HWND hwnd)

@@ -20,7 +20,8 @@ namespace harness {
 // The test (or the program code it runs) still calls WinInitialize / WinCreateMsgQueue.
 class Desktop {
 public:
-    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr);
+    // A desktop of width x height pels drawn at scale device pels to the pel.
+    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr, int scale = 1);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;

@@ -16,7 +16,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error) {
+bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error, int enlarge) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -31,7 +31,8 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
         std::fclose(f);
         return fail("out of memory writing " + path);
     }
-    std::vector<png_byte> row(static_cast<size_t>(fb.width) * 3);
+    const int n = std::clamp(enlarge, 1, 16);
+    std::vector<png_byte> row(static_cast<size_t>(fb.width) * n * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
@@ -41,17 +42,17 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
     // The fastest deflate level: a desktop of flat colours compresses well at any level, and
     // zlib's default spends several times as long for a few per cent less.
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width * n), static_cast<png_uint_32>(fb.height * n), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < fb.height; ++y) {
         const uint32_t* src = fb.row(y);
-        for (int x = 0; x < fb.width; ++x) {
-            row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+        for (int x = 0; x < fb.width * n; ++x) {
+            row[x * 3 + 0] = static_cast<png_byte>(src[x / n] >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(src[x / n] >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(src[x / n]);
         }
-        png_write_row(png, row.data());
+        for (int copy = 0; copy < n; ++copy) png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -59,9 +60,13 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
     return true;
 }
 
-HeadlessHost::HeadlessHost(int width, int height) {
+HeadlessHost::HeadlessHost(int width, int height, int scale) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
+    if (scale < 1) scale = 1;
+    fb_.scale = scale;
+    width *= scale;
+    height *= scale;
     pels_.assign(static_cast<size_t>(width) * height, 0);
     fb_.pels = pels_.data();
     fb_.width = width;
@@ -227,7 +232,7 @@ void HeadlessHost::resetCounters() {
     pointerChanges_ = 0;
 }
 
-uint32_t HeadlessHost::pel(int x, int y) const {
+uint32_t HeadlessHost::devicePel(int x, int y) const {
     if (x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
     return fb_.row(fb_.height - 1 - y)[x];
 }

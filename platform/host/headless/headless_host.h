@@ -12,13 +12,14 @@
 
 namespace host {
 
-// Writes the framebuffer (rows top-down) as an 8-bit RGB PNG at one pel per pel. On failure
-// returns false and, when error is given, a one-line reason.
-bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error = nullptr);
+// Writes the framebuffer (rows top-down) as an 8-bit RGB PNG, each pel as enlarge x enlarge
+// pels of the picture. On failure returns false and, when error is given, a one-line reason.
+bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error = nullptr, int enlarge = 1);
 
 class HeadlessHost : public Host {
 public:
-    explicit HeadlessHost(int width = 640, int height = 480);
+    // A desktop of width x height pels, drawn at scale device pels to the pel.
+    explicit HeadlessHost(int width = 640, int height = 480, int scale = 1);
 
     // Host.
     Framebuffer& framebuffer() override { return fb_; }
@@ -86,9 +87,13 @@ public:
     int iconWidth() const { return iconW_; }
     int iconHeight() const { return iconH_; }
 
-    // The framebuffer pel at desktop (x, y) with y upwards.
-    uint32_t pel(int x, int y) const;
-    bool writePng(const std::string& path, std::string* error = nullptr) const { return WritePng(path, fb_, error); }
+    // The framebuffer pel at desktop (x, y) with y upwards (at scale 2 and more, the lower-left
+    // device pel of its block), and the device pel at (x, y) with y upwards.
+    uint32_t pel(int x, int y) const { return devicePel(x * fb_.scale, y * fb_.scale); }
+    uint32_t devicePel(int x, int y) const;
+    bool writePng(const std::string& path, std::string* error = nullptr, int enlarge = 1) const {
+        return WritePng(path, fb_, error, enlarge);
+    }
 
 private:
     std::vector<uint32_t> pels_;

@@ -253,8 +253,11 @@ int64_t RealtimeNs() {
 }
 
 SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs()) {
-    const int w = std::max(1, options_.desktopWidth);
-    const int h = std::max(1, options_.desktopHeight);
+    // A scale given (and not to be pixelated) is the framebuffer's own: the desktop is drawn at
+    // the screen's resolution and shown one to one.
+    fb_.scale = options_.scale >= 2 && !options_.pixelated ? options_.scale : 1;
+    const int w = std::max(1, options_.desktopWidth) * fb_.scale;
+    const int h = std::max(1, options_.desktopHeight) * fb_.scale;
     pels_.assign(static_cast<size_t>(w) * h, 0);
     fb_.pels = pels_.data();
     fb_.width = w;
@@ -324,7 +327,7 @@ bool SdlHost::openWindow(std::string& error) {
         started_ = false;
         return false;
     }
-    int scale = options_.scale;
+    int scale = fb_.scale > 1 ? 1 : options_.scale;
     if (scale <= 0) {
         // The largest whole factor whose window, with its frame, fits the usable display.
         SDL_Rect usable{0, 0, w, h};
@@ -385,7 +388,9 @@ bool SdlHost::startDrawing(std::string& error) {
 void SdlHost::place(int windowWidth, int windowHeight) {
     surfaceW_ = windowWidth;
     surfaceH_ = windowHeight;
-    translator_.setPlacement(sdl::PlaceDesktop(fb_.width, fb_.height, windowWidth, windowHeight));
+    sdl::Placement p = sdl::PlaceDesktop(fb_.width, fb_.height, windowWidth, windowHeight);
+    p.deviceScale = fb_.scale;
+    translator_.setPlacement(p);
 }
 
 bool SdlHost::canvas(bool& fresh) {

@@ -15,6 +15,9 @@ struct SdlOptions {
     int desktopWidth = 640;
     int desktopHeight = 480;
     int scale = 0;                           // 0: the largest whole factor that fits the display
+    // With a scale of 2 and more given, whether the desktop is drawn at one pel and enlarged
+    // (true) or drawn at that many device pels to the pel (false).
+    bool pixelated = false;
     bool atGiven = false;                    // --at was given: the wall clock starts at atSeconds past midnight
     int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
     int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today

@@ -61,8 +61,9 @@ void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y) {
     int row = floorDiv(wy - p.offsetY, p.scale);
     col = std::clamp(col, 0, std::max(0, p.desktopWidth - 1));
     row = std::clamp(row, 0, std::max(0, p.desktopHeight - 1));
-    x = col;
-    y = p.desktopHeight - 1 - row;
+    const int n = std::max(1, p.deviceScale);
+    x = col / n;
+    y = p.desktopHeight / n - 1 - row / n;
 }
 
 unsigned ModsFromSdl(Uint16 mod) {

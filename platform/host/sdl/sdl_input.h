@@ -12,12 +12,14 @@
 
 namespace host::sdl {
 
-// Where the desktop sits in the host window: each desktop pel is scale x scale window pels,
-// the top-left desktop pel starts at (offsetX, offsetY); the rest of the window is black.
+// Where the framebuffer sits in the host window: each of its pels is scale x scale window
+// pels, its top-left pel starts at (offsetX, offsetY); the rest of the window is black. The
+// framebuffer holds deviceScale x deviceScale of its pels to the desktop's pel.
 struct Placement {
-    int desktopWidth = 0, desktopHeight = 0;
+    int desktopWidth = 0, desktopHeight = 0;  // the framebuffer's size
     int scale = 1;
     int offsetX = 0, offsetY = 0;
+    int deviceScale = 1;
 };
 
 // The largest whole scale (at least 1) at which the desktop fits a window of the given size,
@@ -25,6 +27,7 @@ struct Placement {
 Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int windowHeight);
 
 // A window pel to desktop pels with y upwards, clamped to the desktop (a drag can leave it).
+// PlaceDesktop leaves deviceScale at 1; the host sets it.
 void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y);
 
 // The host modifier bits (ModShift, ModCtrl, ModAlt) of an SDL modifier state.

@@ -108,6 +108,8 @@ TEST_F(TextTest, SettlingTheFontKeepsEveryGlyphAndLetsTheLibraryGo)
     ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
     const std::string before = Picture(dev->surf);
     ASSERT_TRUE(FreeTypeMapped());
+    // The window manager tells the font its device scale at start-up.
+    gpi::font::UseScale(2);
 
     gpi::font::SettleFont();
     EXPECT_FALSE(FreeTypeMapped());
@@ -118,6 +120,19 @@ TEST_F(TextTest, SettlingTheFontKeepsEveryGlyphAndLetsTheLibraryGo)
         EXPECT_NE(std::count(g.bits.begin(), g.bits.end(), 1), 0) << "no ink in " << char(ch);
     }
     EXPECT_FALSE(gpi::font::GetGlyph(0x82).bits.empty());  // e acute
+    // So were those of the device scale in use, at twice the size: not the glyphs at scale 1
+    // enlarged, which is all a glyph first asked for after settling could be.
+    int rendered = 0;
+    for (int ch = 0x21; ch < 0x7F; ++ch) {
+        const auto& one = gpi::font::GetGlyph(static_cast<uint8_t>(ch));
+        const auto& two = gpi::font::GetGlyph(static_cast<uint8_t>(ch), 2);
+        bool enlarged = two.width == 2 * one.width && two.rows == 2 * one.rows;
+        for (int r = 0; enlarged && r < two.rows; ++r)
+            for (int c = 0; enlarged && c < two.width; ++c)
+                enlarged = two.bits[r * two.width + c] == one.bits[(r / 2) * one.width + c / 2];
+        rendered += !enlarged;
+    }
+    EXPECT_GT(rendered, 80);
     // Text draws as it did.
     dev->surf.resize(40, 30, 0xFFFFFF);
     ASSERT_EQ(GpiCharStringAt(hps, &at, 7, const_cast<char*>(text)), GPI_OK);
@@ -216,44 +231,12 @@ TEST(Painter, DrawsRelativeToItsOriginInsideItsClip)
                           }));
 }
 
-// A 2 x 2 icon: the XOR mask rows then the AND mask rows, bottom-up, each padded to 4 bytes.
-std::vector<uint8_t> TinyIcon()
-{
-    std::vector<uint8_t> d(14 + 12 + 6 + 16, 0);
-    auto put16 = [&](size_t at, uint16_t v) {
-        d[at] = v & 0xFF;
-        d[at + 1] = v >> 8;
-    };
-    auto put32 = [&](size_t at, uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    d[0] = 'C';
-    d[1] = 'I';
-    put32(2, static_cast<uint32_t>(d.size()));
-    put32(10, 32);
-    put32(14, 12);
-    put16(18, 2);
-    put16(20, 4);
-    put16(22, 1);
-    put16(24, 1);
-    for (int i = 0; i < 3; ++i)
-        d[29 + i] = 0xFF;  // black, white
-    // Bottom row: (AND 0, XOR 0) black, (AND 0, XOR 1) white. Top row: (AND 1, XOR 0) screen,
-    // (AND 1, XOR 1) inverted screen.
-    d[32 + 0] = 0x40;   // XOR bottom row: .1
-    d[32 + 4] = 0x40;   // XOR top row: .1
-    d[32 + 8] = 0x00;   // AND bottom row: 00
-    d[32 + 12] = 0xC0;  // AND top row: 11
-    return d;
-}
-
 TEST(Painter, IconMasksScaleByNearestNeighbour)
 {
     gpi::Surface s;
     s.resize(6, 6, 0xFF0000);
     gpi::Painter p(s, RECTL{0, 0, 6, 6});
-    const auto icon = TinyIcon();
+    const auto icon = gpitest::TinyIcon();
     p.icon(1, 1, 4, 4, icon.data(), static_cast<uint32_t>(icon.size()));
     const std::map<uint32_t, char> legend = {{0xFF0000, 'r'}, {0x00FFFF, 'c'}};
     EXPECT_EQ(Picture(s, legend), Rows({

@@ -27,6 +27,42 @@ MRESULT EXPENTRY DyingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return gDyingBase(hwnd, msg, mp1, mp2);
 }
 
+// The placement of window hwnd as a walk of the tree gives it now, with no cache: the oracle for
+// what the window's device keeps.
+gpi::Device::Placement FreshPlacement(HWND hwnd)
+{
+    gpi::Device::Placement at{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
+    win::Window* w = win::Find(hwnd);
+    if (!w)
+        return at;
+    win::Window* top = win::TopLevelOf(w);
+    if (!w->destroying && top)
+        at.surface = top->surface.get();
+    // The surface may begin inside its window (where the window reaches off the desktop).
+    at.origin = win::OriginInTopLevel(w);
+    if (top && top->surface) {
+        at.origin.x -= top->surface->left;
+        at.origin.y -= top->surface->bottom;
+    }
+    // A window that is not shown has nothing to draw on; each ancestor up to the top-level
+    // window clips, in this window's coordinates.
+    if (!win::IsVisible(w))
+        return at;
+    RECTL c{0, 0, w->width(), w->height()};
+    LONG dx = 0, dy = 0;
+    for (win::Window* v = w; v && !win::IsTopLevel(v);) {
+        dx += v->rect.xLeft;
+        dy += v->rect.yBottom;
+        win::Window* p = win::Find(v->parent);
+        if (!p)
+            break;
+        c = win::Intersect(c, RECTL{-dx, -dy, p->width() - dx, p->height() - dy});
+        v = p;
+    }
+    at.clip = c;
+    return at;
+}
+
 bool Same(const RECTL& a, const RECTL& b)
 {
     return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
@@ -102,11 +138,11 @@ TEST_F(DeviceCacheTest, EveryKindOfTreeChangeReachesTheDevice)
 
         // What the device gives is what the tree gives now.
         const gpi::Device::Placement at = device->placement();
-        EXPECT_EQ(at.surface, device->surface());
-        const POINTL origin = device->origin();
-        EXPECT_EQ(at.origin.x, origin.x);
-        EXPECT_EQ(at.origin.y, origin.y);
-        EXPECT_TRUE(Same(at.clip, device->clip()))
+        const gpi::Device::Placement walked = FreshPlacement(child);
+        EXPECT_EQ(at.surface, walked.surface);
+        EXPECT_EQ(at.origin.x, walked.origin.x);
+        EXPECT_EQ(at.origin.y, walked.origin.y);
+        EXPECT_TRUE(Same(at.clip, walked.clip))
             << at.clip.xLeft << "," << at.clip.yBottom << "," << at.clip.xRight << "," << at.clip.yTop;
         win::W().damage.clear();
         device->damaged(probe);
@@ -122,7 +158,6 @@ TEST_F(DeviceCacheTest, EveryKindOfTreeChangeReachesTheDevice)
         const std::vector<uint32_t> before = s->pels;
         RECTL all{0, 0, 400, 300};
         ASSERT_TRUE(WinFillRect(held, &all, CLR_BLUE));
-        gpi::FlushDeferredFill();
         const std::vector<uint32_t> drawn = s->pels;
         s->pels = before;
         const HDC freshDc = gpi::CreateDeviceContext(std::make_shared<win::WindowDevice>(child));
@@ -138,7 +173,7 @@ TEST_F(DeviceCacheTest, EveryKindOfTreeChangeReachesTheDevice)
     // A window being destroyed, and then destroyed, has nothing to draw on and reports no damage.
     EXPECT_NE(device->placement().surface, nullptr);
     gDying = device.get();
-    gSurfaceAtDestroy = device->surface();
+    gSurfaceAtDestroy = FreshPlacement(child).surface;
     gDyingBase = WinSubclassWindow(child, DyingProc);
     WinDestroyWindow(child);
     gDying = nullptr;

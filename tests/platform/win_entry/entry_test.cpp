@@ -32,7 +32,8 @@ struct Args {
 
 TEST(HostOptions, ParsesAndKeepsProgramArguments)
 {
-    Args a({"veltrax", "/c:Lon", "--desktop=800x600", "--at=07:05", "/m", "--scale=2", "--snapshot=x.png"});
+    Args a({"veltrax", "/c:Lon", "--desktop=800x600", "--at=07:05", "/m", "--scale=2", "--pixelated",
+            "--snapshot=x.png"});
     entry::HostOptions o;
     std::string error;
     ASSERT_TRUE(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error)) << error;
@@ -41,6 +42,7 @@ TEST(HostOptions, ParsesAndKeepsProgramArguments)
     EXPECT_TRUE(o.atGiven);
     EXPECT_EQ(o.atSeconds, 7 * 3600 + 5 * 60);
     EXPECT_EQ(o.scale, 2);
+    EXPECT_TRUE(o.pixelated);
     EXPECT_EQ(o.snapshot, "x.png");
     ASSERT_EQ(o.programArgs.size(), 4u);  // argv[0], the two program options, the terminator
     EXPECT_STREQ(o.programArgs[1], "/c:Lon");
@@ -62,6 +64,7 @@ TEST(HostOptions, MalformedOptionsAreRefused)
                          "--snapshot=",
                          "--colour",
                          "--help=yes",
+                         "--pixelated=1",
                          "--"};
     for (const char* b : bad) {
         Args a({"veltrax", b});
@@ -70,6 +73,24 @@ TEST(HostOptions, MalformedOptionsAreRefused)
         EXPECT_FALSE(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error)) << b;
         EXPECT_FALSE(error.empty()) << b;
         EXPECT_EQ(error.find('\n'), std::string::npos) << b;
+    }
+    // A desktop drawn at the device's resolution more than 16384 pels a side is refused; drawn
+    // at its own size and enlarged, or within the bound, it is taken.
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+    } sized[] = {{{"--desktop=4097x600", "--scale=4"}, false},
+                 {{"--scale=3", "--desktop=800x5462"}, false},
+                 {{"--desktop=4096x4096", "--scale=4"}, true},
+                 {{"--desktop=8192x8192", "--scale=16", "--pixelated"}, true}};
+    for (const auto& c : sized) {
+        std::vector<std::string> args = {"veltrax"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Args a(args);
+        entry::HostOptions o;
+        std::string error;
+        EXPECT_EQ(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error), c.ok) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(error.empty(), c.ok) << error;
     }
     Args ok({"veltrax", "--at=23:59:59"});
     entry::HostOptions o;
@@ -144,6 +165,7 @@ TEST(PmRunProgram, HelpAndVersionPrintWhatTheProgramGave)
     std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text.rfind("Usage: testprog [host options] [program options]\nHost options:\n", 0), 0u) << text;
     EXPECT_NE(text.find("  --snapshot=FILE.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("  --pixelated"), std::string::npos) << text;
     const std::string usage = kProgram.pszUsage;
     ASSERT_GE(text.size(), usage.size());
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
@@ -175,6 +197,10 @@ MRESULT EXPENTRY Client(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
         RECTL r;
         HPS hps = WinBeginPaint(hwnd, 0, &r);
         WinFillRect(hps, &r, CLR_RED);
+        // A slanted line, which a device scale draws at its own resolution.
+        POINTL a{50, 40}, b{80, 47};
+        GpiMove(hps, &a);
+        GpiLine(hps, &b);
         WinEndPaint(hps);
         return 0;
     }
@@ -206,8 +232,8 @@ int Program(int argc, char* argv[])
     return 3;
 }
 
-// Reads a PNG's size and the RGB of one pel (x, y from the top-left).
-bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rgb)
+// Reads a whole PNG as 0xRRGGBB pels, rows top-down.
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint32_t>& pels)
 {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
@@ -219,8 +245,19 @@ bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rg
         return false;
     w = static_cast<int>(img.width);
     h = static_cast<int>(img.height);
-    const png_byte* p = buf.data() + (static_cast<size_t>(y) * w + x) * 3;
-    rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+    pels.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < pels.size(); ++i)
+        pels[i] = (buf[3 * i] << 16) | (buf[3 * i + 1] << 8) | buf[3 * i + 2];
+    return true;
+}
+
+// Reads a PNG's size and the RGB of one pel (x, y from the top-left).
+bool ReadPng(const std::string& path, int& w, int& h, int x, int y, uint32_t& rgb)
+{
+    std::vector<uint32_t> pels;
+    if (!ReadPng(path, w, h, pels) || x < 0 || y < 0 || x >= w || y >= h)
+        return false;
+    rgb = pels[static_cast<size_t>(y) * w + x];
     return true;
 }
 
@@ -250,6 +287,53 @@ TEST(PmRunProgram, SnapshotWritesTheIdleDesktopAndEndsByQuit)
     EXPECT_EQ(outside, win::kDesktopColor);
     EXPECT_FALSE(host::installed());
     std::filesystem::remove(path);
+}
+
+// At --scale=2 the snapshot is the device's picture, twice the desktop each way: the same
+// windows in the same places, the title drawn at the device's resolution. With --pixelated it
+// is the picture at scale 1 with each pel written as 2 x 2.
+TEST(PmRunProgram, SnapshotAtScaleTwoIsTheDevicesPictureOrTheEnlargedOne)
+{
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    struct Shot {
+        std::vector<std::string> options;
+        std::string path;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pels;
+    };
+    Shot shots[] = {{{"--scale=2"}, dir + "/veltrax_entry_s2.png", 0, 0, {}},
+                    {{}, dir + "/veltrax_entry_s1.png", 0, 0, {}},
+                    {{"--scale=2", "--pixelated"}, dir + "/veltrax_entry_p2.png", 0, 0, {}}};
+    for (Shot& s : shots) {
+        gSeen = Seen{};
+        std::vector<std::string> args = {"veltrax", "--snapshot=" + s.path, "--desktop=320x200", "--at=09:15:30"};
+        args.insert(args.end(), s.options.begin(), s.options.end());
+        Args a(args);
+        ASSERT_EQ(PmRunProgram(a.argc(), a.argv.data(), &kProgram, nullptr, Program), 3);
+        ASSERT_TRUE(ReadPng(s.path, s.w, s.h, s.pels));
+        std::filesystem::remove(s.path);
+    }
+    const Shot &two = shots[0], &one = shots[1], &enlarged = shots[2];
+    ASSERT_EQ(one.w, 320);
+    ASSERT_EQ(one.h, 200);
+    for (const Shot* s : {&two, &enlarged}) {
+        ASSERT_EQ(s->w, 640);
+        ASSERT_EQ(s->h, 400);
+    }
+    int notEnlarged = 0, differ = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t at1 = one.pels[static_cast<size_t>(y / 2) * 320 + x / 2];
+            notEnlarged += enlarged.pels[static_cast<size_t>(y) * 640 + x] != at1;
+            differ += two.pels[static_cast<size_t>(y) * 640 + x] != at1;
+        }
+    EXPECT_EQ(notEnlarged, 0);
+    // The client's fill and the desktop lie where they lie at scale 1; only the client's slanted
+    // line and the title's text are drawn otherwise.
+    EXPECT_EQ(two.pels[static_cast<size_t>(400 - 1 - 60) * 640 + 80], 0xFF0000u);
+    EXPECT_EQ(two.pels[static_cast<size_t>(400 - 1 - 20) * 640 + 600], win::kDesktopColor);
+    EXPECT_GT(differ, 0);
+    EXPECT_LT(differ, 640 * 400 / 50);
 }
 
 TEST(PmRunProgram, UnwritableSnapshotFails)
