@@ -10,8 +10,8 @@ namespace checker {
 
 enum class Kind {
     // Errors: start-up will not do what the line seems to ask.
-    FileSize,          // the size is not a multiple of 63 bytes
-    LineLength,        // a line (by its line end) is not 63 bytes long, so later lines shift
+    FileSize,          // bytes at the end that make no line (no line end, fewer than 63)
+    LineLength,        // a line runs past its 63 bytes, so the lines after it shift
     AlmostKeyword,     // a setting keyword with the wrong padding or case
     SlotDigit,         // a clock digit outside 1 to 8
     UnknownColor,      // a colour name that is none of the sixteen (it becomes WHITE)
@@ -30,11 +30,14 @@ enum class Kind {
     LowerCaseLetter,  // a lower-case e/w/n/s letter: only capital W and S count
     BlankLine,        // a line of blanks: a place with no name
     ZoneOffset,       // a zone whose standard offset is not the place line's written offset
-    WindowPlace,      // the map or a clock slot is larger than the desktop or wholly off it
+    WindowPlace,      // the map or a clock slot is larger than the desktop, off it, or its title bar is
+    LineEnds,         // lines ended early by LF or CR LF: read padded, but an older copy shifts them
+    Utf8Text,         // lines in UTF-8, converted to the program's code page
+    Unreachable,      // a place no command-line name reaches: an earlier place begins alike
 };
 
 struct Finding {
-    int line;  // 1-based line number (by 63-byte lines); 0 for the file as a whole
+    int line;  // 1-based line number (as start-up takes the lines); 0 for the file as a whole
     Kind kind;
     std::string text;
 };
@@ -55,6 +58,8 @@ struct Report {
     std::vector<Finding> findings;
     std::vector<Place> placeList;    // the loaded places, in file order
     std::vector<std::string> lines;  // what start-up makes of each line, in order
+    size_t linesWritten = 0;         // descriptions already written out and let go (by RunCheck)
+    std::string lineEnds;            // how the file's lines end, counted
     int lineCount = 0;
     int places = 0;
     int settings = 0;
@@ -84,8 +89,9 @@ struct CheckOptions {
 
 // The --check command: checks the named file (never changing it), prints the report (with the
 // zone suggestions when asked for) and a one-line summary to out, and returns the exit status
-// (0 without errors, 1 otherwise). Whatever would keep start-up from opening the file is an
-// error with start-up's own message; no more is read than start-up reads.
+// (0 without errors, warnings or not; 1 otherwise). Whatever would keep start-up from opening
+// the file is an error with start-up's own message; no more is read than start-up reads, a
+// piece at a time, so that a file of any size is checked in the same memory.
 int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options = {});
 
 }  // namespace checker

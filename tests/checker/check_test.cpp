@@ -2,8 +2,14 @@
 // file's shape.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "checker/check.h"
 #include "tests/startup/fixture/reference_lines.h"
@@ -12,8 +18,21 @@ namespace {
 
 using testprogram::Line;
 
-const std::string kGood = Line("* a comment") + Line("#MapSize    400 280") + Line("#ClockColor1  BLUE      WHITE") +
+// Clocks of a size whose title bars all lie on the 640 x 480 desktop, so that only the mistake
+// under test is found.
+const std::string kGood = Line("* a comment") + Line("#ClockSize  120 140") + Line("#ClockColor1  BLUE      WHITE") +
                           Line("  0  7 W 51 30 N  0.00   London, England");
+
+// The findings but those about the windows' places (the built-in clocks are larger than the
+// desktop's top row allows).
+std::vector<checker::Finding> LineFindings(const checker::Report& r)
+{
+    std::vector<checker::Finding> out;
+    for (const auto& f : r.findings)
+        if (f.kind != checker::Kind::WindowPlace)
+            out.push_back(f);
+    return out;
+}
 
 struct Case {
     const char* what;
@@ -26,7 +45,13 @@ TEST(Checker, EachMistakeIsFoundOnItsLine)
 {
     using checker::Kind;
     const Case cases[] = {
-        {"a short line", kGood + "  2 20 E 48 52 N  1.00   Paris, France\r\n" + Line("* x"), 0, Kind::FileSize},
+        {"bytes without a line end after the last line", kGood + "  2 20 E 48 52 N  1.00   Paris, France", 0,
+         Kind::FileSize},
+        {"a line longer than its record", kGood + std::string(70, '*') + "\r\n" + Line("* x"), 5, Kind::LineLength},
+        {"a line ended early by LF", kGood + "  2 20 E 48 52 N  1.00   Paris, France\n", 5, Kind::LineEnds},
+        {"a name typed in UTF-8", kGood + Line("  8 33 E 47 22 N  1.00   Z\xc3\xbcrich, Switzerland"), 5,
+         Kind::Utf8Text},
+        {"a place no name can reach", kGood + Line(" 81 15 W 42 59 N -5.00   London, Ontario"), 5, Kind::Unreachable},
         {"keyword not padded", kGood + Line("#MapSize 300 200"), 5, Kind::AlmostKeyword},
         {"keyword in the wrong case", kGood + Line("#mapsize    300 200"), 5, Kind::AlmostKeyword},
         {"clock digit 9", kGood + Line("#ClockColor9  BLUE      WHITE"), 5, Kind::SlotDigit},
@@ -57,13 +82,41 @@ TEST(Checker, EachMistakeIsFoundOnItsLine)
     }
 }
 
-TEST(Checker, AShortLineIsLocatedAndShiftsTheRest)
+// Lines ended early are read as their records padded with blanks: the lines after them stay
+// in place, and one warning says which line ends the file uses.
+TEST(Checker, LinesEndedEarlyAreReadPaddedAndWarnedAboutOnce)
 {
-    std::string file = Line("* one") + "* two is short\r\n" + Line("#MapSize    400 280");
+    std::string file = Line("* one") + "* two is short\r\n" + "#MapSize    300 200\n" + Line("#ClockSize  120 140") +
+                       "  2 20 E 48 52 N  1.00   Paris, France\n";
     checker::Report r = checker::Check(file);
-    ASSERT_FALSE(r.findings.empty());
-    EXPECT_EQ(r.findings[0].kind, checker::Kind::FileSize);
-    EXPECT_NE(r.findings[0].text.find("line 2, starting at byte 63"), std::string::npos) << r.findings[0].text;
+    std::vector<checker::Finding> f = LineFindings(r);
+    ASSERT_EQ(f.size(), 1u) << f[0].text;
+    EXPECT_EQ(f[0].kind, checker::Kind::LineEnds);
+    EXPECT_EQ(f[0].line, 2);
+    EXPECT_NE(f[0].text.find("3 lines are ended by LF and CR LF before column 62 (the first is line 2)"),
+              std::string::npos)
+        << f[0].text;
+    EXPECT_EQ(r.lineEnds, "line ends: 2 lines of 63 bytes, 2 ended early by LF, 1 ended early by CR LF");
+    ASSERT_EQ(r.lines.size(), 5u);
+    EXPECT_EQ(r.lines[2], "line 3: MapSize cx, cy = 300, 200");
+    EXPECT_NE(r.lines[4].find("Paris at 48.8667 N, 2.3333 E, offset +1 h +0 min"), std::string::npos) << r.lines[4];
+    // A file of records alone has nothing to say about its line ends.
+    EXPECT_TRUE(LineFindings(checker::Check(kGood)).empty());
+}
+
+// A name typed in UTF-8 is converted, and the note says what it becomes; the place line keeps
+// its columns, counted in characters.
+TEST(Checker, AUtf8NameIsNotedWithWhatItBecomes)
+{
+    checker::Report r = checker::Check(kGood + Line("  8 33 E 47 22 N  1.00   Z\xc3\xbcrich, Switzerland") +
+                                       Line("* \xc5\x81\xc3\xb3" "d\xc5\xba"));
+    std::vector<checker::Finding> f = LineFindings(r);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].line, 5);
+    EXPECT_NE(f[0].text.find("2 lines are written in UTF-8 (the first is line 5)"), std::string::npos) << f[0].text;
+    EXPECT_NE(f[0].text.find("'Z\xc3\xbcrich, Switzerland' reads as 'Z\x81rich, Switzerland'"), std::string::npos)
+        << f[0].text;
+    EXPECT_NE(r.lines[4].find("Z\x81rich at 47.3667 N, 8.5500 E"), std::string::npos) << r.lines[4];
 }
 
 TEST(Checker, PlacesPastThe399thAreReported)
@@ -109,7 +162,19 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout)
         {"a map one pel too tall", Line("#MapSize    640 481"), 640, 480, 1, "larger than the 640 x 480 desktop"},
         {"large clocks: every slot", Line("#ClockSize  8000 8000"), 640, 480, 8, "clock slot 8 is 8000 x 8000"},
         {"a clock past the right edge", Line("#ClockPos3 640 0"), 640, 480, 1, "clock slot 3 at (640, 0)"},
-        {"a clock touching the left edge", Line("#ClockPos3 -119 0"), 640, 480, 0, nullptr},
+        {"a clock touching the left edge", Line("#ClockPos3 -119 0"), 640, 480, 1,
+         "the clock of slot 3 (-119, 0), 120 x 140 pels, has the title bar partly off"},
+        {"a clock whose title bar just fits on the left", Line("#ClockPos3 -4 0"), 640, 480, 0, nullptr},
+        {"a clock whose title bar is one pel off the left", Line("#ClockPos3 -5 0"), 640, 480, 1, "slot 3 (-5, 0)"},
+        {"a clock whose title bar just fits at the top", Line("#ClockPos3 200 344"), 640, 480, 0, nullptr},
+        {"a clock whose title bar is one pel above the top", Line("#ClockPos3 200 345"), 640, 480, 1,
+         "slot 3 (200, 345)"},
+        {"a clock whose title bar is one pel below the bottom", Line("#ClockPos3 200 -117"), 640, 480, 1,
+         "slot 3 (200, -117)"},
+        {"clocks of 150 x 160: the title bars of six are off, in one warning", Line("#ClockSize  150 160"), 640, 480,
+         1, "the clocks of slots 1 (2, 340), 2 (122, 340), 3 (241, 340), 4 (360, 340), 7 (521, 201), 8 (521, 61)"},
+        {"a map whose title bar is above the desktop's top", Line("#MapPosition 2 300"), 640, 480, 1,
+         "the map at (2, 300), 400 x 280 pels, has the title bar partly off"},
         {"a clock just off the left edge", Line("#ClockPos3 -120 0"), 640, 480, 1, "lies wholly off"},
         {"a map below the desktop", Line("#MapPosition 0 -280"), 640, 480, 1, "the map at (0, -280)"},
         {"a later line wins", Line("#MapSize    9000 9000") + Line("#MapSize    400 280"), 640, 480, 0, nullptr},
@@ -134,7 +199,7 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout)
         EXPECT_EQ(r.errors(), 0) << all;
     }
     // A zone line holds no numbers to place a window, whatever it is written with.
-    checker::Report zone = checker::Check(Line("#Zone       12 34"));
+    checker::Report zone = checker::Check(base + Line("#Zone       12 34"));
     for (const auto& f : zone.findings)
         EXPECT_NE(f.kind, checker::Kind::WindowPlace) << f.text;
 }
@@ -182,22 +247,21 @@ TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines)
         {"a zone line without its blanks", london + Line("#Zone Europe/London"), 2, Kind::AlmostKeyword},
     };
     for (const Case& c : cases) {
-        checker::Report r = checker::Check(c.file);
-        ASSERT_EQ(r.findings.size(), 1u) << c.what << ": " << (r.findings.empty() ? "" : r.findings[0].text);
-        EXPECT_EQ(r.findings[0].line, c.line) << c.what;
-        EXPECT_EQ(r.findings[0].kind, c.kind) << c.what << ": " << r.findings[0].text;
+        std::vector<checker::Finding> f = LineFindings(checker::Check(c.file));
+        ASSERT_EQ(f.size(), 1u) << c.what << ": " << (f.empty() ? "" : f[0].text);
+        EXPECT_EQ(f[0].line, c.line) << c.what;
+        EXPECT_EQ(f[0].kind, c.kind) << c.what << ": " << f[0].text;
     }
-    checker::Report misspelt = checker::Check(cases[0].file);
-    EXPECT_NE(misspelt.findings[0].text.find("nearest known names: Europe/London"), std::string::npos)
-        << misspelt.findings[0].text;
+    std::vector<checker::Finding> misspelt = LineFindings(checker::Check(cases[0].file));
+    EXPECT_NE(misspelt[0].text.find("nearest known names: Europe/London"), std::string::npos) << misspelt[0].text;
     // A zone that fits: no finding, and the place's line tells the zone and its offsets.
     checker::Report good = checker::Check(Line("  1 30 E 40 30 N  1.00   Andorra, Andorra") + Zone("Europe/Andorra"));
-    EXPECT_TRUE(good.findings.empty());
+    EXPECT_TRUE(LineFindings(good).empty());
     ASSERT_EQ(good.lines.size(), 2u);
     EXPECT_NE(good.lines[0].find("zone Europe/Andorra (offset now +"), std::string::npos) << good.lines[0];
     EXPECT_NE(good.lines[0].find("standard +1 h 0 min)"), std::string::npos) << good.lines[0];
     // An older file's auto-less offset still reads as numbers; the word auto is no error.
-    EXPECT_TRUE(checker::Check(Line("#GMT_Offset auto")).findings.empty());
+    EXPECT_TRUE(LineFindings(checker::Check(Line("#GMT_Offset auto"))).empty());
 }
 
 TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset)
@@ -253,3 +317,77 @@ TEST(BundledFile, HoldsExactly399PlacesOf63Bytes)
 }
 
 }  // namespace
+
+// A file written to a folder of its own for the --check command, removed with it.
+class CheckFile {
+public:
+    explicit CheckFile(const std::string& bytes)
+    {
+        char folder[] = "/tmp/veltrax-check.XXXXXX";
+        dir_ = ::mkdtemp(folder);
+        path_ = dir_ + "/" + "VELTRAX.REF";
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~CheckFile()
+    {
+        std::remove(path_.c_str());
+        ::rmdir(dir_.c_str());
+    }
+    const std::string& path() const
+    {
+        return path_;
+    }
+
+private:
+    std::string dir_, path_;
+};
+
+// The command's status: 0 for a file with warnings alone, 1 for errors or no file at all.
+TEST(CheckCommand, TheStatusIsOneForErrorsAndZeroForWarningsAlone)
+{
+    struct {
+        const char* what;
+        std::string bytes;
+        int status;
+        const char* summary;
+    } cases[] = {
+        {"a good file", kGood, 0, "4 lines, 1 places, 2 settings; 0 errors, 0 warnings"},
+        {"warnings alone", kGood + Line("  2 20 E 48 52 N  1.00   Paris France"), 0, "0 errors, 1 warning\n"},
+        {"an error", kGood + Line("#ClockPos0 2 340"), 1, "1 error, 0 warnings"},
+    };
+    for (const auto& c : cases) {
+        CheckFile file(c.bytes);
+        std::ostringstream out;
+        EXPECT_EQ(checker::RunCheck(file.path(), out), c.status) << c.what << "\n" << out.str();
+        EXPECT_NE(out.str().find(c.summary), std::string::npos) << c.what << "\n" << out.str();
+    }
+    std::ostringstream out;
+    EXPECT_EQ(checker::RunCheck("/nonexistent/VELTRAX.REF", out), 1) << out.str();
+}
+
+// The command reads a piece at a time: a file of many pieces gives the report that the file
+// read whole gives, its zone lines at the piece boundaries included, and the settings at its end
+// still count.
+TEST(CheckCommand, AFileOfManyPiecesReportsAsAWholeOne)
+{
+    std::string bytes = kGood;
+    for (int i = 0; i < 396; ++i)
+        bytes += Line("  1 30 E 40 30 N  1.00   " + std::to_string(100 + i) + " Andorra, Andorra") +
+                 Zone("Europe/Andorra");
+    for (int i = 0; i < 3000; ++i)
+        bytes += i % 2 ? Line("* comment " + std::to_string(i)) : "* short " + std::to_string(i) + "\n";
+    bytes += Line("#MapPosition 2 300");
+    CheckFile file(bytes);
+    std::ostringstream out;
+    EXPECT_EQ(checker::RunCheck(file.path(), out), 0);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("3797 lines, 397 places, 399 settings; 0 errors, 2 warnings"), std::string::npos)
+        << text.substr(text.size() - 400);
+    EXPECT_NE(text.find("the map at (2, 300)"), std::string::npos) << "the setting on the last line counts";
+    // Every place's line tells its zone, wherever the pieces were cut.
+    std::istringstream lines(text);
+    int zoned = 0;
+    for (std::string line; std::getline(lines, line);)
+        zoned += line.find(" Andorra at ") != std::string::npos && line.find(", zone Europe/Andorra (") != std::string::npos;
+    EXPECT_EQ(zoned, 396);
+}

@@ -131,6 +131,19 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots)
     EXPECT_TRUE(Style(ClockState[1].FrameWindow) & WS_MINIMIZED) << "/c: minimised";
 }
 
+// A name that matches no place is said on standard error, once for each request, as typed;
+// a name typed in UTF-8 finds the place whose text the file wrote in UTF-8 or in the code page.
+TEST(StartUp, ANameThatMatchesNoPlaceIsSaidAndUtf8NamesFindTheirPlaces)
+{
+    Program p(Places() + PlaceLine(8, 33, 'E', 47, 22, 'N', "1.00", "Z\xc3\xbcrich, Switzerland") +
+              PlaceLine(10, 40, 'E', 53, 33, 'N', "1.00", "K\x94ln, Germany"));
+    ASSERT_TRUE(p.start({"/C:Nowhere", "/l:Lon", "/L:Atlantis", "/C:Z\xc3\xbcri", "/c:K\xc3\xb6ln", "/C:Lon"}));
+    EXPECT_EQ(LocationTable[4].LocationStatus, 1) << "Zurich, from its UTF-8 name";
+    EXPECT_EQ(LocationTable[5].LocationStatus, 2) << "Cologne, whose line is in the code page";
+    EXPECT_EQ(LocationTable[0].LocationStatus, 3);
+    EXPECT_EQ(p.errorOutput(), "veltrax: no place matches Atlantis\nveltrax: no place matches Nowhere\n");
+}
+
 TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks)
 {
     Program p(Places());
