@@ -345,8 +345,8 @@ private:
                         std::abs(PlaceLongitude), PlaceLongitude < 0 ? "W" : "E", OffsetHours, OffsetMinutes));
         lastPlace_ = static_cast<int>(report_.placeList.size());
         lastPlaceDescription_ = static_cast<int>(report_.lines.size()) - 1;
-        report_.placeList.push_back(
-            {number_, Printable(NameBuffer), PlaceLatitude, PlaceLongitude, OffsetHours * 60 + OffsetMinutes});
+        report_.placeList.push_back({number_, Printable(NameBuffer), Printable(placeText), PlaceLatitude,
+                                     PlaceLongitude, OffsetHours * 60 + OffsetMinutes});
     }
 
     // Reads the seven fields again, one by one, to say which one does not read.

@@ -49,6 +49,7 @@ const char* KindName(Kind kind);
 struct Place {
     int line;                    // 1-based line number
     std::string name;            // the name shown on the map
+    std::string text;            // the whole place text (name, comma, country), trimmed
     double latitude, longitude;  // degrees, north and east positive
     int offsetMinutes;           // the written offset, minutes east of Greenwich
     bool zoned = false;          // a #Zone line of a known zone follows it
@@ -71,9 +72,11 @@ struct Report {
 // of the given size.
 Report Check(const std::string& bytes, int desktopWidth = 640, int desktopHeight = 480);
 
-// For each place without a zone, the zone of zone1970.tab (in the time-zone database's folder)
-// whose reference point is nearest among those whose standard offset is the place's written
-// one, within 1,000 km: one text per place, naming the line to add.
+// For each place without a zone, the zone to add: of the zones whose standard offset is the
+// place's written one, the nearest of the place's own country (named after the comma in its
+// text, as the database's iso3166.tab names it) at any distance, else the nearest of
+// zone1970.tab within 1,000 km. The tables are in the time-zone database's folder. One text per
+// place, naming the line to add.
 std::vector<std::string> SuggestZones(const Report& report, const std::string& path);
 
 // What --check is asked for beside the file: the zone suggestions, and the desktop that the

@@ -264,27 +264,43 @@ TEST(CheckerZones, ZoneMistakesAreFoundOnTheirLines)
     EXPECT_TRUE(LineFindings(checker::Check(Line("#GMT_Offset auto"))).empty());
 }
 
-TEST(CheckerZones, SuggestsTheNearestZoneOfTheWrittenStandardOffset)
+// A zone of the place's own country comes first, at any distance; without one, the nearest of
+// the written standard offset within 1,000 km.
+TEST(CheckerZones, SuggestsAZoneOfThePlacesCountryElseTheNearestOfItsStandardOffset)
 {
-    const std::string file = Line("  0  7 W 51 30 N  0.00   London, England") +
-                             Line("  2 20 E 48 52 N  1.00   Paris, France") + Zone("Europe/Paris") +
-                             Line(" 73 58 W 40 45 N -5.00   New York, USA") +
-                             Line(" 72 50 E 19  0 N  5.30   Mumbai, India") +    // Kolkata is 1,660 km away
-                             Line("150  0 W  0  0 N  0.00   Mid Pacific, Sea");  // no +0 zone within 1,000 km
+    struct {
+        std::string line;
+        const char* says;
+    } places[] = {
+        {Line("  0  7 W 51 30 N  0.00   London, England"), "\"#Zone       Europe/London\""},
+        {Line(" 73 58 W 40 45 N -5.00   New York, USA"), "\"#Zone       America/New_York\""},
+        // Havana is nearer, but keeps another summer time.
+        {Line(" 80 12 W 25 47 N -5.00   Miami, United States"), "\"#Zone       America/New_York\""},
+        {Line(" 77 21 W 25  4 N -5.00   Nassau, Bahamas"), "\"#Zone       America/Nassau\""},
+        // The Faroes are nearer, but keep summer time.
+        {Line(" 21 56 W 64  9 N  0.00   Reykjavik, Iceland"), "\"#Zone       Atlantic/Reykjavik\""},
+        // No zone of these offsets lies within 1,000 km, but each country has one.
+        {Line(" 72 50 E 19  0 N  5.30   Mumbai, India"), "\"#Zone       Asia/Kolkata\" (Mumbai, a zone of its country IN"},
+        {Line("116 24 E 39 55 N  8.00   Beijing, China"), "\"#Zone       Asia/Shanghai\""},
+        {Line(" 44 31 E 40 11 N  4.00   Yerevan, Armenia (Hayastan)"), "\"#Zone       Asia/Yerevan\""},
+        {Line("150  0 W  0  0 N  0.00   Mid Pacific, Sea"), "no suggestion: no zone of standard offset +0 h 0 min"},
+        {Line("  2 20 E 48 52 N  1.00   Paris, Bosnia & Herzegovina"), "\"#Zone       Europe/Sarajevo\""},
+        {Line(" 30  0 E 10  0 N  1.00   Nowhere, Atlantis"), "no suggestion"},
+    };
+    std::string file = Line("  2 20 E 48 52 N  1.00   Paris, France") + Zone("Europe/Paris");
+    for (const auto& p : places)
+        file += p.line;
     checker::Report r = checker::Check(file);
     std::vector<std::string> s = checker::SuggestZones(r, "F");
-    ASSERT_EQ(s.size(), 4u);
-    EXPECT_NE(s[0].find("F:1: suggestion: add after this line the line \"#Zone       Europe/London\""),
-              std::string::npos)
-        << s[0];
-    EXPECT_NE(s[1].find("F:4: suggestion: add after this line the line \"#Zone       America/New_York\""),
-              std::string::npos)
-        << s[1];
-    EXPECT_NE(s[2].find("F:5: no suggestion"), std::string::npos) << s[2];
-    EXPECT_NE(s[3].find("F:6: no suggestion"), std::string::npos) << s[3];
+    ASSERT_EQ(s.size(), std::size(places));
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s[i].rfind("F:" + std::to_string(i + 3) + ": ", 0), 0u) << s[i];
+        EXPECT_NE(s[i].find(places[i].says), std::string::npos) << s[i];
+    }
 }
 
-TEST(BundledFile, HoldsExactly399PlacesOf63Bytes)
+// The bundled file leaves a user's copy room for 99 places of its own.
+TEST(BundledFile, Holds300PlacesOf63Bytes)
 {
     std::string bytes = testprogram::BundledFile();
     ASSERT_EQ(bytes.size() % 63, 0u);
@@ -294,7 +310,7 @@ TEST(BundledFile, HoldsExactly399PlacesOf63Bytes)
         if (bytes[i] != '*' && bytes[i] != '#')
             ++places;
     }
-    EXPECT_EQ(places, 399);
+    EXPECT_EQ(places, 300);
     // Spot checks of places whose coordinates and standard-time offsets are well known.
     checker::Report r = checker::Check(bytes);
     auto has = [&](const std::string& needle) {

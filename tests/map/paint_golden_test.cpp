@@ -1,10 +1,14 @@
-// The whole map as the real program paints it over the bundled places (outline with its
+// The whole map as the real program paints it over 399 places (outline with its
 // boundary, grid lines, every place boxed, eight names in their clock colours) at several
 // client sizes, pel for pel against a checksum of the picture kept from a known-good build,
 // so that a faster fill or line path cannot change one pel of what the map shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "map/map.h"
 #include "startup/veltrax.h"
@@ -12,10 +16,22 @@
 
 namespace {
 
+// The places the picture was kept with: the bundled file of 399 places as it was then, so
+// that a change of the bundled places leaves the picture to compare alike.
+std::string GoldenPlaces()
+{
+    std::ifstream in(VELTRAX_GOLDEN_PLACES, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (bytes.str().empty())
+        throw std::runtime_error("cannot read " VELTRAX_GOLDEN_PLACES);
+    return bytes.str();
+}
+
 // FNV-1a over every pel of the map's client, row by row from the bottom.
 uint64_t PaintChecksum(int width, int height, bool repaint)
 {
-    testprogram::Program program(testprogram::BundledFile(), width + 64, height + 96);
+    testprogram::Program program(GoldenPlaces(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
     testprogram::SizeMapClient(width, height);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;
