@@ -213,6 +213,25 @@ TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero)
     EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
 }
 
+// A quit that comes while a message box is open (a signal to the program on a screen) closes
+// the box and ends the program: the keys after it are never taken.
+TEST(StartUp, AQuitWhileAMessageBoxIsOpenEndsTheProgram)
+{
+    Program p(Places());
+    for (int round = 0; round < 2; ++round) {
+        p.host().pushKey(VK_F1, 0, 0, true);
+        p.host().pushKey(VK_F1, 0, 0, false);
+        if (round == 0)
+            p.host().pushQuit();
+    }
+    EXPECT_EQ(p.runMain(), 0);
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
+    EXPECT_EQ(p.host().pendingEvents(), 2u) << "the second F1 is still queued";
+    const std::string help = p.errorOutput();
+    EXPECT_NE(help.find("VELTRAX"), std::string::npos) << "the help box was shown: " << help;
+    EXPECT_EQ(help.find("VELTRAX", help.find("VELTRAX") + 200), std::string::npos) << "once: " << help;
+}
+
 TEST(StartUp, TheMapTimerTicksOnceASecond)
 {
     Program p(Places());

@@ -104,7 +104,7 @@ bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         }
     }
     ev = InputEvent{};
-    ev.kind = EventKind::Quit;
+    ev.kind = EventKind::InputEnded;
     return true;
 }
 

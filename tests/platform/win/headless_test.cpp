@@ -15,7 +15,7 @@ TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit)
     EXPECT_EQ(ev.kind, host::EventKind::Key);
     EXPECT_FALSE(h.nextEvent(ev, 0));   // a poll with nothing queued
     ASSERT_TRUE(h.nextEvent(ev, 100));  // (c) no hook: no more input will ever come
-    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    EXPECT_EQ(ev.kind, host::EventKind::InputEnded);
     int calls = 0;
     h.setIdleHook([&] {
         ++calls;
@@ -27,7 +27,7 @@ TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit)
     EXPECT_EQ(ev.kind, host::EventKind::MouseMove);
     EXPECT_FALSE(h.nextEvent(ev, -1));  // look at your own queue again
     ASSERT_TRUE(h.nextEvent(ev, -1));   // the hook has nothing more to do
-    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    EXPECT_EQ(ev.kind, host::EventKind::InputEnded);
     EXPECT_EQ(calls, 3);
 }
 
