@@ -79,6 +79,38 @@ TEST(HostOptions, MalformedOptionsAreRefused)
     EXPECT_EQ(o.atYear, 0);
 }
 
+// A desktop shown at a scale that no display can show (a window is at most 32767 pels each
+// way) is refused, in either order of the two options; the largest that can be shown is not.
+TEST(HostOptions, AWindowLargerThanADisplayCanShowIsRefused)
+{
+    struct {
+        std::vector<std::string> args;
+        bool ok;
+    } cases[] = {
+        {{"--desktop=4096x64", "--scale=16"}, false},
+        {{"--scale=16", "--desktop=64x4096"}, false},
+        {{"--desktop=2048x64", "--scale=16"}, false},
+        {{"--desktop=2047x2047", "--scale=16"}, true},
+        {{"--desktop=8192x8192", "--scale=3"}, true},
+        {{"--desktop=8192x8192", "--scale=4"}, false},
+        {{"--desktop=8192x8192"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> all = {"veltrax"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        entry::HostOptions o;
+        std::string error;
+        EXPECT_EQ(entry::ParseHostOptions(static_cast<int>(all.size()), argv.data(), o, error), c.ok) << all[1];
+        if (!c.ok) {
+            EXPECT_NE(error.find("a display shows at most 32767"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(HostOptions, AtTakesADateToo)
 {
     struct Case {
