@@ -144,6 +144,31 @@ TEST(StartUp, ANameThatMatchesNoPlaceIsSaidAndUtf8NamesFindTheirPlaces)
     EXPECT_EQ(p.errorOutput(), "veltrax: no place matches Atlantis\nveltrax: no place matches Nowhere\n");
 }
 
+// "Start a Location Clock..." is grey while every slot holds a clock, and shown again as soon
+// as one is free, whichever way it was freed.
+TEST(StartUp, TheStartItemIsGreyWhileNoSlotIsFree)
+{
+    auto grey = [] {
+        return SHORT1FROMMR(WinSendMsg(WinWindowFromID(MapFrame, FID_MENU), MM_QUERYITEMATTR,
+                                       MPFROM2SHORT(IDM_STARTCLOCK, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+    };
+    Program seven(Places());
+    ASSERT_TRUE(seven.start({"/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/C:Par", "/C:Tok", "/C:Lon"}));
+    EXPECT_FALSE(grey()) << "a slot is free";
+    seven.finish();
+
+    Program p(Places());
+    ASSERT_TRUE(p.start({"/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/c:Par"}));
+    EXPECT_STREQ(ClockSlotsInUse, "********");
+    EXPECT_TRUE(grey()) << "all eight slots are in use";
+    WinSendMsg(ClockState[3].ClientWindow, WM_CLOSE, MPVOID, MPVOID);
+    p.desktop().pump();
+    EXPECT_STREQ(ClockSlotsInUse, "*** ****");
+    EXPECT_FALSE(grey()) << "closing a clock frees its slot";
+    StartClock(0, 3, 'C');
+    EXPECT_TRUE(grey());
+}
+
 TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks)
 {
     Program p(Places());
