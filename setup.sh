@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Veltrax set-up: installs the Debian packages that are missing, configures and builds, then
-# either starts the program on the bundled reference file (run) or runs the whole test suite
-# twice, in the normal build and in a build with AddressSanitizer and UBSan, then each fuzz
-# target for half a minute in a clang build of its own (test).
+# either starts the program on the bundled reference file (run: only what the program needs is
+# installed and built) or runs the whole test suite twice, in the normal build and in a build
+# with AddressSanitizer and UBSan, then each fuzz target for half a minute in a clang build of
+# its own (test).
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 shift || true
 
-packages=(build-essential cmake pkg-config git libcairo2-dev
-          libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
-          libcctz-dev tzdata
-          googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-apps xauth
-          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
-          clang libclang-rt-14-dev)
+# What the program itself needs to build and run; the tests, benchmarks, fuzz targets and
+# install checks need the rest.
+program_packages=(build-essential cmake pkg-config
+                  libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+                  libcctz-dev tzdata)
+test_packages=(git libcairo2-dev
+               googletest libgtest-dev libbenchmark-dev
+               xvfb xdotool imagemagick x11-apps xauth
+               desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
+               clang libclang-rt-14-dev)
+packages=("${program_packages[@]}")
+[ "$mode" = run ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,11 +47,12 @@ build() {  # build <dir> <extra cmake args...> [--target T]
 
 case "$mode" in
   run)
-    build build
+    # The program alone: no tests, benchmarks or fuzz targets are built.
+    build build -DVELTRAX_TESTS=OFF -DVELTRAX_BENCH=OFF --target veltrax
     cd data && exec ../build/veltrax "$@"
     ;;
   test)
-    build build -DVELTRAX_WERROR=ON
+    build build -DVELTRAX_WERROR=ON -DVELTRAX_TESTS=ON -DVELTRAX_BENCH=ON
     ctest --test-dir build --output-on-failure -j "$jobs"
     build build-asan -DVELTRAX_WERROR=ON -DVELTRAX_SANITIZE=ON -DVELTRAX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
