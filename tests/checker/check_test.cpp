@@ -2,11 +2,16 @@
 // file's shape.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -406,4 +411,89 @@ TEST(CheckCommand, AFileOfManyPiecesReportsAsAWholeOne)
     for (std::string line; std::getline(lines, line);)
         zoned += line.find(" Andorra at ") != std::string::npos && line.find(", zone Europe/Andorra (") != std::string::npos;
     EXPECT_EQ(zoned, 396);
+}
+
+// A child process that holds a lock on a file, shared (as another copy reading the file along
+// the data path does) or exclusive (as another copy running on it), until it is let go.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int lock)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, lock) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &ok, 1);
+            char byte;
+            (void)!::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char ok = 'n';
+        (void)!::read(ready[0], &ok, 1);
+        holding_ = ok == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder()
+    {
+        (void)!::write(release_[1], "x", 1);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+        ::close(release_[0]);
+        ::close(release_[1]);
+    }
+    bool holding() const
+    {
+        return holding_;
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// What keeps start-up from opening the file depends on where it was found: the current
+// folder's file is opened for reading and writing and taken alone, so a read-only file or any
+// lock held by another process stops it; a file found along the data path is only read and
+// shared with readers, so neither a read-only file nor a shared lock does, an exclusive lock
+// does.
+TEST(CheckCommand, ReadOnlyFilesAndLocksCountAsStartUpOpensTheFile)
+{
+    struct {
+        const char* what;
+        mode_t mode;
+        int lock;  // 0: none
+        bool alongDataPath;
+        bool error;
+        const char* says;
+    } cases[] = {
+        {"a writable file here", 0644, 0, false, false, nullptr},
+        {"a read-only file here", 0444, 0, false, true, "read-only for its user"},
+        {"a read-only file along the data path", 0444, 0, true, false, nullptr},
+        {"a file here another reader shares", 0644, LOCK_SH, false, true, "locked by another process"},
+        {"a file along the data path another reader shares", 0644, LOCK_SH, true, false, nullptr},
+        {"a file here another process holds", 0644, LOCK_EX, false, true, "locked by another process"},
+        {"a file along the data path another process holds", 0644, LOCK_EX, true, true, "locked by another process"},
+    };
+    for (const auto& c : cases) {
+        CheckFile file(kGood);
+        ::chmod(file.path().c_str(), c.mode);
+        std::unique_ptr<LockHolder> lock;
+        if (c.lock) {
+            lock = std::make_unique<LockHolder>(file.path(), c.lock);
+            ASSERT_TRUE(lock->holding()) << c.what;
+        }
+        std::ostringstream out;
+        const int status = checker::RunCheck(file.path(), out, {.readOnly = c.alongDataPath});
+        EXPECT_EQ(status, c.error ? 1 : 0) << c.what << "\n" << out.str();
+        EXPECT_EQ(out.str().find("error (file access)") != std::string::npos, c.error) << c.what << "\n" << out.str();
+        if (c.says) {
+            EXPECT_NE(out.str().find(c.says), std::string::npos) << c.what << "\n" << out.str();
+        }
+        ::chmod(file.path().c_str(), 0644);
+    }
 }

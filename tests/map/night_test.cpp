@@ -213,6 +213,30 @@ TEST_F(DayAndNight, TheSunStandsAtTheSubsolarPoint)
         }
 }
 
+// The map runs from 170 degrees west to 190 east: a sun west of 170 W (from about 23:28 to
+// 23:59 UTC in March) stands east of the date line at the map's right end, not off its left edge.
+TEST_F(DayAndNight, ASunWestOf170WestIsDrawnEastOfTheDateLine)
+{
+    for (int minute : {40, 47, 55}) {
+        const host::WallTime when = Wall(2026, 3, 20, 23, minute);
+        program.reset();
+        Start(when);
+        const SUNPOSITION sun = Sun(when);
+        ASSERT_LT(sun.SubsolarLongitude, -170.0) << minute;
+        const int sx = (int)(sun.SubsolarLongitude + 360.0 + 170.0), sy = (int)(sun.Declination + 80.0);
+        ASSERT_LE(sx, 359 - 3);
+        for (int d = -1; d <= 1; d++) {
+            EXPECT_EQ(At(sx + d, sy), kYellow) << "the disc, at 23:" << minute;
+            EXPECT_EQ(At(sx, sy + d), kYellow) << "the disc, at 23:" << minute;
+        }
+        int yellow = 0;
+        for (int x = 0; x < 360; x++)
+            for (int y = 0; y < 180; y++)
+                yellow += At(x, y) == kYellow;
+        EXPECT_EQ(yellow, 9 + 8) << "one sun, whole, at 23:" << minute;
+    }
+}
+
 TEST_F(DayAndNight, GridMarkersAndLabelsAreDrawnOverTheNight)
 {
     const host::WallTime when = Wall(2026, 3, 20, 14, 46);

@@ -420,6 +420,69 @@ TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillAp
     EXPECT_EQ(Settings.MapSizeCy, 200);
 }
 
+// A #Zone line belongs to the place line just before it: after a place that was dropped it
+// gives its zone to none, not to the last place kept.
+TEST_F(ReferenceFile, AZoneLineAfterADroppedPlaceGivesItsZoneToNone)
+{
+    std::string kept;
+    for (int i = 0; i < MAX_LOCATIONS; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "P%03d,", i);
+        kept += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", text);
+    }
+    const std::string zone = Line("#Zone       Europe/London");
+    const std::string dropped = PlaceLine(2, 0, 'E', 2, 0, 'N', "2.00", "Dropped,");
+    struct {
+        const char* what;
+        std::string bytes;
+        bool zoned;
+    } cases[] = {
+        {"after the 399th place", kept + zone, true},
+        {"after the 400th place, which is dropped", kept + dropped + zone, false},
+        {"after the 400th, with a comment between", kept + dropped + Line("* note") + zone, false},
+        {"before any place", zone + kept, false},
+    };
+    for (const auto& c : cases) {
+        testprogram::ResetStartupState();
+        ASSERT_TRUE(Load(c.bytes)) << c.what;
+        ASSERT_EQ(LocationCount, MAX_LOCATIONS) << c.what;
+        EXPECT_EQ(LocationZone[MAX_LOCATIONS - 1] != NULLHANDLE, c.zoned) << c.what;
+        EXPECT_EQ(LocationZone[0], NULLHANDLE) << c.what;
+    }
+}
+
+// "#GMT_Offset auto" and numbers take turns: the later line decides, numbers that read turn
+// auto off again, and a line whose numbers do not read leaves it as it was.
+TEST_F(ReferenceFile, GmtOffsetAutoAndNumbersTakeTurns)
+{
+    struct {
+        std::vector<std::string> lines;
+        BOOL automatic;
+        SHORT hours, minutes;
+    } cases[] = {
+        {{"#GMT_Offset auto"}, TRUE, 0, 0},
+        {{"#GMT_Offset   auto   "}, TRUE, 0, 0},
+        {{"#GMT_Offset auto 5 30"}, TRUE, 0, 0},
+        {{"#GMT_Offset autox"}, FALSE, 0, 0},
+        {{"#GMT_Offset AUTO"}, FALSE, 0, 0},
+        {{"#GMT_Offset auto", "#GMT_Offset 5 30"}, FALSE, 5, 30},
+        {{"#GMT_Offset auto", "#GMT_Offset -2"}, FALSE, -2, 0},
+        {{"#GMT_Offset 5 30", "#GMT_Offset auto"}, TRUE, 5, 30},
+        {{"#GMT_Offset auto", "#GMT_Offset x 1"}, TRUE, 0, 0},
+        {{"#GMT_Offset auto", "#GMT_Offset 1 0", "#GMT_Offset auto"}, TRUE, 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        for (const std::string& l : c.lines)
+            bytes += Line(l);
+        Settings = DefaultSettings;
+        ASSERT_TRUE(Load(bytes)) << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetAuto, c.automatic) << c.lines.size() << ": " << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetHours, c.hours) << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetMinutes, c.minutes) << c.lines.back();
+    }
+}
+
 TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole)
 {
     std::string bytes;
