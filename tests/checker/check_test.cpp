@@ -75,6 +75,13 @@ TEST(Checker, EachMistakeIsFoundOnItsLine)
         {"duplicate place text", kGood + Line(" 10  0 W 51 30 N  0.00   London, England"), 5, Kind::DuplicatePlace},
         {"lower-case letter", kGood + Line("  2 20 w 48 52 N  1.00   Paris, France"), 5, Kind::LowerCaseLetter},
     };
+    // A keyword without its padding is told where its values must begin: colours in 14.
+    const std::string unpadded = checker::Check(kGood + Line("#MapNight BLACK     DARKGRAY")).findings[0].text;
+    EXPECT_NE(unpadded.find("'MapNight' must fill columns 1-11 with its blanks, so that its values start in column 14"),
+              std::string::npos)
+        << unpadded;
+    const std::string numbers = checker::Check(kGood + Line("#MapSize 300 200")).findings[0].text;
+    EXPECT_NE(numbers.find("its values start in column 12"), std::string::npos) << numbers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         checker::Report r = checker::Check(c.file);

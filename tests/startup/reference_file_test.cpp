@@ -451,6 +451,36 @@ TEST_F(ReferenceFile, AZoneLineAfterADroppedPlaceGivesItsZoneToNone)
     }
 }
 
+// Of two #Zone lines after one place the later decides, as a later setting line does: a known
+// zone replaces the earlier one, and an unknown name leaves the place with none (its written
+// offset), as it would alone.
+TEST_F(ReferenceFile, TheLaterOfTwoZoneLinesForAPlaceDecides)
+{
+    HZONE london = NULLHANDLE, kolkata = NULLHANDLE;
+    ASSERT_EQ(DosOpenZone("Europe/London", &london), NO_ERROR);
+    ASSERT_EQ(DosOpenZone("Asia/Kolkata", &kolkata), NO_ERROR);
+    const std::string place = PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, UK");
+    auto zone = [](const char* name) { return Line(std::string("#Zone       ") + name); };
+    struct {
+        const char* what;
+        std::string bytes;
+        HZONE zone;
+    } cases[] = {
+        {"one zone", place + zone("Europe/London"), london},
+        {"a second known zone", place + zone("Europe/London") + zone("Asia/Kolkata"), kolkata},
+        {"a second, unknown zone", place + zone("Europe/London") + zone("Mars/Olympus_Mons"), NULLHANDLE},
+        {"an unknown zone, then a known one", place + zone("Mars/Olympus_Mons") + zone("Europe/London"), london},
+        {"a setting between", place + zone("Asia/Kolkata") + Line("#MapSize    300 200") + zone("Europe/London"),
+         london},
+    };
+    for (const auto& c : cases) {
+        testprogram::ResetStartupState();
+        ASSERT_TRUE(Load(c.bytes)) << c.what;
+        ASSERT_EQ(LocationCount, 1) << c.what;
+        EXPECT_EQ(LocationZone[0], c.zone) << c.what;
+    }
+}
+
 // "#GMT_Offset auto" and numbers take turns: the later line decides, numbers that read turn
 // auto off again, and a line whose numbers do not read leaves it as it was.
 TEST_F(ReferenceFile, GmtOffsetAutoAndNumbersTakeTurns)
