@@ -504,3 +504,52 @@ TEST(CheckCommand, ReadOnlyFilesAndLocksCountAsStartUpOpensTheFile)
         ::chmod(file.path().c_str(), 0644);
     }
 }
+
+// Whether another process can take the file for itself now, as a start-up would.
+bool OthersCanTakeTheFile(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Output that, when the report's lines are first written (the file is open then), asks whether
+// another process could take the file.
+class ProbingOutput : public std::stringbuf {
+public:
+    explicit ProbingOutput(const std::string& path) : path_(path)
+    {}
+    int probes = 0;
+    bool othersCould = true;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (probes++ == 0)
+            othersCould = OthersCanTakeTheFile(path_);
+        return std::stringbuf::xsputn(s, n);
+    }
+
+private:
+    std::string path_;
+};
+
+// The checker tries the lock start-up would take and lets it go at once: while it reads and
+// reports, a start-up of the program on the file is not kept out.
+TEST(CheckCommand, TheCheckerHoldsNoLockWhileItReads)
+{
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += Line("* comment " + std::to_string(i));
+    CheckFile file(bytes);
+    ProbingOutput probe(file.path());
+    std::ostream out(&probe);
+    EXPECT_EQ(checker::RunCheck(file.path(), out), 0) << probe.str();
+    EXPECT_GT(probe.probes, 0);
+    EXPECT_TRUE(probe.othersCould) << "the checker kept the file locked while it read";
+}
