@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,4 +553,66 @@ TEST(CheckCommand, TheCheckerHoldsNoLockWhileItReads)
     EXPECT_EQ(checker::RunCheck(file.path(), out), 0) << probe.str();
     EXPECT_GT(probe.probes, 0);
     EXPECT_TRUE(probe.othersCould) << "the checker kept the file locked while it read";
+}
+
+// The command reads a file a piece at a time, so that the memory it takes does not grow with
+// the file: a file larger than the memory the process may have is checked to its end. (Not
+// under AddressSanitizer, which reserves far more address space than the limit allows.)
+TEST(CheckCommand, AFileLargerThanTheMemoryAllowedIsCheckedToItsEnd)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any limit";
+#endif
+#endif
+    CheckFile file("");
+    // 48 MB of comment lines, and a setting at the very end.
+    const size_t lines = 48u * 1024 * 1024 / 63;
+    {
+        std::ofstream out(file.path(), std::ios::binary);
+        const std::string comment = Line("* a comment");
+        for (size_t i = 0; i < lines; ++i)
+            out << comment;
+        out << Line("#MapPosition 2 300");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space in use now and 24 MB more: less than half the file.
+        std::ifstream status("/proc/self/statm");
+        size_t pages = 0;
+        status >> pages;
+        const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (24u << 20);
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+        // Output goes nowhere: only the summary is looked at, in the status.
+        struct Summary : std::streambuf {
+            std::string line, last;
+            int overflow(int c) override
+            {
+                if (c == '\n') {
+                    last = line;
+                    line.clear();
+                } else if (line.size() < 200) {
+                    line += static_cast<char>(c);
+                }
+                return c;
+            }
+        } summary;
+        std::ostream out(&summary);
+        int result = 1;
+        try {
+            result = checker::RunCheck(file.path(), out);
+        } catch (...) {
+            ::_exit(3);
+        }
+        const bool whole = summary.last.find(std::to_string(lines + 1) + " lines, 0 places, 1 settings") != std::string::npos;
+        ::_exit(result == 0 && whole ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the check ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory; 2: not read to its end";
 }
