@@ -19,8 +19,8 @@ namespace {
 const std::filesystem::path& ZoneFolder()
 {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("veltrax-fuzz-tz-" + std::to_string(::getpid()));
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("veltrax-fuzz-tz-" + std::to_string(::getpid()));
         ::setenv("TZDIR", dir.c_str(), 1);
         return dir;
     }();
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "Fuzz/Z" + std::to_string(run++);
     std::filesystem::create_directories(ZoneFolder() / "Fuzz");
     const std::filesystem::path path = ZoneFolder() / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     HZONE zone = NULLHANDLE;
     if (DosOpenZone(name.c_str(), &zone) == NO_ERROR) {
         const LONGLONG instants[] = {-2208988800LL, 0, 1000000000LL, 1782000000LL, 4102444800LL, 253402300799LL};
