@@ -534,10 +534,14 @@ public:
         return at;
     }
 
-    // The bytes that no line took, and the findings about the file as a whole.
-    void finish(size_t leftover)
+    // The bytes that no line took, and the findings about the file as a whole. Blank lines at
+    // the end, fewer bytes than a line, are no mistake: start-up never read them either.
+    void finish(const char* tail, size_t leftover)
     {
-        if (leftover > 0)
+        bool blank = true;
+        for (size_t i = 0; i < leftover; ++i)
+            blank = blank && (tail[i] == ' ' || tail[i] == '\t' || tail[i] == '\r' || tail[i] == '\n');
+        if (leftover > 0 && !blank)
             report_.findings.push_back(
                 {0, Kind::FileSize,
                  Format("the last %zu bytes of the file are never read: they have no line end and are fewer than %d%s",
@@ -565,6 +569,8 @@ public:
             ends += Format(", %d ended early by LF", lf_);
         if (crlf_)
             ends += Format(", %d ended early by CR LF", crlf_);
+        if (leftover > 0 && blank)
+            ends += Format(", and %zu bytes of blank lines at the end, not read", leftover);
         report_.lineEnds = ends;
         CheckWindowPlaces(lines_.settings(), width_, height_, report_);
     }
@@ -590,10 +596,12 @@ private:
                 std::string typed = Trimmed(bytes, static_cast<const char*>(end) - bytes);
                 while (!typed.empty() && (typed.back() == '\r' || typed.back() == ' '))
                     typed.pop_back();
-                utf8Example_ = Format("'%s' reads as '%s'", typed.substr(std::min<size_t>(typed.size(), 25)).c_str(),
-                                      Printable(Trimmed(line + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH -
-                                                                                    PLACE_TEXT_COLUMN))
-                                          .c_str());
+                // Of a place line its text, of any other line the whole line.
+                const bool place = line[0] != '*' && line[0] != '#';
+                const size_t from = place ? std::min<size_t>(typed.size(), PLACE_TEXT_COLUMN) : 0;
+                const std::string read = place ? Trimmed(line + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN)
+                                               : Trimmed(line, kLine - 2);
+                utf8Example_ = Format("'%s' reads as '%s'", typed.substr(from).c_str(), Printable(read).c_str());
             }
         }
         // A record whose line end comes after column 62: the rest of the line becomes the next.
@@ -708,7 +716,8 @@ Report Check(const std::string& bytes, int desktopWidth, int desktopHeight)
 {
     Report report;
     FileChecker file(report, desktopWidth, desktopHeight);
-    file.finish(bytes.size() - file.take(bytes.data(), bytes.size(), false));
+    const size_t taken = file.take(bytes.data(), bytes.size(), false);
+    file.finish(bytes.data() + taken, bytes.size() - taken);
     return report;
 }
 
@@ -823,7 +832,7 @@ int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& opt
             writer.lines(8);
         }
         ::close(fd);
-        file.finish(held);
+        file.finish(buffer.data(), held);
     }
     writer.lines(0);
     writer.findings(1 << 30);

@@ -185,6 +185,20 @@ static void ReadLocationLine(void)
 // Where the line's record ends its text: columns 61 and 62 hold its CR LF.
 #define RECORD_LINE_END (REFERENCE_LINE_LENGTH - 2)
 
+// TRUE when the bytes are nothing but blanks and line ends, with a line end among them.
+static BOOL BlankTail(const char* bytes, USHORT count)
+{
+    BOOL lineEnd = FALSE;
+
+    for (USHORT i = 0; i < count; i++) {
+        if (bytes[i] == '\n')
+            lineEnd = TRUE;
+        else if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r')
+            return FALSE;
+    }
+    return lineEnd;
+}
+
 USHORT TakeReferenceLine(const char* bytes, USHORT available, char* line, USHORT* form)
 {
     USHORT reach = available < REFERENCE_LINE_REACH ? available : (USHORT)REFERENCE_LINE_REACH;
@@ -194,6 +208,10 @@ USHORT TakeReferenceLine(const char* bytes, USHORT available, char* line, USHORT
     BOOL utf8;
 
     *form = LINE_RECORD;
+    // Blank lines that end the file in fewer bytes than a record are no lines: a file of
+    // records with an empty line at its end reads as it always has, without a place of blanks.
+    if (available < REFERENCE_LINE_LENGTH && BlankTail(bytes, available))
+        return 0;
     if (lineFeed != NULL) {
         end = (SHORT)(lineFeed - bytes);
         if (end > 0 && bytes[end - 1] == '\r')

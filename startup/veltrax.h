@@ -92,7 +92,8 @@ BOOL LoadReferenceFile(void);
 // REFERENCE_LINE_REACH of them are looked at) into line, REFERENCE_LINE_LENGTH bytes as start-up
 // reads them; returns how many bytes of the file it took, 0 when no whole line is left. A line
 // ended by LF or CR LF before its record's end, or written in UTF-8, is given as its record:
-// the text, blanks up to column 60, CR LF. *form receives the LINE_ flags.
+// the text, blanks up to column 60, CR LF. Blank lines that end the file in fewer bytes than a
+// record are no lines. *form receives the LINE_ flags.
 USHORT TakeReferenceLine(const char* bytes, USHORT available, char* line, USHORT* form);
 
 // TRUE when the text holds a multi-byte UTF-8 sequence and every byte beyond ASCII belongs to

@@ -113,8 +113,12 @@ TEST(Checker, LinesEndedEarlyAreReadPaddedAndWarnedAboutOnce)
     ASSERT_EQ(r.lines.size(), 5u);
     EXPECT_EQ(r.lines[2], "line 3: MapSize cx, cy = 300, 200");
     EXPECT_NE(r.lines[4].find("Paris at 48.8667 N, 2.3333 E, offset +1 h +0 min"), std::string::npos) << r.lines[4];
-    // A file of records alone has nothing to say about its line ends.
+    // A file of records alone has nothing to say about its line ends, nor about an empty line
+    // at its end (which start-up does not read).
     EXPECT_TRUE(LineFindings(checker::Check(kGood)).empty());
+    checker::Report empty = checker::Check(kGood + "\r\n");
+    EXPECT_TRUE(LineFindings(empty).empty()) << LineFindings(empty)[0].text;
+    EXPECT_EQ(empty.lineEnds, "line ends: 4 lines of 63 bytes, and 2 bytes of blank lines at the end, not read");
 }
 
 // A name typed in UTF-8 is converted, and the note says what it becomes; the place line keeps

@@ -323,6 +323,9 @@ TEST_F(ReferenceFile, LinesEndedEarlyAreReadAsTheirRecordsPaddedWithBlanks)
         {"the two mixed, and a record among them", records.substr(0, 63) + shortened("\n").substr(9, 20) +
                                                        shortened("\r\n").substr(31)},
         {"a last line of records ended by LF", records.substr(0, records.size() - 2) + "\n"},
+        // Blank lines at the end, fewer bytes than a line, are not read, as they never were.
+        {"records and an empty line", records + "\r\n"},
+        {"short lines and two empty lines", shortened("\n") + "\n \n"},
     };
     ASSERT_EQ(shortened("\n").substr(9, 20), "#MapSize    300 200\n");
     for (const auto& c : cases) {
