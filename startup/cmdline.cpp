@@ -24,7 +24,8 @@ const char ProgramUsage[] =
     "                       when there are errors); the file is never changed\n"
     "  --check --suggest-zones\n"
     "                       also print, for each place without a #Zone line, the\n"
-    "                       line to add: the nearest zone of its standard offset\n"
+    "                       line to add: a zone of its standard offset, of its own\n"
+    "                       country first, else the nearest\n"
     "  --init               copy the installed " REFERENCE_FILE_NAME
     " into ~/.config/veltrax/\n"
     "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n" REFERENCE_FILE_NAME
