@@ -2,7 +2,7 @@
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
 # Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay baddisplay nosdl map help menu
-# exit clock close hangup terminate
+# exit clock close hangup terminate boxquit
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
@@ -262,6 +262,19 @@ case "$case_name" in
     wait_for_map
     kill -TERM "$app_pid"
     expect_exit "SIGTERM"
+    ;;
+
+  boxquit)
+    # A quit signal while a message box is open closes the box and ends the program: one
+    # signal, through the teardown, with status 0.
+    start_app
+    wait_for_map
+    sleep 0.5
+    shot before
+    xdotool key F1
+    poll 10 open '[ "$(differing before open "$desktop_all")" -gt 2000 ]' || fail "F1 showed no help box"
+    kill -TERM "$app_pid"
+    expect_exit "SIGTERM with the help box open"
     ;;
 
   close)
