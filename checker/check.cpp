@@ -48,11 +48,20 @@ std::string Upper(std::string s)
     return s;
 }
 
+// Text of the file as a terminal shows it: the code page's letters in UTF-8, control
+// characters as '?'.
 std::string Printable(const std::string& s)
 {
     std::string out;
-    for (unsigned char c : s)
-        out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else {
+            char utf8[4];
+            CodePageCharToUtf8(c, utf8);
+            out += utf8;
+        }
+    }
     return out;
 }
 

@@ -110,6 +110,25 @@ static char CodePageCharacter(ULONG codePoint)
     return '?';
 }
 
+void CodePageCharToUtf8(UCHAR c, char* out)
+{
+    ULONG codePoint = c < 0x80 ? c : CodePageUpperHalf[c - 0x80];
+
+    if (codePoint < 0x80) {
+        out[0] = (char)codePoint;
+        out[1] = '\0';
+    } else if (codePoint < 0x800) {
+        out[0] = (char)(0xC0 | (codePoint >> 6));
+        out[1] = (char)(0x80 | (codePoint & 0x3F));
+        out[2] = '\0';
+    } else {
+        out[0] = (char)(0xE0 | (codePoint >> 12));
+        out[1] = (char)(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = (char)(0x80 | (codePoint & 0x3F));
+        out[3] = '\0';
+    }
+}
+
 SHORT Utf8ToCodePage(const char* text, SHORT length, char* out, SHORT outSize)
 {
     const UCHAR* p = (const UCHAR*)text;

@@ -103,6 +103,8 @@ BOOL IsUtf8Text(const char* text, SHORT length);
 // lacks become their plain letter, or '?'; a byte of no valid sequence is kept. Writes at most
 // outSize bytes (no terminator) and returns how many.
 SHORT Utf8ToCodePage(const char* text, SHORT length, char* out, SHORT outSize);
+// A character of the code page as UTF-8, for a terminal: up to 3 bytes and a terminator in out.
+void CodePageCharToUtf8(UCHAR c, char* out);
 
 // ----- The program itself ----------------------------------------------------------------------
 // Its name, command and version (the build's one version number), and the text --help shows

@@ -131,9 +131,21 @@ TEST(Checker, AUtf8NameIsNotedWithWhatItBecomes)
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].line, 5);
     EXPECT_NE(f[0].text.find("2 lines are written in UTF-8 (the first is line 5)"), std::string::npos) << f[0].text;
-    EXPECT_NE(f[0].text.find("'Z\xc3\xbcrich, Switzerland' reads as 'Z\x81rich, Switzerland'"), std::string::npos)
+    // The report writes the code page's letters in UTF-8, as a terminal shows them.
+    EXPECT_NE(f[0].text.find("'Z\xc3\xbcrich, Switzerland' reads as 'Z\xc3\xbcrich, Switzerland'"),
+              std::string::npos)
         << f[0].text;
-    EXPECT_NE(r.lines[4].find("Z\x81rich at 47.3667 N, 8.5500 E"), std::string::npos) << r.lines[4];
+    EXPECT_NE(r.lines[4].find("Z\xc3\xbcrich at 47.3667 N, 8.5500 E"), std::string::npos) << r.lines[4];
+    // A letter the code page lacks is written plain, and the note says so.
+    std::vector<checker::Finding> plain =
+        LineFindings(checker::Check(kGood + Line(" 46 38 W 23 33 S -3.00   S\xc3\xa3o Paulo, Brazil")));
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_NE(plain[0].text.find("'S\xc3\xa3o Paulo, Brazil' reads as 'Sao Paulo, Brazil'"), std::string::npos)
+        << plain[0].text;
+    // A file in the code page itself is shown in UTF-8 too, with no note.
+    checker::Report cp437 = checker::Check(kGood + Line("  8 33 E 47 22 N  1.00   Z\x81rich, Switzerland"));
+    EXPECT_TRUE(LineFindings(cp437).empty());
+    EXPECT_NE(cp437.lines[4].find("Z\xc3\xbcrich at 47.3667 N"), std::string::npos) << cp437.lines[4];
 }
 
 TEST(Checker, PlacesPastThe399thAreReported)
