@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Veltrax set-up: installs the Debian packages that are missing, configures and builds, then
-# either starts the program on the bundled reference file (run) or checks the layout of the C++
-# files and runs the whole test suite twice, in the normal build and in a build with
-# AddressSanitizer and UBSan, then each fuzz target for half a minute in a clang build of its
-# own (test). The same builds are the presets of CMakePresets.json.
+# either starts the program on the bundled reference file (run: only what the program needs is
+# installed and built) or checks the layout of the C++ files and runs the whole test suite twice,
+# in the normal build and in a build with AddressSanitizer and UBSan, then each fuzz target for
+# half a minute in a clang build of its own (test). The same builds are the presets of
+# CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 shift || true
 
-packages=(build-essential cmake pkg-config git libcairo2-dev
-          libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
-          libcctz-dev tzdata
-          googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-apps xauth
-          desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
-          clang libclang-rt-14-dev clang-format)
+# What the program itself needs to build and run; the tests, benchmarks, fuzz targets and
+# install checks need the rest.
+program_packages=(build-essential cmake pkg-config
+                  libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+                  libcctz-dev tzdata)
+test_packages=(git libcairo2-dev
+               googletest libgtest-dev libbenchmark-dev
+               xvfb xdotool imagemagick x11-apps xauth
+               desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
+               clang libclang-rt-14-dev clang-format)
+packages=("${program_packages[@]}")
+[ "$mode" = run ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,11 +48,12 @@ build() {  # build <dir> <extra cmake args...> [--target T]
 
 case "$mode" in
   run)
-    build build
+    # The program alone: no tests, benchmarks or fuzz targets are built.
+    build build -DVELTRAX_TESTS=OFF -DVELTRAX_BENCH=OFF --target veltrax
     cd data && exec ../build/veltrax "$@"
     ;;
   test)
-    build build -DVELTRAX_WERROR=ON
+    build build -DVELTRAX_WERROR=ON -DVELTRAX_TESTS=ON -DVELTRAX_BENCH=ON
     # The layout check comes first but does not stop the tests: its verdict is given at the end.
     format_ok=1
     tools/format-check || format_ok=0

@@ -48,11 +48,20 @@ std::string Upper(std::string s)
     return s;
 }
 
+// Text of the file as a terminal shows it: the code page's letters in UTF-8, control
+// characters as '?'.
 std::string Printable(const std::string& s)
 {
     std::string out;
-    for (unsigned char c : s)
-        out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else {
+            char utf8[4];
+            CodePageCharToUtf8(c, utf8);
+            out += utf8;
+        }
+    }
     return out;
 }
 
@@ -82,12 +91,35 @@ public:
             describe("comment");
         } else if (text_[0] == '#') {
             setting();
+            apply();
         } else {
             location();
         }
     }
 
+    // The settings start-up ends with, so far: the loader's own reading of every setting line,
+    // applied to the defaults.
+    const SETTINGS& settings() const
+    {
+        return final_;
+    }
+
 private:
+    // Applies the line with start-up's own reader to the checker's copy of the settings; the
+    // program's Settings and line buffer are left as they were.
+    void apply()
+    {
+        const SETTINGS saved = Settings;
+        char savedLine[sizeof TextBuffer];
+        std::memcpy(savedLine, TextBuffer, sizeof TextBuffer);
+        Settings = final_;
+        std::memcpy(TextBuffer, text_, kLine + 1);
+        ApplySettingLine();
+        final_ = Settings;
+        Settings = saved;
+        std::memcpy(TextBuffer, savedLine, sizeof TextBuffer);
+    }
+
     void describe(const std::string& s)
     {
         report_.lines.push_back(Format("line %d: ", number_) + s);
@@ -221,8 +253,10 @@ private:
         place.zoned = true;
         std::string zoneText = Format("zone %s (offset now %s, standard %s)", name, OffsetText(offsetNow).c_str(),
                                       OffsetText(standard).c_str());
-        // The place's own line tells its zone too, so that every place reads whole in one line.
-        report_.lines[static_cast<size_t>(lastPlaceDescription_)] += ", " + zoneText;
+        // The place's own line tells its zone too, so that every place reads whole in one line
+        // (unless it has been written out already).
+        if (static_cast<size_t>(lastPlaceDescription_) >= report_.linesWritten)
+            report_.lines[static_cast<size_t>(lastPlaceDescription_) - report_.linesWritten] += ", " + zoneText;
         describe(Format("the %s of %s", zoneText.c_str(), place.name.c_str()));
     }
 
@@ -323,8 +357,11 @@ private:
         report_.places++;
         if (report_.places > MAX_LOCATIONS) {
             lastPlace_ = kDroppedPlace;
-            find(Kind::TooManyPlaces,
-                 Format("location line %d is past the %dth and is dropped", report_.places, MAX_LOCATIONS));
+            // Said once, at the first line dropped: every later one is dropped as well.
+            if (report_.places == MAX_LOCATIONS + 1)
+                find(Kind::TooManyPlaces, Format("location line %d is past the %dth and is dropped, as is every "
+                                                 "location line after it",
+                                                 report_.places, MAX_LOCATIONS));
             describe("location line past the table's end: dropped");
             return;
         }
@@ -346,17 +383,28 @@ private:
                  Format("the place text '%s' has no comma: its name is all 35 columns", Printable(placeText).c_str()));
         std::string key(text_ + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN);
         auto [it, fresh] = seen_.emplace(key, number_);
-        if (!fresh)
+        if (!fresh) {
             find(Kind::DuplicatePlace, Format("the place text '%s' is the same as on line %d: choosing either in a "
                                               "list gives the place of line %d",
                                               Printable(placeText).c_str(), it->second, it->second));
+        } else {
+            // A command-line name has 1 to 8 characters and finds the first place that begins
+            // with it: a place whose first 8 characters an earlier place has is out of reach.
+            auto [first, unique] = prefixes_.emplace(key.substr(0, REQUEST_NAME_SIZE - 1), number_);
+            if (!unique)
+                find(Kind::Unreachable,
+                     Format("no /C: or /L: name can reach '%s': its first %d characters '%s' begin the place of "
+                            "line %d, which every such name finds first",
+                            Printable(placeText).c_str(), REQUEST_NAME_SIZE - 1,
+                            Printable(key.substr(0, REQUEST_NAME_SIZE - 1)).c_str(), first->second));
+        }
         describe(Format("place %d: %s at %.4f %s, %.4f %s, offset %+d h %+d min", report_.places,
                         Printable(NameBuffer).c_str(), std::abs(PlaceLatitude), PlaceLatitude < 0 ? "S" : "N",
                         std::abs(PlaceLongitude), PlaceLongitude < 0 ? "W" : "E", OffsetHours, OffsetMinutes));
         lastPlace_ = static_cast<int>(report_.placeList.size());
         lastPlaceDescription_ = static_cast<int>(report_.lines.size()) - 1;
-        report_.placeList.push_back(
-            {number_, Printable(NameBuffer), PlaceLatitude, PlaceLongitude, OffsetHours * 60 + OffsetMinutes});
+        report_.placeList.push_back({number_, Printable(NameBuffer), Printable(placeText), PlaceLatitude,
+                                     PlaceLongitude, OffsetHours * 60 + OffsetMinutes});
     }
 
     // Reads the seven fields again, one by one, to say which one does not read.
@@ -403,38 +451,25 @@ private:
     int lastPlace_ = kNoPlace;      // index into placeList of the place a #Zone line applies to
     int lastPlaceDescription_ = 0;  // index into lines of that place's description
     char text_[kLine + 1] = {};
-    std::map<std::string, int> seen_;
+    SETTINGS final_ = DefaultSettings;
+    std::map<std::string, int> seen_;      // the loaded places' texts, with their lines
+    std::map<std::string, int> prefixes_;  // their first 8 characters, with the first line of each
 };
 
-// The settings start-up ends with: the loader's own reading of every setting line, applied to
-// the defaults; the program's Settings and line buffer are left as they were.
-SETTINGS FinalSettings(const std::string& bytes)
-{
-    const SETTINGS saved = Settings;
-    char savedLine[sizeof TextBuffer];
-    std::memcpy(savedLine, TextBuffer, sizeof TextBuffer);
-    Settings = DefaultSettings;
-    for (size_t at = 0; at + kLine <= bytes.size(); at += kLine) {
-        if (bytes[at] != '#')
-            continue;
-        std::memcpy(TextBuffer, bytes.data() + at, kLine);
-        TextBuffer[kLine] = '\0';
-        ApplySettingLine();
-    }
-    const SETTINGS final = Settings;
-    Settings = saved;
-    std::memcpy(TextBuffer, savedLine, sizeof TextBuffer);
-    return final;
-}
+// A frame's sizing border and its title bar below it: the title bar lies in the band from 4 to
+// 24 pels below the frame's top edge, between its side borders.
+constexpr long kFrameBorder = 4;
+constexpr long kTitleBar = 20;
 
-// Warns about a window that is larger than the desktop, or lies wholly off it, where start-up
-// would place it.
-void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& report)
+// Warns about a window that is larger than the desktop, lies wholly off it, or whose title bar
+// (by which it is moved) is not wholly on it, where start-up would place it.
+void CheckWindowPlaces(const SETTINGS& s, int width, int height, Report& report)
 {
-    const SETTINGS s = FinalSettings(bytes);
-    auto check = [&](const std::string& what, long x, long y, long cx, long cy) {
+    // Reports a window too large or wholly off; answers whether its title bar is partly off.
+    auto check = [&](const std::string& what, long x, long y, long cx, long cy) -> bool {
         cx = std::max(cx, 0L);
         cy = std::max(cy, 0L);
+        const long top = y + cy - kFrameBorder;
         if (cx > width || cy > height)
             report.findings.push_back(
                 {0, Kind::WindowPlace,
@@ -443,10 +478,32 @@ void CheckWindowPlaces(const std::string& bytes, int width, int height, Report& 
             report.findings.push_back({0, Kind::WindowPlace,
                                        Format("%s at (%ld, %ld), %ld x %ld pels, lies wholly off the %d x %d desktop",
                                               what.c_str(), x, y, cx, cy, width, height)});
+        else if (x + kFrameBorder < 0 || x + cx - kFrameBorder > width || top > height || top - kTitleBar < 0)
+            return true;
+        return false;
     };
-    check("the map", s.MapPositionX, s.MapPositionY, s.MapSizeCx, s.MapSizeCy);
-    for (int k = 0; k < 8; ++k)
-        check(Format("clock slot %d", k + 1), s.ClockPosX[k], s.ClockPosY[k], s.ClockSizeCx, s.ClockSizeCy);
+    auto titleBarOff = [&](const std::string& what, const std::string& where) {
+        report.findings.push_back({0, Kind::WindowPlace,
+                                   Format("%s %s the title bar partly off the %d x %d desktop, where it can't be "
+                                          "taken by its title bar",
+                                          what.c_str(), where.c_str(), width, height)});
+    };
+    if (check("the map", s.MapPositionX, s.MapPositionY, s.MapSizeCx, s.MapSizeCy))
+        titleBarOff(Format("the map at (%d, %d), %d x %d pels,", s.MapPositionX, s.MapPositionY, s.MapSizeCx,
+                           s.MapSizeCy),
+                    "has");
+    // The clocks share their size: those whose title bars are off are named in one warning.
+    std::string slots;
+    int off = 0;
+    for (int k = 0; k < CLOCK_SLOTS; ++k)
+        if (check(Format("clock slot %d", k + 1), s.ClockPosX[k], s.ClockPosY[k], s.ClockSizeCx, s.ClockSizeCy)) {
+            slots += Format("%s%d (%d, %d)", slots.empty() ? "" : ", ", k + 1, s.ClockPosX[k], s.ClockPosY[k]);
+            ++off;
+        }
+    if (off > 0)
+        titleBarOff(Format("the clock%s of slot%s %s, %d x %d pels,", off == 1 ? "" : "s", off == 1 ? "" : "s",
+                           slots.c_str(), s.ClockSizeCx, s.ClockSizeCy),
+                    off == 1 ? "has" : "have");
 }
 
 constexpr const char* kNotFound = "Veltrax - Location Reference File not found! ";
@@ -457,17 +514,17 @@ std::string StartUpSays(const char* message)
     return Format(": start-up stops with \"%s\"", message);
 }
 
-// Reads the file as start-up would find and open it: a regular file (after links), opened for
+// Opens the file as start-up would find and open it: a regular file (after links), opened for
 // reading and writing, taken for itself. Each condition that stops start-up is an error finding
-// with start-up's message; bytes are read only when the file can be read at all, and no more
-// than its size when opened.
-bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, std::vector<Finding>& problems)
+// with start-up's message. Returns the descriptor, opened for reading only, or -1 when the
+// file can't be read at all; *size is the size start-up reads, held to its 32-bit field.
+int OpenAsStartUp(const std::string& path, bool readOnly, uint64_t* size, std::vector<Finding>& problems)
 {
     auto problem = [&](const std::string& text) { problems.push_back({0, Kind::FileAccess, text}); };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         problem(Format("the file can't be found (%s)", std::strerror(errno)) + StartUpSays(kNotFound));
-        return false;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
@@ -476,19 +533,19 @@ bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, s
                            : S_ISSOCK(st.st_mode)                       ? "a socket"
                                                                         : "no regular file";
         problem(Format("this is %s, not a regular file", what) + StartUpSays(kNotFound));
-        return false;
+        return -1;
     }
     // Opening never waits, even if the name is swapped for a pipe after the look above.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem(Format("the file can't be opened for reading (%s)", std::strerror(errno)) + StartUpSays(kOpenFailed));
-        return false;
+        return -1;
     }
     struct stat now {};
     if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
         ::close(fd);
         problem("the file changed into something that is not a regular file" + StartUpSays(kNotFound));
-        return false;
+        return -1;
     }
     // Start-up opens the file for writing too: a file without write bits is read-only even for
     // root, and one the user may not write can't be opened.
@@ -504,27 +561,130 @@ bool ReadAsStartUp(const std::string& path, bool readOnly, std::string& bytes, s
         ::flock(fd, LOCK_UN);
     }
     // Start-up's size field holds 32 bits; it reads no further than that.
-    const uint64_t size = std::min<uint64_t>(static_cast<uint64_t>(now.st_size), 0xFFFFFFFFu);
-    try {
-        bytes.resize(static_cast<size_t>(size));
-    } catch (const std::exception&) {
-        ::close(fd);
-        problem(Format("the file's %llu bytes can't be held in memory", static_cast<unsigned long long>(size)));
-        return false;
-    }
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    ::close(fd);
-    return true;
+    *size = std::min<uint64_t>(static_cast<uint64_t>(now.st_size), 0xFFFFFFFFu);
+    return fd;
 }
+
+// Checks a file line by line as start-up takes its lines, from bytes given a piece at a time,
+// and what can only be said of the whole file at its end.
+class FileChecker {
+public:
+    FileChecker(Report& report, int width, int height) : report_(report), lines_(report), width_(width), height_(height)
+    {}
+
+    // Takes the lines of the bytes given; while more is to come, a line that may reach past
+    // them is left for the next call. Returns how many bytes were taken.
+    size_t take(const char* bytes, size_t available, bool more)
+    {
+        size_t at = 0;
+        while (!more || available - at >= static_cast<size_t>(REFERENCE_LINE_REACH)) {
+            const size_t left = std::min<size_t>(available - at, REFERENCE_LINE_REACH);
+            char line[kLine + 1];
+            USHORT form = 0;
+            const USHORT taken = TakeReferenceLine(bytes + at, static_cast<USHORT>(left), line, &form);
+            if (taken == 0)
+                break;
+            ++report_.lineCount;
+            note(bytes + at, left, line, form);
+            lines_.check(report_.lineCount, line);
+            at += taken;
+        }
+        return at;
+    }
+
+    // The bytes that no line took, and the findings about the file as a whole. Blank lines at
+    // the end, fewer bytes than a line, are no mistake: start-up never read them either.
+    void finish(const char* tail, size_t leftover)
+    {
+        bool blank = true;
+        for (size_t i = 0; i < leftover; ++i)
+            blank = blank && (tail[i] == ' ' || tail[i] == '\t' || tail[i] == '\r' || tail[i] == '\n');
+        if (leftover > 0 && !blank)
+            report_.findings.push_back(
+                {0, Kind::FileSize,
+                 Format("the last %zu bytes of the file are never read: they have no line end and are fewer than %d%s",
+                        leftover, kLine,
+                        records_ > 0 && shortLines_ == 0 ? " (a line of the file is shorter or longer than 63 bytes, so "
+                                                           "the lines after it start early or late)"
+                                                         : "")});
+        if (shortLines_ > 0) {
+            std::string ends = lf_ && crlf_ ? "LF and CR LF" : lf_ ? "LF" : "CR LF";
+            report_.findings.push_back(
+                {firstShort_, Kind::LineEnds,
+                 Format("%d line%s ended by %s before column 62 (the first is line %d): read as 63-byte lines "
+                        "padded with blanks; an older copy of the program counts bytes only and shifts every line "
+                        "after the first of them",
+                        shortLines_, shortLines_ == 1 ? " is" : "s are", ends.c_str(), firstShort_)});
+        }
+        if (utf8Lines_ > 0)
+            report_.findings.push_back(
+                {firstUtf8_, Kind::Utf8Text,
+                 Format("%d line%s written in UTF-8 (the first is line %d): converted to code page 437, the "
+                        "characters the program shows, with letters it lacks written plain (%s)",
+                        utf8Lines_, utf8Lines_ == 1 ? " is" : "s are", firstUtf8_, utf8Example_.c_str())});
+        std::string ends = Format("line ends: %d line%s of 63 bytes", records_, records_ == 1 ? "" : "s");
+        if (lf_)
+            ends += Format(", %d ended early by LF", lf_);
+        if (crlf_)
+            ends += Format(", %d ended early by CR LF", crlf_);
+        if (leftover > 0 && blank)
+            ends += Format(", and %zu bytes of blank lines at the end, not read", leftover);
+        report_.lineEnds = ends;
+        CheckWindowPlaces(lines_.settings(), width_, height_, report_);
+    }
+
+private:
+    // Counts the line's form, and finds a line that runs past its record.
+    void note(const char* bytes, size_t available, const char* line, USHORT form)
+    {
+        if (form & LINE_LF)
+            ++lf_;
+        if (form & LINE_CRLF)
+            ++crlf_;
+        if (form & (LINE_LF | LINE_CRLF)) {
+            if (shortLines_++ == 0)
+                firstShort_ = report_.lineCount;
+        } else {
+            ++records_;
+        }
+        if (form & LINE_UTF8) {
+            if (utf8Lines_++ == 0) {
+                firstUtf8_ = report_.lineCount;
+                const void* end = std::memchr(bytes, '\n', available);
+                std::string typed = Trimmed(bytes, static_cast<const char*>(end) - bytes);
+                while (!typed.empty() && (typed.back() == '\r' || typed.back() == ' '))
+                    typed.pop_back();
+                // Of a place line its text, of any other line the whole line.
+                const bool place = line[0] != '*' && line[0] != '#';
+                const size_t from = place ? std::min<size_t>(typed.size(), PLACE_TEXT_COLUMN) : 0;
+                const std::string read = place ? Trimmed(line + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN)
+                                               : Trimmed(line, kLine - 2);
+                utf8Example_ = Format("'%s' reads as '%s'", typed.substr(from).c_str(), Printable(read).c_str());
+            }
+        }
+        // A record whose line end comes after column 62: the rest of the line becomes the next.
+        if ((form & LINE_RECORD) && line[kLine - 1] != '\n') {
+            const void* end = std::memchr(bytes + kLine, '\n', available - kLine);
+            if (end != nullptr && !longReported_) {
+                longReported_ = true;
+                report_.findings.push_back(
+                    {report_.lineCount, Kind::LineLength,
+                     Format("the line end is at column %d, past column 62: this line is long, and its bytes "
+                            "from column 63 are read as the next line",
+                            static_cast<int>(static_cast<const char*>(end) - bytes))});
+            }
+        }
+    }
+
+    Report& report_;
+    LineChecker lines_;
+    int width_, height_;
+    int records_ = 0, lf_ = 0, crlf_ = 0;
+    int shortLines_ = 0, firstShort_ = 0;
+    int utf8Lines_ = 0, firstUtf8_ = 0;
+    std::string utf8Example_;
+    bool longReported_ = false;
+};
 
 }  // namespace
 
@@ -537,6 +697,9 @@ bool IsError(Kind kind)
     case Kind::BlankLine:
     case Kind::ZoneOffset:
     case Kind::WindowPlace:
+    case Kind::LineEnds:
+    case Kind::Utf8Text:
+    case Kind::Unreachable:
         return false;
     default:
         return true;
@@ -586,6 +749,12 @@ const char* KindName(Kind kind)
         return "window place";
     case Kind::UnknownWord:
         return "setting word";
+    case Kind::LineEnds:
+        return "line ends";
+    case Kind::Utf8Text:
+        return "UTF-8";
+    case Kind::Unreachable:
+        return "unreachable";
     }
     return "?";
 }
@@ -606,79 +775,138 @@ int Report::warnings() const
 Report Check(const std::string& bytes, int desktopWidth, int desktopHeight)
 {
     Report report;
-    report.lineCount = static_cast<int>(bytes.size() / kLine);
-    if (bytes.size() % kLine != 0) {
-        std::string where;
-        // The first line whose own line end is not at the end of its 63 bytes.
-        size_t start = 0;
-        int physical = 1;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\n', start);
-            size_t length = (end == std::string::npos ? bytes.size() : end + 1) - start;
-            if (length != static_cast<size_t>(kLine)) {
-                where = Format("; the first line of the wrong length is line %d, starting at byte %zu (%zu bytes)",
-                               physical, start, length);
-                break;
-            }
-            start += length;
-            ++physical;
-        }
-        report.findings.push_back(
-            {0, Kind::FileSize,
-             Format("the file is %zu bytes, not a multiple of 63: the last %zu bytes are never read%s", bytes.size(),
-                    bytes.size() % kLine, where.c_str())});
-    }
-    LineChecker lines(report);
-    for (int i = 0; i < report.lineCount; ++i) {
-        const char* line = bytes.data() + static_cast<size_t>(i) * kLine;
-        // A line end inside the 63 bytes means this line is short and the next ones shift.
-        const void* lf = std::memchr(line, '\n', kLine - 1);
-        if (lf != nullptr &&
-            report.findings.end() == std::find_if(report.findings.begin(), report.findings.end(),
-                                                  [](const Finding& f) { return f.kind == Kind::LineLength; }))
-            report.findings.push_back({i + 1, Kind::LineLength,
-                                       Format("the line end is at column %d, not 62: this line is short and every "
-                                              "later line starts early",
-                                              static_cast<int>(static_cast<const char*>(lf) - line))});
-        lines.check(i + 1, line);
-    }
-    CheckWindowPlaces(bytes, desktopWidth, desktopHeight, report);
+    FileChecker file(report, desktopWidth, desktopHeight);
+    const size_t taken = file.take(bytes.data(), bytes.size(), false);
+    file.finish(bytes.data() + taken, bytes.size() - taken);
     return report;
 }
 
+namespace {
+
+// Writes the findings of the lines up to upTo, and the lines' descriptions with them, and lets
+// them go, so that a file of any length is checked in the same memory.
+class ReportWriter {
+public:
+    ReportWriter(Report& report, const std::string& path, std::ostream& out) : report_(report), path_(path), out_(out)
+    {}
+
+    // Writes the findings up to line upTo and lets them go.
+    void findings(int upTo)
+    {
+        sort();
+        size_t n = 0;
+        write(upTo, n);
+        report_.findings.erase(report_.findings.begin(), report_.findings.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
+    // Writes every description but the last keep ones (a place's line still open to its zone),
+    // each followed by the findings of its line.
+    void lines(size_t keep)
+    {
+        auto& l = report_.lines;
+        const size_t count = l.size() > keep ? l.size() - keep : 0;
+        size_t n = 0;
+        sort();
+        for (size_t i = 0; i < count; ++i) {
+            write(static_cast<int>(report_.linesWritten), n);
+            out_ << l[i] << "\n";
+            ++report_.linesWritten;
+        }
+        l.erase(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(count));
+        report_.findings.erase(report_.findings.begin(), report_.findings.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
+    int errors() const
+    {
+        return errors_;
+    }
+    int warnings() const
+    {
+        return warnings_;
+    }
+
+private:
+    // Findings are kept in line order within each line's description.
+    void sort()
+    {
+        std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
+
+    // Writes the findings from the n-th on whose line is at most upTo; n ends after them.
+    void write(int upTo, size_t& n)
+    {
+        const auto& f = report_.findings;
+        for (; n < f.size() && f[n].line <= upTo; ++n) {
+            const Finding& x = f[n];
+            out_ << path_ << ":" << x.line << ": " << (IsError(x.kind) ? "error" : "warning") << " ("
+                 << KindName(x.kind) << "): " << x.text << "\n";
+            errors_ += IsError(x.kind);
+            warnings_ += !IsError(x.kind);
+        }
+    }
+
+    Report& report_;
+    const std::string& path_;
+    std::ostream& out_;
+    int errors_ = 0, warnings_ = 0;
+};
+
+// The bytes held at a time while a file is checked.
+constexpr size_t kCheckBuffer = 64 * 1024;
+
+}  // namespace
+
 int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options)
 {
-    std::string bytes;
     std::vector<Finding> problems;
     Report report;
-    if (ReadAsStartUp(path, options.readOnly, bytes, problems))
-        report = Check(bytes, options.desktopWidth, options.desktopHeight);
-    report.findings.insert(report.findings.begin(), problems.begin(), problems.end());
-    size_t next = 0;
-    auto flushFindings = [&](int upTo) {
-        while (next < report.findings.size() && report.findings[next].line <= upTo) {
-            const Finding& f = report.findings[next++];
-            out << path << ":" << f.line << ": " << (IsError(f.kind) ? "error" : "warning") << " (" << KindName(f.kind)
-                << "): " << f.text << "\n";
+    ReportWriter writer(report, path, out);
+    uint64_t size = 0;
+    const int fd = OpenAsStartUp(path, options.readOnly, &size, problems);
+    report.findings = problems;
+    writer.findings(0);
+    if (fd >= 0) {
+        FileChecker file(report, options.desktopWidth, options.desktopHeight);
+        std::vector<char> buffer(kCheckBuffer);
+        size_t held = 0;
+        uint64_t left = size;
+        bool more = true;
+        while (more) {
+            while (held < buffer.size() && left > 0) {
+                const ssize_t n = ::read(fd, buffer.data() + held, std::min<uint64_t>(buffer.size() - held, left));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    left = 0;
+                    break;
+                }
+                held += static_cast<size_t>(n);
+                left -= static_cast<uint64_t>(n);
+            }
+            more = left > 0;
+            const size_t taken = file.take(buffer.data(), held, more);
+            std::memmove(buffer.data(), buffer.data() + taken, held - taken);
+            held -= taken;
+            // The description of the last place stays open while zone lines may follow it.
+            writer.lines(8);
         }
-    };
-    // Findings are kept in line order within each line's description.
-    std::stable_sort(report.findings.begin(), report.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
-    flushFindings(0);
-    for (size_t i = 0; i < report.lines.size(); ++i) {
-        out << report.lines[i] << "\n";
-        flushFindings(static_cast<int>(i) + 1);
+        ::close(fd);
+        file.finish(buffer.data(), held);
     }
-    flushFindings(1 << 30);
+    writer.lines(0);
+    writer.findings(1 << 30);
+    if (!report.lineEnds.empty())
+        out << path << ": " << report.lineEnds << "\n";
     if (options.suggestZones)
         for (const std::string& s : SuggestZones(report, path))
             out << s << "\n";
     out << path << ": " << report.lineCount << " lines, " << std::min(report.places, MAX_LOCATIONS) << " places, "
-        << report.settings << " settings; " << report.errors() << " error" << (report.errors() == 1 ? "" : "s") << ", "
-        << report.warnings() << " warning" << (report.warnings() == 1 ? "" : "s") << "\n";
+        << report.settings << " settings; " << writer.errors() << " error" << (writer.errors() == 1 ? "" : "s") << ", "
+        << writer.warnings() << " warning" << (writer.warnings() == 1 ? "" : "s") << "\n";
     ReportPlacesFiles(out);
-    return report.errors() == 0 ? 0 : 1;
+    // Warnings alone leave the status at 0: the file loads, perhaps not as meant.
+    return writer.errors() == 0 ? 0 : 1;
 }
 
 }  // namespace checker

@@ -10,8 +10,8 @@ namespace checker {
 
 enum class Kind {
     // Errors: start-up will not do what the line seems to ask.
-    FileSize,          // the size is not a multiple of 63 bytes
-    LineLength,        // a line (by its line end) is not 63 bytes long, so later lines shift
+    FileSize,          // bytes at the end that make no line (no line end, fewer than 63)
+    LineLength,        // a line runs past its 63 bytes, so the lines after it shift
     AlmostKeyword,     // a setting keyword with the wrong padding or case
     SlotDigit,         // a clock digit outside 1 to 8
     UnknownColor,      // a colour name that is none of the sixteen (it becomes WHITE)
@@ -31,11 +31,14 @@ enum class Kind {
     LowerCaseLetter,  // a lower-case e/w/n/s letter: only capital W and S count
     BlankLine,        // a line of blanks: a place with no name
     ZoneOffset,       // a zone whose standard offset is not the place line's written offset
-    WindowPlace,      // the map or a clock slot is larger than the desktop or wholly off it
+    WindowPlace,      // the map or a clock slot is larger than the desktop, off it, or its title bar is
+    LineEnds,         // lines ended early by LF or CR LF: read padded, but an older copy shifts them
+    Utf8Text,         // lines in UTF-8, converted to the program's code page
+    Unreachable,      // a place no command-line name reaches: an earlier place begins alike
 };
 
 struct Finding {
-    int line;  // 1-based line number (by 63-byte lines); 0 for the file as a whole
+    int line;  // 1-based line number (as start-up takes the lines); 0 for the file as a whole
     Kind kind;
     std::string text;
 };
@@ -47,6 +50,7 @@ const char* KindName(Kind kind);
 struct Place {
     int line;                    // 1-based line number
     std::string name;            // the name shown on the map
+    std::string text;            // the whole place text (name, comma, country), trimmed
     double latitude, longitude;  // degrees, north and east positive
     int offsetMinutes;           // the written offset, minutes east of Greenwich
     bool zoned = false;          // a #Zone line of a known zone follows it
@@ -56,6 +60,8 @@ struct Report {
     std::vector<Finding> findings;
     std::vector<Place> placeList;    // the loaded places, in file order
     std::vector<std::string> lines;  // what start-up makes of each line, in order
+    size_t linesWritten = 0;         // descriptions already written out and let go (by RunCheck)
+    std::string lineEnds;            // how the file's lines end, counted
     int lineCount = 0;
     int places = 0;
     int settings = 0;
@@ -67,9 +73,11 @@ struct Report {
 // of the given size.
 Report Check(const std::string& bytes, int desktopWidth = 640, int desktopHeight = 480);
 
-// For each place without a zone, the zone of zone1970.tab (in the time-zone database's folder)
-// whose reference point is nearest among those whose standard offset is the place's written
-// one, within 1,000 km: one text per place, naming the line to add.
+// For each place without a zone, the zone to add: of the zones whose standard offset is the
+// place's written one, the nearest of the place's own country (named after the comma in its
+// text, as the database's iso3166.tab names it) at any distance, else the nearest of
+// zone1970.tab within 1,000 km. The tables are in the time-zone database's folder. One text per
+// place, naming the line to add.
 std::vector<std::string> SuggestZones(const Report& report, const std::string& path);
 
 // What --check is asked for beside the file: the zone suggestions, and the desktop that the
@@ -85,8 +93,9 @@ struct CheckOptions {
 
 // The --check command: checks the named file (never changing it), prints the report (with the
 // zone suggestions when asked for) and a one-line summary to out, and returns the exit status
-// (0 without errors, 1 otherwise). Whatever would keep start-up from opening the file is an
-// error with start-up's own message; no more is read than start-up reads.
+// (0 without errors, warnings or not; 1 otherwise). Whatever would keep start-up from opening
+// the file is an error with start-up's own message; no more is read than start-up reads, a
+// piece at a time, so that a file of any size is checked in the same memory.
 int RunCheck(const std::string& path, std::ostream& out, const CheckOptions& options = {});
 
 // After the summary: a line on the gazetteer the Add Location dialog reads (its size, or that

@@ -17,6 +17,8 @@ int YearOf(LONGLONG utcSeconds);
 // A zone's offset in minutes east at an instant, and its standard offset in a year: the
 // smaller of its offsets in mid-January and mid-July.
 int ZoneOffsetAt(HZONE zone, LONGLONG utcSeconds);
+// Noon UTC on the 15th of a month (0 to 11) of a year.
+LONGLONG MidMonth(int year, int month);
 int StandardOffset(HZONE zone, int year);
 // "+5 h 30 min" for 330, "-3 h 30 min" for -210.
 std::string OffsetText(int minutes);

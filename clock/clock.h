@@ -50,6 +50,9 @@ extern CLOCKSTATE ClockState[CLOCK_SLOTS];
 extern SHORT CurrentClockSlot;
 
 void StartClock(SHORT place, SHORT slot, char stateLetter);
+// Greys the map's "Start a Location Clock..." item while every slot is in use, and shows it
+// again when one is free; called whenever a slot is taken or freed.
+void ShowFreeSlotsInMenu(void);
 void CreateClockWindow(char stateLetter);
 USHORT CreateClockPS(HWND hwnd);
 MRESULT EXPENTRY ClockWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -1,6 +1,7 @@
 // The clock windows: the eight slots, starting a clock for a place, creating its window and
 // presentation space, stopping it by closing its window, and the clock window procedure.
 #include "clock/clock.h"
+#include "resources/resources.h"
 #include "startup/veltrax.h"
 
 char ClockSlotsInUse[CLOCK_SLOTS + 1] = "        ";
@@ -10,6 +11,17 @@ SHORT CurrentClockSlot = 0;
 #define CLOCK_FRAME_FLAGS (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_NOBYTEALIGN)
 #define CLOCK_PAGE_CX 120
 #define CLOCK_PAGE_CY 140
+
+void ShowFreeSlotsInMenu(void)
+{
+    BOOL anyFree = FALSE;
+
+    for (SHORT s = 0; s < CLOCK_SLOTS; s++)
+        if (ClockSlotsInUse[s] == ' ')
+            anyFree = TRUE;
+    WinSendMsg(WinWindowFromID(MapFrame, FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(IDM_STARTCLOCK, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, anyFree ? 0 : MIA_DISABLED));
+}
 
 void StartClock(SHORT place, SHORT slot, char stateLetter)
 {
@@ -24,6 +36,7 @@ void StartClock(SHORT place, SHORT slot, char stateLetter)
     ClockState[slot].Zone = LocationZone[place];
     CurrentClockSlot = slot;
     CreateClockWindow(stateLetter);
+    ShowFreeSlotsInMenu();
 }
 
 void CreateClockWindow(char stateLetter)
@@ -91,6 +104,7 @@ static void StopClockOfWindow(SHORT slot)
     }
     WinDestroyWindow(ClockState[slot].FrameWindow);
     WinInvalidateRegion(MapClient, NULLHANDLE, FALSE);
+    ShowFreeSlotsInMenu();
 }
 
 MRESULT EXPENTRY ClockWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)

@@ -20,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int status = checker::RunCheck(REFERENCE_FILE_NAME, out);
     if (status != 0 && status != 1)
         __builtin_trap();
+    // The command reads the file a piece at a time, the checker the bytes whole: on a file
+    // start-up can open they find the same errors.
+    if (status != (r.errors() > 0 ? 1 : 0))
+        __builtin_trap();
     return 0;
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or the ones named) for SECONDS each, all at once, on a copy of its
 # seed corpus, and fails when any of them finds a crash, a leak, a hang or undefined behaviour.
-# Usage: fuzz/run.sh BUILD_DIR SECONDS [TARGET...]   (targets: reffile checker placeline options startup)
+# Usage: fuzz/run.sh BUILD_DIR SECONDS [TARGET...]
+#        (targets: reffile checker placeline options startup zonefile)
 set -u
 build=$(realpath "$1")
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(reffile checker placeline options startup)
+[ ${#targets[@]} -eq 0 ] && targets=(reffile checker placeline options startup zonefile)
 here=$(cd "$(dirname "$0")" && pwd)
 work="$build/fuzz-work"
 mkdir -p "$work"
@@ -27,7 +28,7 @@ done
 failed=0
 for t in "${targets[@]}"; do
   if wait "${pids[$t]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$')
+    runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$')
     echo "fuzz_$t: ${runs:-?} runs in ${seconds} s, no findings"
   else
     failed=1

@@ -2,6 +2,7 @@
 // marking places, grid lines, bringing the clocks to the front, day and night, and adding and
 // removing places (places_commands.cpp). Commands that add to the map draw at once with the
 // transform of the last paint; commands that remove have it repainted.
+#include <stdio.h>
 #include <string.h>
 
 #include "clock/clock.h"
@@ -38,9 +39,12 @@ static SHORT LowestFreeSlot(void)
     return -1;
 }
 
+// Starts a clock for each place chosen while a slot is free; when some chosen places found no
+// slot, a box says how many clocks were started.
 static void StartClocks(void)
 {
-    BOOL changed = FALSE;
+    SHORT chosen = 0;
+    SHORT started = 0;
     if (strcmp(ClockSlotsInUse, AllSlotsInUse) == 0)
         return;
     SelectLocations(SELECT_EVERY_PLACE);
@@ -48,14 +52,22 @@ static void StartClocks(void)
         SHORT place = SelectionList[i];
         if (place < 0)
             continue;
+        chosen++;
         SHORT slot = LowestFreeSlot();
         if (slot < 0)
             continue;  // no slot left: this place and every later one are skipped
         StartClock(place, slot, 'C');
-        changed = TRUE;
+        started++;
     }
-    if (changed)
+    if (started > 0)
         DrawLabels();
+    if (started < chosen) {
+        snprintf(TextBuffer, TEXT_BUFFER_SIZE,
+                 "%d of the %d places chosen have a clock now: all %d clock slots are in use.\r"
+                 "Stop a clock to start another.",
+                 started, chosen, CLOCK_SLOTS);
+        WinMessageBox(HWND_DESKTOP, MapClient, TextBuffer, MapTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 static void StopClocks(HWND hwnd)
@@ -78,8 +90,10 @@ static void StopClocks(HWND hwnd)
         WinDestroyWindow(ClockState[slot].FrameWindow);
         changed = TRUE;
     }
-    if (changed)
+    if (changed) {
         InvalidateMap(hwnd);
+        ShowFreeSlotsInMenu();
+    }
 }
 
 // Marks (SELECT_EVERY_PLACE) or unmarks (SELECT_MARKED_PLACES) the places chosen in the dialog.

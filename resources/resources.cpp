@@ -127,7 +127,7 @@ static const STRINGTPL Strings[] = {
     {IDS_MAPTITLE, "- - THE VELTRAX - -"},
     {IDS_HELP1, "^^The Mark in top corner of Clock Face indicates time is either AM (top Left) or PM (top right). "},
     {IDS_HELP2,
-     "^^The Reference File VELTRAX.$$W can be customised using a normal Text Editor "
+     "^^The Reference File VELTRAX.REF can be customised using a normal Text Editor "
      "(see VELTRAX.DOC for details)."},
     {IDS_CLOCKCLASS, "VELTRAXClock"},
 };

@@ -4,6 +4,10 @@
 
 #include "startup/veltrax.h"
 
+// Enough for every argument that the rules below can accept, and one character more, so that
+// a longer one is still seen to be too long.
+#define ARGUMENT_SIZE 12
+
 // What --help shows for the rules below, and for the reference-file checker that the
 // executable answers before the program starts.
 const char ProgramUsage[] =
@@ -20,7 +24,8 @@ const char ProgramUsage[] =
     "                       when there are errors); the file is never changed\n"
     "  --check --suggest-zones\n"
     "                       also print, for each place without a #Zone line, the\n"
-    "                       line to add: the nearest zone of its standard offset\n"
+    "                       line to add: a zone of its standard offset, of its own\n"
+    "                       country first, else the nearest\n"
     "  --init               copy the installed " REFERENCE_FILE_NAME
     " into ~/.config/veltrax/\n"
     "                       (or $XDG_CONFIG_HOME/veltrax/) to edit; never over a file\n" REFERENCE_FILE_NAME
@@ -31,15 +36,24 @@ const char ProgramUsage[] =
 
 // Takes the name of a clock or mark option into the next free request, when the argument has
 // the option's form: a colon third, then 1 to 8 characters.
+// An argument typed in UTF-8 is first converted to the code page the place names are in, so
+// that its length is counted in characters.
 static SHORT TakeRequest(const char* argument, REQUEST* requests, SHORT accepted)
 {
+    const char* given = argument;
+    char converted[ARGUMENT_SIZE];
     size_t length = strlen(argument);
 
+    if (length < ARGUMENT_SIZE * 4 && IsUtf8Text(argument, (SHORT)length)) {
+        length = (size_t)Utf8ToCodePage(argument, (SHORT)length, converted, ARGUMENT_SIZE);
+        argument = converted;
+    }
     if (length < 4 || length >= 12 || argument[2] != ':' || accepted >= MAX_REQUESTS)
         return accepted;
     memcpy(requests[accepted].Name, argument + 3, length - 3);
     requests[accepted].Name[length - 3] = '\0';
     requests[accepted].Letter = argument[1];
+    requests[accepted].Given = given;
     return (SHORT)(accepted + 1);
 }
 

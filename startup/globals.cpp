@@ -6,8 +6,8 @@
 const char ProgramVersion[] = VELTRAX_VERSION;
 
 COMMANDLINEREQUESTS CommandLineRequests = {
-    {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},
-    {{"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}, {"", ' '}},
+    {{"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}},
+    {{"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}},
     'M',
 };
 

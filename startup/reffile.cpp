@@ -1,5 +1,6 @@
-// The reference file VELTRAX.REF: fixed 63-byte lines of comments, settings and locations,
-// read once at start-up into the Settings and the LocationTable. Also the colour names.
+// The reference file VELTRAX.REF: 63-byte lines of comments, settings and locations (records,
+// or shorter lines ended by LF or CR LF), read once at start-up into the Settings and the
+// LocationTable. Also the colour names.
 #include <string.h>
 
 #include "keywords.h"
@@ -226,6 +227,93 @@ static void ReadLocationLine(void)
     LocationCount++;
 }
 
+// Where the line's record ends its text: columns 61 and 62 hold its CR LF.
+#define RECORD_LINE_END (REFERENCE_LINE_LENGTH - 2)
+
+// TRUE when the bytes are nothing but blanks and line ends, with a line end among them.
+static BOOL BlankTail(const char* bytes, USHORT count)
+{
+    BOOL lineEnd = FALSE;
+
+    for (USHORT i = 0; i < count; i++) {
+        if (bytes[i] == '\n')
+            lineEnd = TRUE;
+        else if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r')
+            return FALSE;
+    }
+    return lineEnd;
+}
+
+USHORT TakeReferenceLine(const char* bytes, USHORT available, char* line, USHORT* form)
+{
+    USHORT reach = available < REFERENCE_LINE_REACH ? available : (USHORT)REFERENCE_LINE_REACH;
+    const char* lineFeed = (const char*)memchr(bytes, '\n', reach);
+    SHORT end;
+    SHORT length;
+    BOOL utf8;
+
+    *form = LINE_RECORD;
+    // Blank lines that end the file in fewer bytes than a record are no lines: a file of
+    // records with an empty line at its end reads as it always has, without a place of blanks.
+    if (available < REFERENCE_LINE_LENGTH && BlankTail(bytes, available))
+        return 0;
+    if (lineFeed != NULL) {
+        end = (SHORT)(lineFeed - bytes);
+        if (end > 0 && bytes[end - 1] == '\r')
+            end--;
+        utf8 = IsUtf8Text(bytes, end);
+        // A record with its line end in place is read as it stands, whatever its text.
+        if (lineFeed - bytes == REFERENCE_LINE_LENGTH - 1 && !utf8) {
+            memcpy(line, bytes, REFERENCE_LINE_LENGTH);
+            return REFERENCE_LINE_LENGTH;
+        }
+        length = utf8 ? Utf8ToCodePage(bytes, end, line, REFERENCE_LINE_LENGTH) : end;
+        if (length <= REFERENCE_LINE_LENGTH - 1) {
+            if (!utf8)
+                memcpy(line, bytes, (size_t)length);
+            if (length <= RECORD_LINE_END) {
+                memset(line + length, ' ', (size_t)(RECORD_LINE_END - length));
+                line[RECORD_LINE_END] = '\r';
+            }
+            line[REFERENCE_LINE_LENGTH - 1] = '\n';
+            // A line of 63 bytes stays a record, even when its text was converted.
+            if (lineFeed - bytes != REFERENCE_LINE_LENGTH - 1)
+                *form = end < lineFeed - bytes ? LINE_CRLF : LINE_LF;
+            if (utf8)
+                *form |= LINE_UTF8;
+            return (USHORT)(lineFeed - bytes + 1);
+        }
+    }
+    // No line end where a line of its record could end: the next 63 bytes, as they stand.
+    if (available < REFERENCE_LINE_LENGTH)
+        return 0;
+    memcpy(line, bytes, REFERENCE_LINE_LENGTH);
+    return REFERENCE_LINE_LENGTH;
+}
+
+// The bytes read from the file and not yet taken as a line.
+static char ReadAhead[REFERENCE_LINE_REACH];
+static USHORT ReadAheadCount;
+
+// Tops the read-ahead up from the file, of which remaining bytes are still to be read.
+static void ReadMore(HFILE file, ULONG* remaining)
+{
+    while (ReadAheadCount < REFERENCE_LINE_REACH && *remaining > 0) {
+        USHORT want = (USHORT)(REFERENCE_LINE_REACH - ReadAheadCount);
+        USHORT got = 0;
+
+        if (want > *remaining)
+            want = (USHORT)*remaining;
+        DosRead(file, ReadAhead + ReadAheadCount, want, &got);
+        if (got == 0) {
+            *remaining = 0;
+            return;
+        }
+        ReadAheadCount = (USHORT)(ReadAheadCount + got);
+        *remaining -= got;
+    }
+}
+
 BOOL LoadReferenceFile(void)
 {
     FILEFINDBUF found;
@@ -233,9 +321,9 @@ BOOL LoadReferenceFile(void)
     USHORT searchCount = 1;
     HFILE file;
     USHORT action;
-    USHORT bytesRead;
-    ULONG lines;
-    ULONG line;
+    ULONG remaining;
+    USHORT taken;
+    USHORT form;
 
     if (DosFindFirst(REFERENCE_FILE_NAME, &search, FILE_NORMAL, &found, sizeof found, &searchCount, 0) != 0) {
         ErrorReport(HWND_DESKTOP, "Veltrax - Location Reference File not found! ");
@@ -250,13 +338,20 @@ BOOL LoadReferenceFile(void)
         return FALSE;
     }
 
-    // Line boundaries are by byte count alone; a last, incomplete line is never read. The
-    // count is 32-bit, so a file of any length is read whole.
-    lines = found.cbFile / REFERENCE_LINE_LENGTH;
+    // A file of records is read by byte count alone, 63 bytes a line; a line ended early by
+    // LF or CR LF counts as its record padded with blanks. A last, incomplete line is never
+    // read. The size is 32-bit, so a file of any count of lines is read whole.
+    remaining = found.cbFile;
+    ReadAheadCount = 0;
     LocationCount = 0;
     ZonePlace = PLACE_NONE;
-    for (line = 0; line < lines; line++) {
-        DosRead(file, TextBuffer, REFERENCE_LINE_LENGTH, &bytesRead);
+    for (;;) {
+        ReadMore(file, &remaining);
+        taken = TakeReferenceLine(ReadAhead, ReadAheadCount, TextBuffer, &form);
+        if (taken == 0)
+            break;
+        ReadAheadCount = (USHORT)(ReadAheadCount - taken);
+        memmove(ReadAhead, ReadAhead + taken, ReadAheadCount);
         // Ends the line's text after its own bytes, so that no value is read from what an
         // earlier, longer text left in the buffer.
         TextBuffer[REFERENCE_LINE_LENGTH] = '\0';

@@ -10,7 +10,8 @@
 
 typedef struct _REQUEST {
     char Name[REQUEST_NAME_SIZE];
-    char Letter;  // ' ' when the entry is not in use
+    char Letter;        // ' ' when the entry is not in use
+    const char* Given;  // the argument as it was typed, for messages
 } REQUEST;
 
 typedef struct _COMMANDLINEREQUESTS {
@@ -87,6 +88,32 @@ BOOL LoadReferenceFile(void);
 
 #define REFERENCE_FILE_NAME "VELTRAX.REF"
 #define REFERENCE_LINE_LENGTH 63
+// The most bytes one line of UTF-8 text may take: three bytes for each of its characters.
+#define REFERENCE_LINE_REACH (3 * REFERENCE_LINE_LENGTH)
+
+// How a line was taken from the file.
+#define LINE_RECORD 0x0001  // a record of 63 bytes, as it stands in the file
+#define LINE_LF 0x0002      // a shorter line ended by LF, padded with blanks to its record
+#define LINE_CRLF 0x0004    // a shorter line ended by CR LF, padded with blanks to its record
+#define LINE_UTF8 0x0008    // text in UTF-8, converted to the program's code page
+
+// Takes the next line from the available bytes of a reference file (at most
+// REFERENCE_LINE_REACH of them are looked at) into line, REFERENCE_LINE_LENGTH bytes as start-up
+// reads them; returns how many bytes of the file it took, 0 when no whole line is left. A line
+// ended by LF or CR LF before its record's end, or written in UTF-8, is given as its record:
+// the text, blanks up to column 60, CR LF. Blank lines that end the file in fewer bytes than a
+// record are no lines. *form receives the LINE_ flags.
+USHORT TakeReferenceLine(const char* bytes, USHORT available, char* line, USHORT* form);
+
+// TRUE when the text holds a multi-byte UTF-8 sequence and every byte beyond ASCII belongs to
+// a valid one.
+BOOL IsUtf8Text(const char* text, SHORT length);
+// Converts UTF-8 text to the code page the program draws with (code page 437): characters it
+// lacks become their plain letter, or '?'; a byte of no valid sequence is kept. Writes at most
+// outSize bytes (no terminator) and returns how many.
+SHORT Utf8ToCodePage(const char* text, SHORT length, char* out, SHORT outSize);
+// A character of the code page as UTF-8, for a terminal: up to 3 bytes and a terminator in out.
+void CodePageCharToUtf8(UCHAR c, char* out);
 
 // ----- The program itself ----------------------------------------------------------------------
 // Its name, command and version (the build's one version number), and the text --help shows

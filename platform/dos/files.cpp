@@ -307,6 +307,9 @@ USHORT OpenNamedFile(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize
     const bool wantsWrite = access != OPEN_ACCESS_READONLY;
     int flags = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
     if (fsOpenMode & OPEN_FLAGS_NOINHERIT) flags |= O_CLOEXEC;
+    // Opening never waits: a pipe or device put in the file's place is refused below, not
+    // waited on. A regular file reads as it always does.
+    flags |= O_NONBLOCK;
 
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -333,7 +336,10 @@ USHORT OpenNamedFile(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFSize
     const mode_t createMode = (usAttribute & FILE_READONLY) ? 0444 : 0666;
     auto file = std::make_unique<OpenFile>();
     file->fd.reset(::open(path.c_str(), flags, createMode));
-    if (!file->fd.valid()) return ErrorFromErrno(errno);
+    if (!file->fd.valid()) return ErrorFromErrno(errno == ENXIO ? EACCES : errno);
+    // Only a regular file is a file here (the name may have been swapped since the look above).
+    struct stat opened {};
+    if (::fstat(file->fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return ERROR_ACCESS_DENIED;
     file->canRead = access != OPEN_ACCESS_WRITEONLY;
 
     // Deny-read-write takes the file for itself; every other mode shares it but still keeps a

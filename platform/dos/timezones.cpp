@@ -1,13 +1,21 @@
 // DosOpenZone and DosQueryZoneOffset: the zones of the system's time-zone database (tzdata),
-// read through CCTZ. Opening a zone only finds its file; the zone is loaded when its offset is
-// first asked for, and kept for the run.
+// read through CCTZ. Opening a zone finds its file and checks its headers against its size; the
+// zone is loaded when its offset is first asked for, and kept for the run. The library reads
+// every zone file through this file's reader: opened without waiting, a regular file, to a bound.
 #include <cctz/time_zone.h>
+#include <cctz/zone_info_source.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,22 +56,124 @@ bool IsZoneName(const std::string& name) {
     return true;
 }
 
-// Whether the database holds a zone of this name: "UTC", which the library knows without a
-// file, or a file that starts as every zone file does, looked for where the library looks
-// (TZDIR, else the system's folder). Reading a whole zone costs far more than this look, and a
-// reference file names hundreds of zones of which a run shows a few.
-bool ZoneFileExists(const std::string& name) {
-    if (name == "UTC") return true;
+// The folder where the library looks for zone files: TZDIR, else the system's folder.
+std::string ZonePath(const std::string& name) {
     const char* dir = std::getenv("TZDIR");
     std::string path = dir && *dir ? dir : "/usr/share/zoneinfo";
-    path += '/';
-    path += name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return path + '/' + name;
+}
+
+// The most bytes a zone file may have: the largest of the database is a few kilobytes.
+constexpr off_t kZoneFileLimit = 256 * 1024;
+constexpr size_t kZoneHeader = 44;
+
+// A zone file opened without waiting (a pipe or device in the folder never blocks), taken only
+// when it is a regular file no larger than the limit. Returns the descriptor and its size, or -1.
+int OpenZoneFile(const std::string& name, off_t* size) {
+    const int fd = ::open(ZonePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kZoneFileLimit) {
+        ::close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The bytes of the data block after a header, from the header's six counts, for transition
+// times of timeBytes bytes; 0 when the counts are not those of a zone file.
+uint64_t DataBlockSize(const unsigned char* header, uint64_t timeBytes) {
+    if (std::memcmp(header, "TZif", 4) != 0) return 0;
+    const uint64_t isUt = BigEndian32(header + 20), isStd = BigEndian32(header + 24);
+    const uint64_t leaps = BigEndian32(header + 28), times = BigEndian32(header + 32);
+    const uint64_t types = BigEndian32(header + 36), chars = BigEndian32(header + 40);
+    // Every zone has a local time type and its abbreviation; a type is named by one byte; the
+    // indicators are given for every type or for none.
+    if (types == 0 || types > 256 || chars == 0 || (isStd != 0 && isStd != types) || (isUt != 0 && isUt != types))
+        return 0;
+    return times * timeBytes + times + types * 6 + chars + leaps * (timeBytes + 4) + isStd + isUt;
+}
+
+// Whether the file's headers are those of a zone file and their counts fit the file's real
+// size, so that the library is never asked to make room for more than the file holds.
+bool ZoneFileFits(int fd, off_t size) {
+    unsigned char header[kZoneHeader];
+    if (size < static_cast<off_t>(kZoneHeader) || ::pread(fd, header, kZoneHeader, 0) != static_cast<ssize_t>(kZoneHeader))
+        return false;
+    const uint64_t first = DataBlockSize(header, 4);
+    if (first == 0 || kZoneHeader + first > static_cast<uint64_t>(size)) return false;
+    if (header[4] == '\0') return true;
+    // Version 2 and later: a second header and a block of 64-bit times follow the first block.
+    const off_t second = static_cast<off_t>(kZoneHeader + first);
+    if (second + static_cast<off_t>(kZoneHeader) > size ||
+        ::pread(fd, header, kZoneHeader, second) != static_cast<ssize_t>(kZoneHeader))
+        return false;
+    const uint64_t block = DataBlockSize(header, 8);
+    return block != 0 && static_cast<uint64_t>(second) + kZoneHeader + block <= static_cast<uint64_t>(size);
+}
+
+// Whether the database holds a zone of this name: "UTC", which the library knows without a
+// file, or a regular file whose headers fit its size. Reading a whole zone costs more than this
+// look, and a reference file names hundreds of zones of which a run shows a few.
+bool ZoneFileExists(const std::string& name) {
+    if (name == "UTC") return true;
+    off_t size = 0;
+    const int fd = OpenZoneFile(name, &size);
     if (fd < 0) return false;
-    char magic[4] = {};
-    const ssize_t got = ::read(fd, magic, sizeof magic);
+    const bool fits = ZoneFileFits(fd, size);
     ::close(fd);
-    return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, "TZif", 4) == 0;
+    return fits;
+}
+
+// A zone file's bytes, read whole to its bound, for the library.
+class ZoneBytes : public cctz::ZoneInfoSource {
+public:
+    explicit ZoneBytes(std::vector<char> bytes) : bytes_(std::move(bytes)) {}
+    std::size_t Read(void* ptr, std::size_t size) override {
+        size = std::min(size, bytes_.size() - at_);
+        std::memcpy(ptr, bytes_.data() + at_, size);
+        at_ += size;
+        return size;
+    }
+    int Skip(std::size_t offset) override {
+        if (offset > bytes_.size() - at_) return -1;
+        at_ += offset;
+        return 0;
+    }
+
+private:
+    std::vector<char> bytes_;
+    size_t at_ = 0;
+};
+
+// What the library reads a zone from: its file, opened and checked as above and read whole.
+std::unique_ptr<cctz::ZoneInfoSource> ReadZone(const std::string& name,
+                                               const std::function<std::unique_ptr<cctz::ZoneInfoSource>(
+                                                   const std::string&)>& /*fallback*/) {
+    if (!IsZoneName(name)) return nullptr;
+    off_t size = 0;
+    const int fd = OpenZoneFile(name, &size);
+    if (fd < 0) return nullptr;
+    std::vector<char> bytes;
+    if (ZoneFileFits(fd, size)) {
+        bytes.resize(static_cast<size_t>(size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (bytes.size() != static_cast<size_t>(size) || bytes.empty()) return nullptr;
+    return std::make_unique<ZoneBytes>(std::move(bytes));
 }
 
 }  // namespace
@@ -109,3 +219,8 @@ USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEa
     *psMinutesEast = static_cast<SHORT>(look.offset / 60);
     return NO_ERROR;
 }
+
+// The library takes its zone files from the reader above instead of opening them itself.
+namespace cctz_extension {
+ZoneInfoSourceFactory zone_info_source_factory = ReadZone;
+}  // namespace cctz_extension

@@ -7,6 +7,9 @@
 namespace entry {
 namespace {
 
+// The largest window a display can show, each way.
+constexpr int kLargestWindow = 32767;
+
 // A whole decimal number in [lo, hi] that fills the text exactly.
 bool Number(const std::string& s, int lo, int hi, int& out) {
     if (s.empty() || s.size() > 6) return false;
@@ -138,6 +141,15 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             error = "unknown option " + a + " (--help lists the options)";
             return false;
         }
+    }
+    // A window's size on a display is a 16-bit number: a desktop shown larger than that can
+    // be shown nowhere.
+    if (out.scale > 0 && (out.desktopWidth * out.scale > kLargestWindow || out.desktopHeight * out.scale > kLargestWindow)) {
+        error = "--desktop=" + std::to_string(out.desktopWidth) + "x" + std::to_string(out.desktopHeight) +
+                " at --scale=" + std::to_string(out.scale) + " makes a window of " +
+                std::to_string(out.desktopWidth * out.scale) + " x " + std::to_string(out.desktopHeight * out.scale) +
+                " pels; a display shows at most " + std::to_string(kLargestWindow) + " each way";
+        return false;
     }
     // Drawn at the device's resolution, the desktop takes scale x scale times its memory: a
     // framebuffer is kept to what a screen can show.

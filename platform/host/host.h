@@ -34,7 +34,10 @@ struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-enum class EventKind { None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit };
+// Quit: the user or the system asks the program to end (a signal, the window closed).
+// InputEnded: no more input will ever come (a headless run whose script is used up); loops end
+// on it as on Quit, but it asks nothing to end.
+enum class EventKind { None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit, InputEnded };
 
 // Modifier bits of an input event.
 enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };

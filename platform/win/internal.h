@@ -43,9 +43,9 @@ const char* FindString(HMODULE hmod, USHORT id);
 // true. While it runs, mouse and keyboard input goes only to that window, its children and the
 // windows it owns (pull-downs, boxes it opens); input elsewhere is refused with a beep. Timer
 // and paint messages keep flowing to every window. Returns false when it ended early: WM_QUIT
-// arrived (it is posted again for the outer loop) or the host said that no more input will
-// come (a headless run whose script is used up); the caller then ends the box as if its
-// default choice was made.
+// arrived, posted or from the host as a quit (a signal): it is posted again for the outer loop;
+// or the host said that no more input will come (a headless run whose script is used up). The
+// caller then ends the box as if its default choice was made.
 bool RunModalLoop(HWND modalWindow, const bool* done);
 
 // The system menu's template (Restore, Move, Size, Minimize, Maximize, Close as system

@@ -65,11 +65,11 @@ int64_t NextTimerDue() {
     return due;
 }
 
-bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait, bool* fromHost,
+bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait, bool* inputEnded,
                  const bool* stop) {
     Wm& wm = W();
     host::Host& h = host::current();
-    if (fromHost) *fromHost = false;
+    if (inputEnded) *inputEnded = false;
     // True right after a wait for the host ended with nothing: asking it again at once is a
     // wasted call (a system call per wake-up on a real screen).
     bool hostJustAsked = false;
@@ -99,9 +99,9 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
             if (!askHost) break;
             host::InputEvent ev;
             if (!h.nextEvent(ev, 0)) break;
-            if (ev.kind == host::EventKind::Quit) {
+            if (ev.kind == host::EventKind::Quit || ev.kind == host::EventKind::InputEnded) {
                 *out = MakeMessage(0, WM_QUIT);
-                if (fromHost) *fromHost = true;
+                if (inputEnded) *inputEnded = ev.kind == host::EventKind::InputEnded;
                 return true;
             }
             size_t before = wm.posted.size();
@@ -141,9 +141,9 @@ bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove,
         int64_t timeout = due == INT64_MAX ? -1 : std::max<int64_t>(due - now, 1);
         host::InputEvent ev;
         if (h.nextEvent(ev, timeout)) {
-            if (ev.kind == host::EventKind::Quit) {
+            if (ev.kind == host::EventKind::Quit || ev.kind == host::EventKind::InputEnded) {
                 *out = MakeMessage(0, WM_QUIT);
-                if (fromHost) *fromHost = true;
+                if (inputEnded) *inputEnded = ev.kind == host::EventKind::InputEnded;
                 return true;
             }
             HandleHostEvent(ev);
@@ -190,10 +190,13 @@ bool RunModalLoop(HWND modalWindow, const bool* done) {
     bool ok = true;
     QMSG m;
     while (!*done && Find(modalWindow)) {
-        bool fromHost = false;
-        if (!NextMessage(&m, 0, 0, 0, true, true, &fromHost, done)) continue;
+        bool inputEnded = false;
+        if (!NextMessage(&m, 0, 0, 0, true, true, &inputEnded, done)) continue;
+        // A quit, posted or from the host (a signal, the window closed), ends the box and is
+        // passed on to the loop outside it, so that one quit ends the program. The end of a
+        // headless script asks nothing to end: the box alone takes its default.
         if (m.msg == WM_QUIT) {
-            if (!fromHost) WinPostMsg(m.hwnd, WM_QUIT, m.mp1, m.mp2);
+            if (!inputEnded) WinPostMsg(m.hwnd, WM_QUIT, m.mp1, m.mp2);
             ok = false;
             break;
         }

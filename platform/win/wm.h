@@ -275,8 +275,9 @@ QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 int64_t NextTimerDue();  // INT64_MAX without timers
 // Retrieves the next message by the queue's rules (see queue.h).
 // With wait, returns false only when stop is given and became true while the host was waited on.
+// A WM_QUIT made from the host's end of input (not a quit it was asked for) sets *inputEnded.
 bool NextMessage(QMSG* out, HWND hwndFilter, USHORT first, USHORT last, bool remove, bool wait,
-                 bool* fromHost = nullptr, const bool* stop = nullptr);
+                 bool* inputEnded = nullptr, const bool* stop = nullptr);
 
 void SetError(USHORT code);
 void ResetMiscState();  // pointers, accelerator tables and switch entries

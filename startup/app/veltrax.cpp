@@ -1,6 +1,7 @@
 // Start-up and shutdown: the window manager, the reference file, the two window classes, the
 // map frame with its About item, switch-list entry and timer, the command-line requests, the
 // message loop and the teardown.
+#include <stdio.h>
 #include <string.h>
 
 #include "startup/app/app.h"
@@ -91,6 +92,18 @@ BOOL Initialise(void)
     return TRUE;
 }
 
+// The place a request names; a name that matches none is said on standard error, so that a
+// misspelt option does not go unnoticed.
+static SHORT RequestedPlace(const REQUEST* request)
+{
+    SHORT place = FindPlace(request->Name);
+
+    if (place == PLACE_NONE)
+        fprintf(stderr, "%s: no place matches %s\n", PROGRAM_COMMAND,
+                request->Given != NULL ? request->Given + 3 : request->Name);
+    return place;
+}
+
 void ApplyCommandLineRequests(void)
 {
     SHORT k;
@@ -99,7 +112,7 @@ void ApplyCommandLineRequests(void)
     for (k = 0; k < MAX_REQUESTS; k++) {
         if (CommandLineRequests.Mark[k].Letter == ' ')
             continue;
-        place = FindPlace(CommandLineRequests.Mark[k].Name);
+        place = RequestedPlace(&CommandLineRequests.Mark[k]);
         if (place != PLACE_NONE)
             LocationTable[place].LocationStatus = STATUS_MARKED;
     }
@@ -107,7 +120,7 @@ void ApplyCommandLineRequests(void)
     for (k = 0; k < MAX_REQUESTS; k++) {
         if (CommandLineRequests.Clock[k].Letter == ' ')
             continue;
-        place = FindPlace(CommandLineRequests.Clock[k].Name);
+        place = RequestedPlace(&CommandLineRequests.Clock[k]);
         if (place != PLACE_NONE)
             StartClock(place, k, CommandLineRequests.Clock[k].Letter);
     }

@@ -51,6 +51,9 @@ TEST(StartClock, CreatesPlacesAndSizesTheWindow)
                        Text("SetWindowPos %lu 3 360 340 120 140 0x8b", frame),
                        // WM_SIZE from the placing: the geometry of the recorded client.
                        Text("QueryWindowRect %lu", client),
+                       // The map's Start item, shown as a slot is still free (MM_SETITEMATTR of
+                       // item 210 and its submenus, MIA_DISABLED off).
+                       Text("SendMsg %lu 0x192 %ld 16384", WinWindowFromID(MapFrame, FID_MENU), 0x10000L + 210),
                    }));
     EXPECT_EQ(LocationTable[1].LocationStatus, 3);
     EXPECT_STREQ(ClockSlotsInUse, "   *    ");
@@ -153,6 +156,7 @@ TEST(ClockWindow, CloseFreesTheSlotAndTheFirstPlaceShowingIt)
                        Text("DestroyPS %lu", ps),  // WM_DESTROY of the client: its presentation space goes
                        Text("DefWindowProc %lu 0x2 0 0", client),
                        "InvalidateRegion 9 0 0",  // the map
+                       Text("SendMsg %lu 0x192 %ld 16384", WinWindowFromID(MapFrame, FID_MENU), 0x10000L + 210),
                    }));
     EXPECT_STREQ(ClockSlotsInUse, "    *   ");
     EXPECT_EQ(LocationTable[2].LocationStatus, STATUS_BLANK);

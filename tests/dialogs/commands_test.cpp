@@ -123,11 +123,26 @@ TEST(MapCommands, CancelInEveryModeChangesAndDrawsNothing)
 
 // With slots 2 and 6 free, the first two chosen places in list order (Berlin, London) get them;
 // Tokyo is skipped. The new names are drawn at once in their clocks' face colours.
+// Places chosen while slots are free take them in list order; when some find none, a box says
+// how many were started.
 TEST(MapCommands, StartFillsTheFreeSlotsInListOrder)
 {
     Scene s;
     std::memcpy(ClockSlotsInUse, "** *** *", CLOCK_SLOTS);
-    Choose(s, IDM_STARTCLOCK, {"Tokyo", "London", "Berlin"});
+    std::vector<std::string> told;
+    s.script({ClickItem(s, "Tokyo"), ClickItem(s, "London"), ClickItem(s, "Berlin"), ClickButton(s, IDC_ENTER),
+              [&] {
+                  HWND box = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+                  told = ChildTexts(box);
+                  PushKey(s.host(), VK_NEWLINE);
+              }});
+    s.command(IDM_STARTCLOCK);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.idleWithoutScript(), 0);
+    EXPECT_EQ(told.front(), "OK") << "a box of one button";
+    EXPECT_NE(s.errorOutput().find("2 of the 3 places chosen have a clock now: all 8 clock slots are in use."),
+              std::string::npos)
+        << s.errorOutput();
     EXPECT_EQ(StatusString(), "6 2   ");  // London 6, Berlin 2, Tokyo left alone
     EXPECT_STREQ(ClockSlotsInUse, "********");
     EXPECT_EQ(Title(ClockState[2].FrameWindow), "Berlin");

@@ -299,7 +299,7 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnlyByEnter)
 
 const char kHelpText[] =
     "\r\rThe Mark in top corner of Clock Face indicates time is either AM (top Left) or PM (top right). "
-    "\r\rThe Reference File VELTRAX.$$W can be customised using a normal Text Editor (see VELTRAX.DOC for "
+    "\r\rThe Reference File VELTRAX.REF can be customised using a normal Text Editor (see VELTRAX.DOC for "
     "details).";
 
 // A text as the headless desktop writes a message box: a line end for each CR.

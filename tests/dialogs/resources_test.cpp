@@ -253,7 +253,7 @@ TEST(Resources, StringTable)
     EXPECT_EQ(help1,
               "^^The Mark in top corner of Clock Face indicates time is either AM (top Left) or PM (top right). ");
     EXPECT_EQ(help2,
-              "^^The Reference File VELTRAX.$$W can be customised using a normal Text Editor (see VELTRAX.DOC for "
+              "^^The Reference File VELTRAX.REF can be customised using a normal Text Editor (see VELTRAX.DOC for "
               "details).");
     EXPECT_EQ(help1.size(), 97u);
     EXPECT_EQ(help2.size(), 108u);

@@ -2,7 +2,7 @@
 # End-to-end checks of the real program in a real window: its own X server (Xvfb), keys and
 # clicks from xdotool, screenshots of the root window read back with ImageMagick.
 # Usage: run_e2e.sh VELTRAX CASE [WM_DELETE], CASE one of: nodisplay baddisplay nosdl map help menu
-# exit clock close hangup terminate remember
+# exit clock close hangup terminate remember boxquit
 # (close needs WM_DELETE, the helper that asks a window to close). Exit 77: skipped.
 set -u
 
@@ -282,6 +282,18 @@ case "$case_name" in
     clock_area=$(rect_of 2 340 120 140)
     poll 10 restored '[ "$(count_colour restored "$clock_area" 0000FF)" -gt 2000 ]' ||
       fail "no clock face (0000FF) where the remembered Tokyo clock should be"
+    ;;
+  boxquit)
+    # A quit signal while a message box is open closes the box and ends the program: one
+    # signal, through the teardown, with status 0.
+    start_app
+    wait_for_map
+    sleep 0.5
+    shot before
+    xdotool key F1
+    poll 10 open '[ "$(differing before open "$desktop_all")" -gt 2000 ]' || fail "F1 showed no help box"
+    kill -TERM "$app_pid"
+    expect_exit "SIGTERM with the help box open"
     ;;
 
   close)

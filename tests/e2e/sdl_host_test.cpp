@@ -92,6 +92,43 @@ TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels)
     }
 }
 
+// The scale the window opens at: the one asked for when its window fits the screen; by
+// default the largest whose window with its frame (or room for one, before the window manager
+// has said) fits the usable part; a window larger than the screen is refused with the reason.
+TEST(SdlPlacement, TheScaleIsOneWhoseWindowFitsTheScreen)
+{
+    struct {
+        int w, h, requested, screenW, screenH, usableW, usableH, top, sides;
+        int scale;
+        const char* says;
+    } cases[] = {
+        {640, 480, 0, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
+        {640, 480, 2, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
+        {640, 480, 3, 1920, 1080, 1920, 1040, 30, 2, 0, "--scale=3 makes a window of 1920 x 1440 pels, larger "
+                                                        "than the 1920 x 1080 screen (--scale=2 fits)"},
+        // 512 rows twice are 1024: without room for the title bar, 2 would put it off the top.
+        {640, 512, 0, 1920, 1080, 1920, 1050, -1, -1, 1, nullptr},
+        {640, 512, 0, 1920, 1080, 1920, 1080, 0, 0, 2, nullptr},
+        {640, 480, 0, 1024, 768, 1024, 768, -1, -1, 1, nullptr},
+        // Larger than the usable part, but not than the screen: shown at 1.
+        {1024, 768, 0, 1024, 768, 1024, 740, -1, -1, 1, nullptr},
+        {2000, 1000, 0, 1920, 1080, 1920, 1080, 0, 0, 0, "the desktop of 2000 x 1000 pels is larger than the 1920 x "
+                                                         "1080 screen"},
+        {2000, 1000, 1, 1920, 1080, 1920, 1080, 0, 0, 0, "--scale=1 makes a window of 2000 x 1000 pels"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(host::sdl::ChooseScale(c.w, c.h, c.requested, c.screenW, c.screenH, c.usableW, c.usableH, c.top,
+                                         c.sides, error),
+                  c.scale)
+            << c.w << "x" << c.h << " at " << c.requested << ": " << error;
+        if (c.says)
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        else
+            EXPECT_EQ(error, "");
+    }
+}
+
 TEST(SdlInput, KeysGiveVirtualKeysAndModifiers)
 {
     struct Case {

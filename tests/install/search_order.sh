@@ -57,7 +57,10 @@ while read -r here config installed expect; do
   snap "$program" "$folder" "$home" "$work/case/snap.png" 2>"$work/case/stderr"
   status=$?
   checked=$(cd "$folder" && env -u XDG_CONFIG_HOME HOME="$home" "$program" --check 2>/dev/null | head -n 1)
+  (cd "$folder" && env -u XDG_CONFIG_HOME HOME="$home" "$program" --check >/dev/null 2>&1)
+  check_status=$?
   if [ "$expect" = none ]; then
+    [ "$check_status" -eq 1 ] || fail "$name: --check exit status $check_status with no file, not 1"
     [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1"
     grep -q "Location Reference File not found!" "$work/case/stderr" || fail "$name: no error box"
     # The three places, in the order they were searched.
@@ -67,6 +70,7 @@ while read -r here config installed expect; do
     [ -z "$checked" ] || fail "$name: --check found a file: $checked"
     [ ! -e "$folder/VELTRAX.REF" ] || fail "$name: start-up left a VELTRAX.REF behind"
   else
+    [ "$check_status" -eq 0 ] || fail "$name: --check exit status $check_status"
     [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/case/stderr"; }
     cmp -s "$work/case/snap.png" "$work/$expect.png" || fail "$name: start-up did not read the $expect file"
     [ "$checked" = "checking $path" ] || fail "$name: --check said '$checked', expected 'checking $path'"
@@ -76,6 +80,30 @@ while read -r here config installed expect; do
   [ "$installed" = 1 ] && ! cmp -s "$work/ref/installed.REF" "$prefix/share/veltrax/VELTRAX.REF" && fail "$name: the installed file changed"
   echo "ok: $name -> $expect"
 done <<<"$cases"
+
+# A read-only file stops start-up only in the current folder, where it is opened for writing
+# too; one of the user's folder is only read. --check says the same of each.
+for where in here config; do
+  rm -rf "$work/case" && mkdir -p "$work/case/folder" "$work/case/home/.config/veltrax"
+  if [ "$where" = here ]; then file=$work/case/folder/VELTRAX.REF; else file=$work/case/home/.config/veltrax/VELTRAX.REF; fi
+  cp "$work/ref/$where.REF" "$file"
+  chmod 0444 "$file"
+  report=$(cd "$work/case/folder" && env -u XDG_CONFIG_HOME HOME="$work/case/home" "$program" --check 2>&1)
+  check_status=$?
+  snap "$program" "$work/case/folder" "$work/case/home" "$work/case/snap.png" 2>/dev/null
+  status=$?
+  if [ "$where" = here ]; then
+    [ "$check_status" -eq 1 ] && grep -q "read-only for its user" <<<"$report" ||
+      fail "a read-only file here: --check said status $check_status: $(tail -n 1 <<<"$report")"
+    [ "$status" -eq 1 ] || fail "a read-only file here: start-up exit status $status, not 1"
+  else
+    [ "$check_status" -eq 0 ] && ! grep -q "read-only" <<<"$report" ||
+      fail "a read-only file of the user's: --check said status $check_status: $(grep read-only <<<"$report")"
+    [ "$status" -eq 0 ] || fail "a read-only file of the user's: start-up exit status $status, not 0"
+  fi
+  chmod 0644 "$file"
+  echo "ok: a read-only file, $where"
+done
 
 # XDG_CONFIG_HOME, when set, takes the place of ~/.config.
 rm -rf "$work/case" && mkdir -p "$work/case/folder" "$work/case/xdg/veltrax" "$work/case/home/.config/veltrax"

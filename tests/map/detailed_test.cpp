@@ -89,7 +89,7 @@ TEST(DetailedOutline, GoldenPictureAt1280x720)
         EXPECT_TRUE(map.program.desktop().writePng(path));
     }
     const uint64_t got = Checksum(ClientPels(map.program, 1280, 720));
-    EXPECT_EQ(got, 0x46a2a70d382ad3a9ull) << std::hex << "0x" << got;
+    EXPECT_EQ(got, 0x2f8c2bfd4f217b65ull) << std::hex << "0x" << got;
 }
 
 // AUTO draws the classic outline up to 799 pels and the detailed one from 800, pel for pel as

@@ -167,6 +167,69 @@ TEST_F(DayAndNight, AtTheEquinoxTheTerminatorIsNinetyDegreesFromTheSunOnEveryLat
     EXPECT_EQ(At(160 + 170, 0 + 80), kNightSea);
 }
 
+// The map shows 10 degrees past each pole's latitude at the top (to 100 N): those rows are
+// shaded as the pole is. At the equinox the sun stands on the horizon at the pole, so the
+// rows from 85 N to the pole are day and twilight only, never night, and the rows beyond it
+// are the pole's: all day, the sun being a little north of the equator.
+TEST_F(DayAndNight, RowsNearAndBeyondThePoleAreShadedAsThePole)
+{
+    Start(Wall(2026, 3, 20, 14, 46));
+    const SUNPOSITION sun = Sun(Wall(2026, 3, 20, 14, 46));
+    for (int y = 165; y < 180; y++) {
+        int twilight = 0;
+        for (int x = 0; x + 1 < 360; x++) {
+            if (NearSun(x, y, sun))
+                continue;
+            ASSERT_FALSE(IsNight(At(x, y)) && IsNight(At(x + 1, y))) << "night at " << x << "," << y;
+            twilight += IsNight(At(x, y));
+        }
+        // Up to the pole the night side is twilight; past it (rows 170 up) the sun, a little
+        // north of the equator, is up all day.
+        if (y < 170) {
+            EXPECT_GT(twilight, 60) << "the night side is twilight on row " << y;
+        } else {
+            EXPECT_EQ(twilight, 0) << "the pole's day on row " << y;
+        }
+    }
+}
+
+// Arcs of night and twilight whose western end lies between 180 and 170 degrees west continue
+// at the map's right end, east of the date line: every pel of a row is where the sun's
+// altitude puts it, at instants whose terminators cross the map's edge.
+TEST_F(DayAndNight, ArcsThatBeginWestOf170WestAreShadedAtTheRightEnd)
+{
+    for (const host::WallTime when : {Wall(2026, 3, 20, 5, 40), Wall(2026, 3, 20, 17, 20), Wall(2026, 6, 21, 5, 50)}) {
+        program.reset();
+        Start(when);
+        const SUNPOSITION sun = Sun(when);
+        const double sinD = std::sin(sun.Declination * kRadians), cosD = std::cos(sun.Declination * kRadians);
+        int rightEndNight = 0;
+        for (int y = 20; y < 140; y++) {  // latitudes -60 to 60
+            const double latitude = (y + 0.5 - 80.0) * kRadians;
+            auto halfArc = [&](double altitude) {
+                double c = (std::sin(altitude * kRadians) - std::sin(latitude) * sinD) / (std::cos(latitude) * cosD);
+                return std::acos(std::max(-1.0, std::min(1.0, c))) / kRadians;
+            };
+            const double day = halfArc(0.0), band = halfArc(-6.0);
+            for (int x = 0; x < 360; x++) {
+                if (NearSun(x, y, sun) || NearSun(x - 360, y, sun))
+                    continue;
+                const double d = FromSun(x + 0.5 - 170.0, sun.SubsolarLongitude);
+                const uint32_t p = At(x, y);
+                if (d < day - 0.6) {
+                    ASSERT_TRUE(IsDay(p)) << "day at " << x << "," << y << " " << when.hours;
+                } else if (d > band + 0.6) {
+                    ASSERT_TRUE(IsNight(p)) << "night at " << x << "," << y << " " << when.hours;
+                } else if (d > day + 0.6 && d < band - 0.6) {
+                    ASSERT_EQ(IsNight(p), (x + y) % 2 == 0) << "twilight at " << x << "," << y << " " << when.hours;
+                }
+                rightEndNight += x >= 355 && IsNight(p);
+            }
+        }
+        EXPECT_GT(rightEndNight, 0) << "the terminator crosses the right end at " << when.hours;
+    }
+}
+
 TEST_F(DayAndNight, AtTheJuneSolsticeTheArcticIsAllDayAndTheAntarcticAllNight)
 {
     const host::WallTime when = Wall(2026, 6, 21, 8, 24);
@@ -211,6 +274,30 @@ TEST_F(DayAndNight, TheSunStandsAtTheSubsolarPoint)
             else
                 EXPECT_TRUE(IsDay(p)) << col - 3 << "," << 3 - row;
         }
+}
+
+// The map runs from 170 degrees west to 190 east: a sun west of 170 W (from about 23:28 to
+// 23:59 UTC in March) stands east of the date line at the map's right end, not off its left edge.
+TEST_F(DayAndNight, ASunWestOf170WestIsDrawnEastOfTheDateLine)
+{
+    for (int minute : {40, 47, 55}) {
+        const host::WallTime when = Wall(2026, 3, 20, 23, minute);
+        program.reset();
+        Start(when);
+        const SUNPOSITION sun = Sun(when);
+        ASSERT_LT(sun.SubsolarLongitude, -170.0) << minute;
+        const int sx = (int)(sun.SubsolarLongitude + 360.0 + 170.0), sy = (int)(sun.Declination + 80.0);
+        ASSERT_LE(sx, 359 - 3);
+        for (int d = -1; d <= 1; d++) {
+            EXPECT_EQ(At(sx + d, sy), kYellow) << "the disc, at 23:" << minute;
+            EXPECT_EQ(At(sx, sy + d), kYellow) << "the disc, at 23:" << minute;
+        }
+        int yellow = 0;
+        for (int x = 0; x < 360; x++)
+            for (int y = 0; y < 180; y++)
+                yellow += At(x, y) == kYellow;
+        EXPECT_EQ(yellow, 9 + 8) << "one sun, whole, at 23:" << minute;
+    }
 }
 
 TEST_F(DayAndNight, GridMarkersAndLabelsAreDrawnOverTheNight)

@@ -1,10 +1,13 @@
-// The whole map as the real program paints it over the bundled places (outline with its
+// The whole map as the real program paints it over 399 places (outline with its
 // boundary, grid lines, every place boxed, eight names in their clock colours) at several
 // client sizes, pel for pel against a checksum of the picture kept from a known-good build,
 // so that a faster fill or line path cannot change one pel of what the map shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "map/map.h"
@@ -14,21 +17,22 @@
 
 namespace {
 
-// The bundled file as it was before its #MapOutline line: a file without the line draws the
-// classic outline at every size, exactly as before the line existed.
-std::string BundledFileWithoutOutlineLine()
+// The places the picture was kept with: the bundled file of 399 places as it was then, so
+// that a change of the bundled places leaves the picture to compare alike.
+std::string GoldenPlaces()
 {
-    std::string bytes = testprogram::BundledFile();
-    for (size_t at = 0; at + REFERENCE_LINE_LENGTH <= bytes.size(); at += REFERENCE_LINE_LENGTH)
-        if (bytes.compare(at, 11, "#MapOutline") == 0)
-            bytes.erase(at, REFERENCE_LINE_LENGTH);
-    return bytes;
+    std::ifstream in(VELTRAX_GOLDEN_PLACES, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (bytes.str().empty())
+        throw std::runtime_error("cannot read " VELTRAX_GOLDEN_PLACES);
+    return bytes.str();
 }
 
 // FNV-1a over every pel of the map's client, row by row from the bottom.
 uint64_t PaintChecksum(int width, int height, bool repaint)
 {
-    testprogram::Program program(BundledFileWithoutOutlineLine(), width + 64, height + 96);
+    testprogram::Program program(GoldenPlaces(), width + 64, height + 96);
     EXPECT_TRUE(program.start({}));
     testprogram::SizeMapClient(width, height);
     LatitudeLinesOn = LongitudeLinesOn = MarkAllOn = 1;

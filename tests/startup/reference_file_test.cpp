@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/gpi/font.h"
 #include "startup/veltrax.h"
 #include "tests/support/program/program.h"
 
@@ -296,7 +297,9 @@ TEST_F(ReferenceFile, LinesAreCountedInBytes)
     EXPECT_EQ(LocationTable[1].LocationStatus, STATUS_BLANK);
 }
 
-TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt)
+// A short line without a line end is read by byte count: the 63 bytes from its start are one
+// line, and the rest of the next line, up to its line end, is a line of its own.
+TEST_F(ReferenceFile, AShortLineWithoutItsLineEndShiftsTheLineAfterIt)
 {
     const std::string short60 = PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France").substr(0, 60);
     const std::string bytes = Line("  0  8 W 51 30 N  0.00   London, England") + short60 + Line("#MapSize    300 200") +
@@ -304,11 +307,119 @@ TEST_F(ReferenceFile, AShortLineShiftsEveryLineAfterIt)
     ASSERT_EQ(bytes.size(), 249u);
     ASSERT_TRUE(Load(bytes));
     EXPECT_EQ(Settings.MapSizeCx, DefaultSettings.MapSizeCx) << "the setting no longer starts in column 0";
-    ASSERT_EQ(LocationCount, 3);
+    ASSERT_EQ(LocationCount, 4);
     // Line 1 is the short line and the first 3 bytes of the setting (columns 60-62, not kept);
-    // line 2 starts 3 bytes into the setting, so it is a location line.
+    // line 2 is the rest of the setting, a location line; line 3 is read where it stands.
     EXPECT_EQ(std::string(LocationTable[1].Text, RECORD_TEXT_LENGTH), short60);
     EXPECT_EQ(std::string(LocationTable[2].Text, 5), "pSize");
+    EXPECT_EQ(FindPlace("After"), 3);
+}
+
+// Lines ended early by LF or CR LF (after dos2unix, or an editor that strips trailing blanks)
+// are read as their records padded with blanks, to the byte; a record stays as it stands.
+TEST_F(ReferenceFile, LinesEndedEarlyAreReadAsTheirRecordsPaddedWithBlanks)
+{
+    const std::string records = Lines({"* Places", "#MapSize    300 200", "#ClockColor2  RED       YELLOW"}) +
+                                PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
+                                Line("#Zone       Europe/London") + PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris,");
+    auto shortened = [&](const char* end) {
+        std::string out;
+        for (size_t at = 0; at < records.size(); at += REFERENCE_LINE_LENGTH) {
+            std::string text = records.substr(at, 61);
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            out += text + end;
+        }
+        return out;
+    };
+    struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF", shortened("\n")},
+        {"CR LF", shortened("\r\n")},
+        {"the two mixed, and a record among them", records.substr(0, 63) + shortened("\n").substr(9, 20) +
+                                                       shortened("\r\n").substr(31)},
+        {"a last line of records ended by LF", records.substr(0, records.size() - 2) + "\n"},
+        // Blank lines at the end, fewer bytes than a line, are not read, as they never were.
+        {"records and an empty line", records + "\r\n"},
+        {"short lines and two empty lines", shortened("\n") + "\n \n"},
+    };
+    ASSERT_EQ(shortened("\n").substr(9, 20), "#MapSize    300 200\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testprogram::ResetStartupState();
+        ASSERT_TRUE(Load(c.bytes));
+        EXPECT_EQ(Settings.MapSizeCx, 300);
+        EXPECT_EQ(Settings.MapSizeCy, 200);
+        EXPECT_EQ(Settings.ClockFaceColor[1], CLR_RED);
+        EXPECT_EQ(Settings.ClockHandColor[1], CLR_YELLOW) << "the second colour, read from the padding's end";
+        ASSERT_EQ(LocationCount, 2);
+        for (SHORT i = 0; i < 2; ++i)
+            EXPECT_EQ(std::string(LocationTable[i].Text, RECORD_TEXT_LENGTH),
+                      records.substr(REFERENCE_LINE_LENGTH * (3 + 2 * i), RECORD_TEXT_LENGTH));
+        EXPECT_NE(LocationZone[0], NULLHANDLE) << "the zone line after the place still gives it its zone";
+    }
+}
+
+// Every character of the code page the font draws, typed in UTF-8, becomes its own byte.
+TEST(CodePage, EveryCharacterOfTheCodePageTypedInUtf8BecomesItsByte)
+{
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const uint32_t c = gpi::font::Cp437ToUnicode(static_cast<uint8_t>(byte));
+        std::string typed;
+        if (c < 0x800) {
+            typed += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            typed += static_cast<char>(0xE0 | (c >> 12));
+            typed += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        typed += static_cast<char>(0x80 | (c & 0x3F));
+        char out[4] = {};
+        ASSERT_TRUE(IsUtf8Text(typed.data(), static_cast<SHORT>(typed.size()))) << std::hex << byte;
+        ASSERT_EQ(Utf8ToCodePage(typed.data(), static_cast<SHORT>(typed.size()), out, sizeof out), 1);
+        EXPECT_EQ(static_cast<unsigned char>(out[0]), byte) << std::hex << c;
+    }
+    // Bytes that are no UTF-8, overlong forms and surrogates are not UTF-8 text; ASCII alone
+    // has nothing to convert.
+    for (const char* text : {"Z\x81rich", "\xc0\xaf", "\xed\xa0\x80", "\xc3", "plain"})
+        EXPECT_FALSE(IsUtf8Text(text, static_cast<SHORT>(std::strlen(text)))) << text;
+}
+
+// Names typed in UTF-8 are converted to the code page the program draws with, counted in
+// characters: the place text starts in its column, and letters the code page lacks are plain.
+TEST_F(ReferenceFile, NamesTypedInUtf8AreReadInTheProgramsCodePage)
+{
+    struct {
+        const char* typed;
+        const char* read;
+    } cases[] = {
+        {"Z\xc3\xbcrich, Switzerland", "Z\x81rich, Switzerland"},
+        {"S\xc3\xa3o Paulo, Brazil", "Sao Paulo, Brazil"},
+        {"\xc5\x81\xc3\xb3" "d\xc5\xba, Poland", "L\xa2" "dz, Poland"},
+        {"Bra\xc8\x99ov, Romania", "Brasov, Romania"},
+        {"Xi\xe2\x80\x99" "an \xe2\x98\x83, China", "Xi'an ?, China"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        const std::string typed = "  8 33 E 47 22 N  1.00   " + std::string(c.typed);
+        // As an editor pads it: to 61 characters, not bytes.
+        size_t characters = 0;
+        for (unsigned char b : typed)
+            characters += (b & 0xC0) != 0x80;
+        for (const char* end : {"\r\n", "\n"}) {
+            const std::string line = typed + std::string(61 - characters, ' ') + end;
+            ASSERT_TRUE(Load(line + Line("#MapSize    300 200")));
+            ASSERT_EQ(LocationCount, 1);
+            std::string expected = "  8 33 E 47 22 N  1.00   " + std::string(c.read);
+            expected.resize(RECORD_TEXT_LENGTH, ' ');
+            EXPECT_EQ(std::string(LocationTable[0].Text, RECORD_TEXT_LENGTH), expected);
+            EXPECT_EQ(Settings.MapSizeCx, 300) << "the line after it is in place";
+        }
+    }
+    // Text in the code page itself, as a file of records holds it, is read as it stands.
+    ASSERT_TRUE(Load(PlaceLine(8, 33, 'E', 47, 22, 'N', "1.00", "Z\x81rich, \x9a\x81\x84")));
+    EXPECT_EQ(std::string(LocationTable[0].Text + PLACE_TEXT_COLUMN, 11), "Z\x81rich, \x9a\x81\x84");
 }
 
 TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillApply)
@@ -328,6 +439,99 @@ TEST_F(ReferenceFile, The399thPlaceIsKeptAndLaterOnesDroppedWhileSettingsStillAp
     EXPECT_EQ(FindPlace("P399"), PLACE_NONE);
     EXPECT_EQ(Settings.MapSizeCx, 300);
     EXPECT_EQ(Settings.MapSizeCy, 200);
+}
+
+// A #Zone line belongs to the place line just before it: after a place that was dropped it
+// gives its zone to none, not to the last place kept.
+TEST_F(ReferenceFile, AZoneLineAfterADroppedPlaceGivesItsZoneToNone)
+{
+    std::string kept;
+    for (int i = 0; i < MAX_LOCATIONS; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "P%03d,", i);
+        kept += PlaceLine(1, 0, 'E', 1, 0, 'N', "1.00", text);
+    }
+    const std::string zone = Line("#Zone       Europe/London");
+    const std::string dropped = PlaceLine(2, 0, 'E', 2, 0, 'N', "2.00", "Dropped,");
+    struct {
+        const char* what;
+        std::string bytes;
+        bool zoned;
+    } cases[] = {
+        {"after the 399th place", kept + zone, true},
+        {"after the 400th place, which is dropped", kept + dropped + zone, false},
+        {"after the 400th, with a comment between", kept + dropped + Line("* note") + zone, false},
+        {"before any place", zone + kept, false},
+    };
+    for (const auto& c : cases) {
+        testprogram::ResetStartupState();
+        ASSERT_TRUE(Load(c.bytes)) << c.what;
+        ASSERT_EQ(LocationCount, MAX_LOCATIONS) << c.what;
+        EXPECT_EQ(LocationZone[MAX_LOCATIONS - 1] != NULLHANDLE, c.zoned) << c.what;
+        EXPECT_EQ(LocationZone[0], NULLHANDLE) << c.what;
+    }
+}
+
+// Of two #Zone lines after one place the later decides, as a later setting line does: a known
+// zone replaces the earlier one, and an unknown name leaves the place with none (its written
+// offset), as it would alone.
+TEST_F(ReferenceFile, TheLaterOfTwoZoneLinesForAPlaceDecides)
+{
+    HZONE london = NULLHANDLE, kolkata = NULLHANDLE;
+    ASSERT_EQ(DosOpenZone("Europe/London", &london), NO_ERROR);
+    ASSERT_EQ(DosOpenZone("Asia/Kolkata", &kolkata), NO_ERROR);
+    const std::string place = PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, UK");
+    auto zone = [](const char* name) { return Line(std::string("#Zone       ") + name); };
+    struct {
+        const char* what;
+        std::string bytes;
+        HZONE zone;
+    } cases[] = {
+        {"one zone", place + zone("Europe/London"), london},
+        {"a second known zone", place + zone("Europe/London") + zone("Asia/Kolkata"), kolkata},
+        {"a second, unknown zone", place + zone("Europe/London") + zone("Mars/Olympus_Mons"), NULLHANDLE},
+        {"an unknown zone, then a known one", place + zone("Mars/Olympus_Mons") + zone("Europe/London"), london},
+        {"a setting between", place + zone("Asia/Kolkata") + Line("#MapSize    300 200") + zone("Europe/London"),
+         london},
+    };
+    for (const auto& c : cases) {
+        testprogram::ResetStartupState();
+        ASSERT_TRUE(Load(c.bytes)) << c.what;
+        ASSERT_EQ(LocationCount, 1) << c.what;
+        EXPECT_EQ(LocationZone[0], c.zone) << c.what;
+    }
+}
+
+// "#GMT_Offset auto" and numbers take turns: the later line decides, numbers that read turn
+// auto off again, and a line whose numbers do not read leaves it as it was.
+TEST_F(ReferenceFile, GmtOffsetAutoAndNumbersTakeTurns)
+{
+    struct {
+        std::vector<std::string> lines;
+        BOOL automatic;
+        SHORT hours, minutes;
+    } cases[] = {
+        {{"#GMT_Offset auto"}, TRUE, 0, 0},
+        {{"#GMT_Offset   auto   "}, TRUE, 0, 0},
+        {{"#GMT_Offset auto 5 30"}, TRUE, 0, 0},
+        {{"#GMT_Offset autox"}, FALSE, 0, 0},
+        {{"#GMT_Offset AUTO"}, FALSE, 0, 0},
+        {{"#GMT_Offset auto", "#GMT_Offset 5 30"}, FALSE, 5, 30},
+        {{"#GMT_Offset auto", "#GMT_Offset -2"}, FALSE, -2, 0},
+        {{"#GMT_Offset 5 30", "#GMT_Offset auto"}, TRUE, 5, 30},
+        {{"#GMT_Offset auto", "#GMT_Offset x 1"}, TRUE, 0, 0},
+        {{"#GMT_Offset auto", "#GMT_Offset 1 0", "#GMT_Offset auto"}, TRUE, 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        for (const std::string& l : c.lines)
+            bytes += Line(l);
+        Settings = DefaultSettings;
+        ASSERT_TRUE(Load(bytes)) << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetAuto, c.automatic) << c.lines.size() << ": " << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetHours, c.hours) << c.lines.back();
+        EXPECT_EQ(Settings.GmtOffsetMinutes, c.minutes) << c.lines.back();
+    }
 }
 
 TEST_F(ReferenceFile, AFileOfMoreLinesThanASixteenBitCountIsReadWhole)
@@ -601,13 +805,17 @@ TEST_F(ReferenceFile, ArbitraryBytesNeverBreakTheLoaderOrTheParser)
             b = anyByte ? static_cast<char>(rng.next() >> 24) : alphabet[(rng.next() >> 16) % (sizeof alphabet - 1)];
         Settings = DefaultSettings;
         ASSERT_TRUE(Load(bytes));
+        // Without line ends and UTF-8, lines are counted in bytes; line ends only make more.
         size_t places = 0;
         for (size_t line = 0; line < length / 63; ++line) {
             const char first = bytes[line * 63];
             if (first != '*' && first != '#')
                 ++places;
         }
-        ASSERT_EQ(LocationCount, static_cast<SHORT>(std::min<size_t>(places, MAX_LOCATIONS)));
+        if (bytes.find('\n') == std::string::npos)
+            ASSERT_EQ(LocationCount, static_cast<SHORT>(std::min<size_t>(places, MAX_LOCATIONS)));
+        else
+            ASSERT_LE(LocationCount, static_cast<SHORT>(std::min<size_t>(length, MAX_LOCATIONS)));
         for (SHORT i = 0; i < LocationCount; ++i) {
             ASSERT_EQ(LocationTable[i].Terminator, '\0');
             ParseLocation(i);

@@ -131,6 +131,44 @@ TEST(StartUp, MarksThenClocksTakeTheirPlacesAndSlots)
     EXPECT_TRUE(Style(ClockState[1].FrameWindow) & WS_MINIMIZED) << "/c: minimised";
 }
 
+// A name that matches no place is said on standard error, once for each request, as typed;
+// a name typed in UTF-8 finds the place whose text the file wrote in UTF-8 or in the code page.
+TEST(StartUp, ANameThatMatchesNoPlaceIsSaidAndUtf8NamesFindTheirPlaces)
+{
+    Program p(Places() + PlaceLine(8, 33, 'E', 47, 22, 'N', "1.00", "Z\xc3\xbcrich, Switzerland") +
+              PlaceLine(10, 40, 'E', 53, 33, 'N', "1.00", "K\x94ln, Germany"));
+    ASSERT_TRUE(p.start({"/C:Nowhere", "/l:Lon", "/L:Atlantis", "/C:Z\xc3\xbcri", "/c:K\xc3\xb6ln", "/C:Lon"}));
+    EXPECT_EQ(LocationTable[4].LocationStatus, 1) << "Zurich, from its UTF-8 name";
+    EXPECT_EQ(LocationTable[5].LocationStatus, 2) << "Cologne, whose line is in the code page";
+    EXPECT_EQ(LocationTable[0].LocationStatus, 3);
+    EXPECT_EQ(p.errorOutput(), "veltrax: no place matches Atlantis\nveltrax: no place matches Nowhere\n");
+}
+
+// "Start a Location Clock..." is grey while every slot holds a clock, and shown again as soon
+// as one is free, whichever way it was freed.
+TEST(StartUp, TheStartItemIsGreyWhileNoSlotIsFree)
+{
+    auto grey = [] {
+        return SHORT1FROMMR(WinSendMsg(WinWindowFromID(MapFrame, FID_MENU), MM_QUERYITEMATTR,
+                                       MPFROM2SHORT(IDM_STARTCLOCK, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+    };
+    Program seven(Places());
+    ASSERT_TRUE(seven.start({"/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/C:Par", "/C:Tok", "/C:Lon"}));
+    EXPECT_FALSE(grey()) << "a slot is free";
+    seven.finish();
+
+    Program p(Places());
+    ASSERT_TRUE(p.start({"/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/C:Par", "/C:Tok", "/C:Lon", "/c:Par"}));
+    EXPECT_STREQ(ClockSlotsInUse, "********");
+    EXPECT_TRUE(grey()) << "all eight slots are in use";
+    WinSendMsg(ClockState[3].ClientWindow, WM_CLOSE, MPVOID, MPVOID);
+    p.desktop().pump();
+    EXPECT_STREQ(ClockSlotsInUse, "*** ****");
+    EXPECT_FALSE(grey()) << "closing a clock frees its slot";
+    StartClock(0, 3, 'C');
+    EXPECT_TRUE(grey());
+}
+
 TEST(StartUp, ThePlaceNamedInTwoClockOptionsGetsTwoClocks)
 {
     Program p(Places());
@@ -198,6 +236,25 @@ TEST(StartUp, F3EndsTheMessageLoopAndTheProgramEndsWithStatusZero)
     EXPECT_GE(p.host().pendingEvents(), 1u);
     EXPECT_EQ(p.errorOutput(), "");
     EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
+}
+
+// A quit that comes while a message box is open (a signal to the program on a screen) closes
+// the box and ends the program: the keys after it are never taken.
+TEST(StartUp, AQuitWhileAMessageBoxIsOpenEndsTheProgram)
+{
+    Program p(Places());
+    for (int round = 0; round < 2; ++round) {
+        p.host().pushKey(VK_F1, 0, 0, true);
+        p.host().pushKey(VK_F1, 0, 0, false);
+        if (round == 0)
+            p.host().pushQuit();
+    }
+    EXPECT_EQ(p.runMain(), 0);
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, MapFrame));
+    EXPECT_EQ(p.host().pendingEvents(), 2u) << "the second F1 is still queued";
+    const std::string help = p.errorOutput();
+    EXPECT_NE(help.find("VELTRAX"), std::string::npos) << "the help box was shown: " << help;
+    EXPECT_EQ(help.find("VELTRAX", help.find("VELTRAX") + 200), std::string::npos) << "once: " << help;
 }
 
 TEST(StartUp, TheMapTimerTicksOnceASecond)

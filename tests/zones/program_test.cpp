@@ -175,10 +175,10 @@ TEST(BundledFile, EveryPlaceShowsTheDatabasesCivilTimeInJulyAndDecember)
 {
     const std::string file = testprogram::BundledFile();
     const std::vector<std::string> zones = ZonesOf(file);
-    ASSERT_EQ(zones.size(), 399u);
+    ASSERT_EQ(zones.size(), 300u);
     Program program(file);
     ASSERT_TRUE(program.start({}));
-    ASSERT_EQ(LocationCount, 399);
+    ASSERT_EQ(LocationCount, 300);
     EXPECT_TRUE(Settings.GmtOffsetAuto);
     int differFromWritten[2] = {0, 0};
     const LONGLONG instants[2] = {Utc(2026, 7, 15, 12, 0), Utc(2026, 12, 18, 12, 0)};

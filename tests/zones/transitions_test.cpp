@@ -7,8 +7,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "clock/clock.h"
@@ -109,49 +112,128 @@ TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
     EXPECT_EQ(DosQueryZoneOffset(a + 1000, 0, &east), ERROR_INVALID_HANDLE);
 }
 
-// A zone is looked for when opened and read when its offset is first asked for: a file that
-// starts like a zone file but is none opens and then gives no offset, a file that does not
-// start like one does not open, and a copy of a real zone reads as the zone. TZDIR points the
-// database at a fixture folder, as it does for the library.
-TEST(ZoneTransitions, ZoneFilesAreFoundWhenOpenedAndReadWhenFirstAsked)
+// A zone file of the given header counts (the six counts of a version 1 header) followed by
+// extra bytes of zeros.
+std::string ZoneHeader(uint32_t times, uint32_t types, uint32_t chars, size_t extra)
 {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("veltrax-tzdir-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "Test");
-    std::ofstream(dir / "Test" / "Garbled", std::ios::binary) << "TZif but nothing of a zone follows";
-    std::ofstream(dir / "Test" / "Plain", std::ios::binary) << "Europe/London";
-    fs::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir / "Test" / "Copy");
-    const char* saved = std::getenv("TZDIR");
-    const std::string before = saved ? saved : "";
-    ::setenv("TZDIR", dir.c_str(), 1);
+    std::string bytes = "TZif";
+    bytes.append(16, '\0');
+    for (uint32_t count : {0u, 0u, 0u, times, types, chars})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>(count >> shift);
+    bytes.append(extra, '\0');
+    return bytes;
+}
 
-    HZONE garbled = NULLHANDLE, plain = 77, copy = NULLHANDLE, utc = NULLHANDLE;
-    EXPECT_EQ(DosOpenZone("Test/Garbled", &garbled), NO_ERROR);
-    EXPECT_NE(garbled, NULLHANDLE);
-    EXPECT_EQ(DosOpenZone("Test/Plain", &plain), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(plain, NULLHANDLE);
+// A fixture folder as the database, through TZDIR as the library takes it.
+class ZoneFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("veltrax-tzdir-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "Test");
+        const char* saved = std::getenv("TZDIR");
+        hadTzdir_ = saved != nullptr;
+        before_ = saved ? saved : "";
+        ::setenv("TZDIR", dir_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadTzdir_)
+            ::setenv("TZDIR", before_.c_str(), 1);
+        else
+            ::unsetenv("TZDIR");
+        std::filesystem::remove_all(dir_);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir_ / "Test" / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path dir_;
+    bool hadTzdir_ = false;
+    std::string before_;
+};
+
+// A zone is looked for when opened and read when its offset is first asked for: a copy of a
+// real zone reads as the zone; a file that is no zone file, or whose header counts more than
+// the file holds, does not open, so that its place keeps its written offset.
+TEST_F(ZoneFolder, ZoneFilesAreCheckedWhenOpenedAndReadWhenFirstAsked)
+{
+    std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir_ / "Test" / "Copy");
+    write("Plain", "Europe/London");
+    write("Garbled", "TZif but nothing of a zone follows");
+    // 108 bytes whose header claims 2^28 transitions (1.3 GB of them), or the most there can be.
+    write("Lying", ZoneHeader(1u << 28, 1, 4, 64));
+    write("Largest", ZoneHeader(0x7FFFFFFF, 1, 4, 64));
+    write("NoTypes", ZoneHeader(0, 0, 4, 64));
+    // A header whose counts fit exactly, and one a byte short of them.
+    write("Fits", ZoneHeader(2, 1, 4, 2 * 5 + 6 + 4));
+    write("Short", ZoneHeader(2, 1, 4, 2 * 5 + 6 + 3));
+    std::string kolkata;
+    {
+        std::ifstream in("/usr/share/zoneinfo/Asia/Kolkata", std::ios::binary);
+        kolkata.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    write("Truncated", kolkata.substr(0, kolkata.size() / 2));
+
+    HZONE copy = NULLHANDLE, utc = NULLHANDLE, fits = NULLHANDLE;
     EXPECT_EQ(DosOpenZone("Test/Copy", &copy), NO_ERROR);
     EXPECT_EQ(DosOpenZone("UTC", &utc), NO_ERROR);
+    EXPECT_EQ(DosOpenZone("Test/Fits", &fits), NO_ERROR);
+    for (const char* name : {"Test/Plain", "Test/Garbled", "Test/Lying", "Test/Largest", "Test/NoTypes", "Test/Short",
+                             "Test/Truncated"}) {
+        HZONE zone = 77;
+        EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(zone, NULLHANDLE) << name;
+    }
     SHORT east = 99;
-    EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 1, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
-    // Asked again, the zone is not read again and still gives nothing.
-    EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 7, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(east, 99);
     ASSERT_EQ(DosQueryZoneOffset(copy, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
     EXPECT_EQ(east, 330);
     ASSERT_EQ(DosQueryZoneOffset(utc, Utc(2026, 7, 15, 12, 0), &east), NO_ERROR);
     EXPECT_EQ(east, 0);
-    // An unreadable zone leaves the written offset to the clock.
+    // An unknown zone leaves the written offset to the clock.
     SHORT hours = 2, minutes = 0;
-    ComputeZoneOffset(garbled, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
+    ComputeZoneOffset(NULLHANDLE, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
     EXPECT_EQ(hours, 2);
     EXPECT_EQ(minutes, 0);
+}
 
-    if (saved)
-        ::setenv("TZDIR", before.c_str(), 1);
-    else
-        ::unsetenv("TZDIR");
-    fs::remove_all(dir);
+// Whatever stands in the zone folder in a zone's place (a pipe, a device, a file larger than any
+// zone), opening and reading it never waits and never reads without end: the zone is refused.
+// The library reads a zone through the same checks: a zone file swapped for a pipe after it was
+// opened gives no offset rather than a wait. Run in a child with an alarm, so that a wait fails
+// the test instead of hanging the suite.
+TEST_F(ZoneFolder, PipesDevicesAndHugeFilesInTheFolderAreRefusedWithoutWaiting)
+{
+    std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir_ / "Test" / "Swapped");
+    ASSERT_EQ(::mkfifo((dir_ / "Test" / "Pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "Test" / "Zero");
+    {
+        std::ofstream huge(dir_ / "Test" / "Huge", std::ios::binary);
+        huge << ZoneHeader(1u << 20, 1, 4, 0);
+    }
+    std::filesystem::resize_file(dir_ / "Test" / "Huge", 64u << 20);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        int failures = 0;
+        for (const char* name : {"Test/Pipe", "Test/Zero", "Test/Huge"}) {
+            HZONE zone = 77;
+            failures += DosOpenZone(name, &zone) != ERROR_FILE_NOT_FOUND || zone != NULLHANDLE;
+        }
+        HZONE swapped = NULLHANDLE;
+        failures += DosOpenZone("Test/Swapped", &swapped) != NO_ERROR;
+        std::filesystem::remove(dir_ / "Test" / "Swapped");
+        failures += ::mkfifo((dir_ / "Test" / "Swapped").c_str(), 0600) != 0;
+        SHORT east = 99;
+        failures += DosQueryZoneOffset(swapped, Utc(2026, 1, 15, 12, 0), &east) != ERROR_FILE_NOT_FOUND;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child waited until its alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "refusals that failed";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Writes ../../data/VELTRAX.REF: the settings for a 640 x 480 desktop and 399 places, the
-// largest cities and the capitals of the world with the standard-time offset of their zone,
-// each followed by a #Zone line naming that zone.
+// Writes ../../data/VELTRAX.REF: the settings for a 640 x 480 desktop and 300 places, the
+// best-known of the world (a place of every standard-time offset, the capitals, the largest
+// city of each large country, then the largest cities) with the standard-time offset of their
+// zone, each followed by a #Zone line naming that zone. The table holds 399, so that a user's
+// copy has room for places of their own; no place shares its first 8 characters with another,
+// so that a command-line name reaches each.
 // Places come from the city-timezones package; offsets from the time-zone data of Node's Intl,
 // read for mid-January and mid-July 2025 (the smaller of the two is the standard time).
 // The output is deterministic for a given package version and Node time-zone data.
@@ -10,7 +13,8 @@ const path = require('path');
 const cities = require('city-timezones').cityMapping;
 
 const LINE = 61;         // characters before CR LF: every line is 63 bytes
-const PLACES = 399;
+const PLACES = 300;
+const NAME_REACH = 8;    // the characters a command-line name can give
 const TEXT_WIDTH = 35;   // columns 25 to 59
 
 // Capitals by country code, to be included whatever their size.
@@ -104,13 +108,32 @@ const candidates = cities.concat(EXTRA)
 const byPop = (a, b) => (b.pop - a.pop) || (a.city < b.city ? -1 : a.city > b.city ? 1 : 0);
 candidates.sort(byPop);
 
+const NEAR_KM = 25;
+function km(a, b) {
+  const r = Math.PI / 180;
+  const h = Math.sin((b.lat - a.lat) * r / 2) ** 2 +
+            Math.cos(a.lat * r) * Math.cos(b.lat * r) * Math.sin((b.lng - a.lng) * r / 2) ** 2;
+  return 2 * 6371 * Math.asin(Math.min(1, Math.sqrt(h)));
+}
 const chosen = [];
-const seenText = new Set();
+const capitals = new Set();
+const seenStart = new Map();
 function take(c) {
   if (chosen.length >= PLACES || chosen.includes(c)) return;
-  const key = Buffer.from(placeText(c)).toString('latin1');
-  if (seenText.has(key)) return;
-  seenText.add(key);
+  // A place whose first characters another has is out of reach of a command-line name.
+  const start = Buffer.from(placeText(c)).toString('latin1').slice(0, NAME_REACH);
+  if (seenStart.has(start)) {
+    if (capitals.has(c)) process.stderr.write(`capital left out: ${c.city}, beside ${seenStart.get(start).city}\n`);
+    return;
+  }
+  // A second name for a place already taken, or a city of the same country grown into one,
+  // adds nothing to the map.
+  const near = chosen.find(o => o.country === c.country && km(o, c) < NEAR_KM);
+  if (near) {
+    if (capitals.has(c)) process.stderr.write(`capital left out: ${c.city}, ${Math.round(km(near, c))} km from ${near.city}\n`);
+    return;
+  }
+  seenStart.set(start, c);
   chosen.push(c);
 }
 // 1. The largest place of every standard-time offset in use.
@@ -120,7 +143,7 @@ for (const c of candidates) if (!perOffset.has(c.offset)) perOffset.set(c.offset
 // 2. The capitals.
 for (const cap of CAPITALS) {
   const c = candidates.find(x => x.iso2 === cap.iso2 && (x.city === cap.city || x.city_ascii === cap.city));
-  if (c) take(c); else process.stderr.write(`capital not found: ${cap.city} (${cap.iso2})\n`);
+  if (c) { capitals.add(c); take(c); } else process.stderr.write(`capital not found: ${cap.city} (${cap.iso2})\n`);
 }
 // 3. The largest city of every country with one of more than 500,000 people.
 const perCountry = new Map();
@@ -185,6 +208,8 @@ const header = [
   '#ClockPos8 521 61',
   '* GMT_Offset auto: GMT from this machine\'s own time zone.',
   '#GMT_Offset auto',
+  '* Remember ON: the screen is kept from one run to the next.',
+  '#Remember     ON',
   '* Longitude    Latitude   Offset Place',
 ];
 // Each place is followed by its zone, so that its clock follows the zone's summer time; the

@@ -2,6 +2,8 @@
 #include "platform/host/headless/headless_host.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,22 +24,40 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
         return false;
     };
     if (!fb.pels || fb.width <= 0 || fb.height <= 0) return fail("the desktop is empty");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail("cannot write " + path + ": " + std::strerror(errno));
+    // The picture is written to a new file in the same folder and takes the name only when it
+    // is whole, so that a failed write (a full disk) leaves an earlier picture as it was.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return fail("cannot write " + path + ": " + std::strerror(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + path + ": " + std::strerror(err));
+    }
+    auto failWritten = [&](const std::string& why) {
+        ::unlink(temporary.c_str());
+        return fail(why);
+    };
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        return fail("out of memory writing " + path);
+        return failWritten("out of memory writing " + path);
     }
-    const int n = std::clamp(enlarge, 1, 16);
-    std::vector<png_byte> row(static_cast<size_t>(fb.width) * n * 3);
+    std::vector<png_byte> row(static_cast<size_t>(fb.width) * std::clamp(enlarge, 1, 16) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        return fail("cannot encode " + path);
+        return failWritten("cannot encode " + path);
     }
+    // Set after the jump's mark, so that no register copy of it can be lost by the jump.
+    const int n = std::clamp(enlarge, 1, 16);
     png_init_io(png, f);
     // The fastest deflate level: a desktop of flat colours compresses well at any level, and
     // zlib's default spends several times as long for a few per cent less.
@@ -56,7 +76,12 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) return fail("cannot write " + path + ": " + std::strerror(errno));
+    const bool written = std::ferror(f) == 0;
+    const int writeError = errno;
+    if (std::fclose(f) != 0 || !written)
+        return failWritten("cannot write " + path + ": " + std::strerror(written ? errno : writeError));
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return failWritten("cannot write " + path + ": " + std::strerror(errno));
     return true;
 }
 
@@ -109,7 +134,7 @@ bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         }
     }
     ev = InputEvent{};
-    ev.kind = EventKind::Quit;
+    ev.kind = EventKind::InputEnded;
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     // (a) a queued event is returned; else, when timeoutMs is 0 (a poll), false. Otherwise
     // (b) the idle hook runs, if there is one: if it queued an event that event is returned,
     // and if it did something else (returned true) the answer is false so the caller looks
-    // at its own queue again; (c) else an EventKind::Quit event: no more input will ever come.
+    // at its own queue again; (c) else an EventKind::InputEnded event: no more input will
+    // ever come. A scripted quit (pushQuit) is an EventKind::Quit, as a signal is on a screen.
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
     int64_t nowMs() override { return nowMs_; }
     WallTime wallClock() override;

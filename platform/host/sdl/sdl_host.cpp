@@ -327,15 +327,24 @@ bool SdlHost::openWindow(std::string& error) {
         started_ = false;
         return false;
     }
-    int scale = fb_.scale > 1 ? 1 : options_.scale;
-    if (scale <= 0) {
-        // The largest whole factor whose window, with its frame, fits the usable display.
-        SDL_Rect usable{0, 0, w, h};
-        const int screen = std::max(0, Sdl->SDL_GetWindowDisplayIndex(window_));
-        if (Sdl->SDL_GetDisplayUsableBounds(screen, &usable) != 0) Sdl->SDL_GetDisplayBounds(screen, &usable);
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-        scale = std::max(1, std::min((usable.w - left - right) / w, (usable.h - top - bottom) / h));
+    // The factor asked for, or the largest whose window, with its frame, fits the usable
+    // display; a window larger than the screen is refused. A framebuffer drawn at the device's
+    // resolution is shown pel for pel.
+    const int requested = fb_.scale > 1 ? 1 : options_.scale;
+    const int screen = std::max(0, Sdl->SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds{0, 0, w * std::max(1, requested), h * std::max(1, requested)};
+    Sdl->SDL_GetDisplayBounds(screen, &bounds);
+    SDL_Rect usable = bounds;
+    if (Sdl->SDL_GetDisplayUsableBounds(screen, &usable) != 0) usable = bounds;
+    int top = -1, left = -1, bottom = 0, right = 0;
+    if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = -1;
+    const int scale = sdl::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error);
+    if (scale == 0) {
+        Sdl->SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        Sdl->SDL_Quit();
+        started_ = false;
+        return false;
     }
     Sdl->SDL_SetWindowSize(window_, w * scale, h * scale);
     Sdl->SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

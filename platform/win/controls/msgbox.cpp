@@ -55,7 +55,13 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 USHORT id = SHORT1FROMMP(mp1);
                 bool known =
                     std::any_of(b->buttons.begin(), b->buttons.end(), [&](const ButtonDef& d) { return d.id == id; });
-                if (known) WinDismissDlg(hwnd, id);  // Esc and closing arrive as MBID_CANCEL: only with a Cancel button
+                // Esc and closing arrive as DID_CANCEL: they answer Cancel where the box has that
+                // button, and its one button where it has only one (Esc closes an OK box as
+                // Enter does); a box of other choices waits for one of them.
+                if (known)
+                    WinDismissDlg(hwnd, id);
+                else if (id == DID_CANCEL && b->buttons.size() == 1)
+                    WinDismissDlg(hwnd, b->buttons.front().id);
                 return MRFROMSHORT(0);
             }
             case WM_CHAR: {

@@ -52,6 +52,9 @@ TEST_F(MessageBoxTest, ButtonsKeysAndPlacement)
         {MB_OKCANCEL | MB_DEFBUTTON2, VK_NEWLINE, {"Cancel", "OK"}, MBID_CANCEL},
         {MB_ENTER | MB_ICONEXCLAMATION, VK_NEWLINE, {"Enter"}, MBID_ENTER},
         {MB_ENTERCANCEL, VK_ESC, {"Cancel", "Enter"}, MBID_CANCEL},
+        // One button: Esc answers it, as Enter does.
+        {MB_OK | MB_ICONHAND, VK_ESC, {"OK"}, MBID_OK},
+        {MB_ENTER, VK_ESC, {"Enter"}, MBID_ENTER},
         // No Cancel button: Esc does nothing, and the box answers its default when input ends.
         {MB_YESNO | MB_DEFBUTTON2, VK_ESC, {"No", "Yes"}, MBID_NO},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, VK_ESC, {"Abort", "Ignore", "Retry"}, MBID_IGNORE},
@@ -88,6 +91,39 @@ TEST_F(MessageBoxTest, ButtonsKeysAndPlacement)
         // Centred on the 640 by 480 desktop.
         EXPECT_LE(std::abs((rect.xLeft + rect.xRight) - 640), 1) << c.style;
         EXPECT_LE(std::abs((rect.yBottom + rect.yTop) - 480), 1) << c.style;
+    }
+}
+
+// Esc closes a box of one button at once, as Enter does: the input after it is still waiting
+// when the box has answered. A box of choices without Cancel stays open on Esc.
+TEST_F(MessageBoxTest, EscClosesABoxOfOneButtonAtOnce)
+{
+    struct {
+        USHORT style;
+        size_t left;  // events still queued when the box has answered (Esc up, the move)
+        USHORT result;
+    } cases[] = {
+        {MB_OK | MB_ICONHAND, 2, MBID_OK},
+        {MB_ENTER, 2, MBID_ENTER},
+        {MB_YESNO, 0, MBID_YES},
+    };
+    for (const auto& c : cases) {
+        bool ran = false;
+        desk.onIdle([&] {
+            if (ran)
+                return false;
+            ran = true;
+            PushKey(VK_ESC);
+            desk.host().pushMouseMove(5, 5);
+            return true;
+        });
+        testing::internal::CaptureStderr();
+        USHORT r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Some text", "Box", 0, c.style);
+        testing::internal::GetCapturedStderr();
+        desk.onIdle(nullptr);
+        EXPECT_EQ(r, c.result) << c.style;
+        EXPECT_EQ(desk.host().pendingEvents(), c.left) << c.style;
+        desk.pump();
     }
 }
 

@@ -2,6 +2,8 @@
 // the handle table and the host's clock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -182,6 +184,32 @@ TEST(DosFindFirst, HonoursInjectedFailure)
     EXPECT_NE(Find("VELTRAX.REF", buf), NO_ERROR);
     EXPECT_EQ(Find("VELTRAX.REF", buf), NO_ERROR) << "once means the next call only";
     base::ClearFaults();
+}
+
+// Only a regular file opens, and opening never waits: a pipe (which would wait for a writer) or
+// a device in a file's place is refused at once. Run in a child with an alarm, so that a wait
+// fails the test instead of hanging the suite.
+TEST(DosOpen, APipeOrDeviceIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "ZERO"), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        int opened = 0;
+        for (const char* name : {"PIPE", "ZERO"})
+            for (USHORT mode : {kReferenceMode, USHORT(OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE)}) {
+                HFILE hf = 0;
+                opened += Open(name, hf, OPEN_ACTION_OPEN_IF_EXISTS, mode) == NO_ERROR;
+            }
+        ::_exit(opened);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the open waited until the alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "opens that succeeded";
 }
 
 TEST(DosOpen, OpensCreatesOrRefusesByTheActionFlags)

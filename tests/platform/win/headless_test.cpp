@@ -1,6 +1,16 @@
 // The headless host on its own: what nextEvent answers, the wall clock across day, month and
-// year ends, and the counters.
+// year ends, the counters, and the snapshot's file.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/host/headless/headless_host.h"
 
@@ -15,7 +25,7 @@ TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit)
     EXPECT_EQ(ev.kind, host::EventKind::Key);
     EXPECT_FALSE(h.nextEvent(ev, 0));   // a poll with nothing queued
     ASSERT_TRUE(h.nextEvent(ev, 100));  // (c) no hook: no more input will ever come
-    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    EXPECT_EQ(ev.kind, host::EventKind::InputEnded);
     int calls = 0;
     h.setIdleHook([&] {
         ++calls;
@@ -27,7 +37,7 @@ TEST(HeadlessHost, NextEventQueuedThenIdleHookThenQuit)
     EXPECT_EQ(ev.kind, host::EventKind::MouseMove);
     EXPECT_FALSE(h.nextEvent(ev, -1));  // look at your own queue again
     ASSERT_TRUE(h.nextEvent(ev, -1));   // the hook has nothing more to do
-    EXPECT_EQ(ev.kind, host::EventKind::Quit);
+    EXPECT_EQ(ev.kind, host::EventKind::InputEnded);
     EXPECT_EQ(calls, 3);
 }
 
@@ -86,3 +96,46 @@ TEST(HeadlessHost, CountsPresentsAndReadsPelsUpwards)
 }
 
 }  // namespace
+
+// A snapshot that cannot be written whole (here the file size limit stands in for a full disk)
+// leaves the earlier picture of that name as it was and no partial file beside it; one that
+// can replaces it.
+TEST(HeadlessHost, AFailedSnapshotLeavesTheEarlierPictureInPlace)
+{
+    char folder[] = "/tmp/veltrax-snap.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/desktop.png";
+    host::HeadlessHost small(8, 8), large(400, 300);
+    for (int i = 0; i < 400 * 300; ++i)
+        large.framebuffer().pels[i] = static_cast<uint32_t>(i * 2654435761u);
+    ASSERT_TRUE(small.writePng(path));
+    auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string earlier = read();
+    ASSERT_FALSE(earlier.empty());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool ok = large.writePng(path, &error);
+        ::_exit(!ok && error.find("cannot") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write failed and said so";
+    EXPECT_EQ(read(), earlier) << "the earlier picture is whole";
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        entries += e.path().filename() != "desktop.png";
+    EXPECT_EQ(entries, 0) << "no partial file is left";
+
+    ASSERT_TRUE(large.writePng(path));
+    EXPECT_GT(read().size(), earlier.size()) << "a whole write replaces it";
+    std::filesystem::remove_all(folder);
+}

@@ -82,7 +82,7 @@ TEST(HostOptions, MalformedOptionsAreRefused)
     } sized[] = {{{"--desktop=4097x600", "--scale=4"}, false},
                  {{"--scale=3", "--desktop=800x5462"}, false},
                  {{"--desktop=4096x4096", "--scale=4"}, true},
-                 {{"--desktop=8192x8192", "--scale=16", "--pixelated"}, true}};
+                 {{"--desktop=2047x2047", "--scale=16", "--pixelated"}, true}};
     for (const auto& c : sized) {
         std::vector<std::string> args = {"veltrax"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -98,6 +98,39 @@ TEST(HostOptions, MalformedOptionsAreRefused)
     EXPECT_TRUE(entry::ParseHostOptions(ok.argc(), ok.argv.data(), o, error));
     EXPECT_EQ(o.atSeconds, 86399);
     EXPECT_EQ(o.atYear, 0);
+}
+
+// A desktop shown at a scale that no display can show (a window is at most 32767 pels each
+// way) is refused, in either order of the two options, even enlarged from one pel; the largest
+// that can be shown is not.
+TEST(HostOptions, AWindowLargerThanADisplayCanShowIsRefused)
+{
+    struct {
+        std::vector<std::string> args;
+        bool ok;
+    } cases[] = {
+        {{"--desktop=4096x64", "--scale=16"}, false},
+        {{"--scale=16", "--desktop=64x4096"}, false},
+        {{"--desktop=2048x64", "--scale=16"}, false},
+        {{"--desktop=2047x2047", "--scale=16", "--pixelated"}, true},
+        {{"--desktop=8192x8192", "--scale=3", "--pixelated"}, true},
+        {{"--desktop=8192x8192", "--scale=4"}, false},
+        {{"--desktop=8192x8192"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> all = {"veltrax"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        entry::HostOptions o;
+        std::string error;
+        EXPECT_EQ(entry::ParseHostOptions(static_cast<int>(all.size()), argv.data(), o, error), c.ok) << all[1];
+        if (!c.ok) {
+            EXPECT_NE(error.find("a display shows at most 32767"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(HostOptions, AtTakesADateToo)

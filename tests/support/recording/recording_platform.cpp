@@ -179,6 +179,19 @@ BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return TRUE;
 }
 
+// A frame control is a window of its own: the frame's handle and the control's id.
+HWND WinWindowFromID(HWND parent, USHORT id)
+{
+    return parent == NULLHANDLE ? NULLHANDLE : parent * 0x10000u + id;
+}
+
+MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    Record("SendMsg %lu %#lx %ld %ld", (unsigned long)hwnd, (unsigned long)msg, (long)(uintptr_t)mp1,
+           (long)(uintptr_t)mp2);
+    return 0;
+}
+
 // Answers a value no procedure returns of itself, so that a test sees whose result came back.
 MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {

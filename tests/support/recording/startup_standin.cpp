@@ -24,6 +24,7 @@ float PlaceLongitude, PlaceLatitude;
 SHORT OffsetHours, OffsetMinutes;
 char NameBuffer[NAME_BUFFER_SIZE];
 HAB AnchorBlock = 7;
+HWND MapFrame = 8;
 HWND MapClient = 9;
 char ClockClassName[CLOCK_CLASS_NAME_SIZE] = "VELTRAXClock";
 
