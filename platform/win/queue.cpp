@@ -230,7 +230,8 @@ HAB WinInitialize(USHORT) {
     wm.object = Window{};
     wm.object.hwnd = HWND_OBJECT;
     wm.hab = kHab;
-    if (!wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
+    // Native windows are presented one by one: no desktop is composed.
+    if (!NativeMode() && !wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
     wm.initialised = true;
     RegisterFrameClasses(wm.hab);
     RegisterControlClasses(wm.hab);

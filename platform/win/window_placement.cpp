@@ -13,13 +13,16 @@
 namespace win {
 
 RECTL SurfacePart(const RECTL& r) {
+    const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
+    // A native window is shown whole wherever it is: the screen's window manager may move it
+    // partly off the screen and back.
+    if (NativeMode()) return w > 0 && h > 0 ? RECTL{0, 0, w, h} : RECTL{0, 0, 0, 0};
     LONG dw = 640, dh = 480;
     if (host::installed()) {
         const host::Framebuffer& fb = host::current().framebuffer();
         dw = fb.width;
         dh = fb.height;
     }
-    const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
     RECTL part{std::clamp<LONG>(-r.xLeft, 0, w), std::clamp<LONG>(-r.yBottom, 0, h),
                std::clamp<LONG>(dw - r.xLeft, 0, w), std::clamp<LONG>(dh - r.yBottom, 0, h)};
     if (IsEmpty(part)) part = RECTL{0, 0, 0, 0};

@@ -33,10 +33,10 @@ void ResetPlatform()
 
 }  // namespace
 
-Desktop::Desktop(int width, int height, const RESOURCES* resources)
+Desktop::Desktop(int width, int height, const RESOURCES* resources, bool native)
 {
     ResetPlatform();
-    host_ = std::make_unique<host::HeadlessHost>(width, height);
+    host_ = std::make_unique<host::HeadlessHost>(width, height, native);
     host::install(host_.get());
     if (resources)
         win::BindResources(0, resources);

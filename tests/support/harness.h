@@ -20,7 +20,8 @@ namespace harness {
 // The test (or the program code it runs) still calls WinInitialize / WinCreateMsgQueue.
 class Desktop {
 public:
-    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr);
+    // With native, the host is the twin of a screen with native windows (see HeadlessHost).
+    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr, bool native = false);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
