@@ -69,8 +69,10 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            "Host options:\n"
            "  --help               show this text and end\n"
            "  --version            show the version and end\n"
-           "  --desktop=WxH        the size of the desktop in pels (default 640x480)\n"
-           "  --scale=N            show each desktop pel as N x N screen pels (default: fit the display)\n"
+           "  --desktop=WxH        one window holding a desktop of this size in pels, instead of a\n"
+           "                       window of its own for each frame on the screen (snapshots: 640x480)\n"
+           "  --scale=N            show each desktop pel as N x N screen pels (default: from the\n"
+           "                       screen's resolution, or for a desktop window the largest that fits)\n"
            "  --at=[YYYY-MM-DDT]HH:MM[:SS]\n"
            "                       start the clock at this local time of today (or of that date)\n"
            "  --snapshot=FILE.png  start without a display, wait until everything is drawn,\n"
@@ -120,6 +122,7 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             }
             out.desktopWidth = w;
             out.desktopHeight = h;
+            out.desktopGiven = true;
         } else if (name == "--scale") {
             int n = 0;
             if (!Number(value, 1, 16, n)) {
