@@ -286,10 +286,11 @@ void HandleNativeEvent(const host::InputEvent& ev) {
                 HWND modal = ModalWindow();
                 Window* target = modal && !InModalFamily(w) ? Find(modal) : w;
                 if (target && !IsClass(target, WC_MENU)) ActivateTopLevel(target);
-            } else if (HWND old = wm.active; old && Find(old)) {
-                // The screen's focus went to another program: no frame of ours is active.
+            } else if (wm.active == hwnd) {
+                // The screen's focus went from the active frame to another program's window: no
+                // frame of ours is active. A window that was no longer active says nothing.
                 wm.active = 0;
-                CallProc(old, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
+                CallProc(hwnd, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
             }
             wm.nativeActive = wm.active;
             return;

@@ -313,6 +313,11 @@ TEST(NativeWindows, TheScreensMovesClosesAndActivationsReachTheFrames)
     n.settle();
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), map);
     EXPECT_EQ(n.host().activations(), asked);  // the screen's own activation is not asked back
+    // The screen's focus leaving a frame that is no longer active (the program activated
+    // another one meanwhile) leaves the active frame as it is.
+    n.host().pushWindowEvent(host::EventKind::WindowActive, n.id(clock), false);
+    n.settle();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), map);
     n.host().pushWindowEvent(host::EventKind::WindowActive, n.id(map), false);
     n.settle();
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), 0u);
