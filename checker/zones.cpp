@@ -176,8 +176,10 @@ std::vector<std::string> SuggestZones(const Report& report, const std::string& p
         size_t split = where.find_first_of("+-", 1);
         TabZone z{name, 0, 0, 0};
         HZONE handle = NULLHANDLE;
+        SHORT east = 0;
         if (split == std::string::npos || !Coordinate(where.substr(0, split), 2, z.latitude) ||
-            !Coordinate(where.substr(split), 3, z.longitude) || DosOpenZone(name.c_str(), &handle) != NO_ERROR)
+            !Coordinate(where.substr(split), 3, z.longitude) || DosOpenZone(name.c_str(), &handle) != NO_ERROR ||
+            DosQueryZoneOffset(handle, 0, &east) != NO_ERROR)
             continue;
         z.standard = StandardOffset(handle, year);
         zones.push_back(z);

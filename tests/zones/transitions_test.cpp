@@ -87,11 +87,24 @@ TEST(ZoneTransitions, TheMinuteBeforeOfAndAfterEachChange)
 
 TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
 {
-    for (const char* name : {"Mars/Olympus_Mons", "europe/london", "", "localtime", "/etc/localtime",
-                             "../zoneinfo/Europe/London", "Europe/London ", "America"}) {
+    // Names that no zone can have do not open.
+    for (const char* name : {"", "localtime", "/etc/localtime", "../zoneinfo/Europe/London", "Europe/London "}) {
         HZONE zone = 77;
         EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << "'" << name << "'";
         EXPECT_EQ(zone, NULLHANDLE) << name;
+    }
+    // Names of the database's form open, and give no offset when it has no such zone (a
+    // folder is no zone either).
+    for (const char* name : {"Mars/Olympus_Mons", "europe/london", "America"}) {
+        HZONE zone = NULLHANDLE;
+        EXPECT_EQ(DosOpenZone(name, &zone), NO_ERROR) << "'" << name << "'";
+        SHORT east = 99;
+        EXPECT_EQ(DosQueryZoneOffset(zone, 0, &east), ERROR_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(east, 99) << name;
+        SHORT hours = -3, minutes = -30;
+        ComputeZoneOffset(zone, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
+        EXPECT_EQ(hours, -3) << name;
+        EXPECT_EQ(minutes, -30) << name;
     }
     // An unknown zone leaves the written offset to the clock.
     SHORT hours = -3, minutes = -30;
@@ -109,11 +122,11 @@ TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
     EXPECT_EQ(DosQueryZoneOffset(a + 1000, 0, &east), ERROR_INVALID_HANDLE);
 }
 
-// A zone is looked for when opened and read when its offset is first asked for: a file that
-// starts like a zone file but is none opens and then gives no offset, a file that does not
-// start like one does not open, and a copy of a real zone reads as the zone. TZDIR points the
-// database at a fixture folder, as it does for the library.
-TEST(ZoneTransitions, ZoneFilesAreFoundWhenOpenedAndReadWhenFirstAsked)
+// A zone is looked for and read when its offset is first asked for, not when it is opened: a
+// file that starts like a zone file but is none gives no offset, nor does a file that does not
+// start like one, and a copy of a real zone reads as the zone. TZDIR points the database at a
+// fixture folder, as it does for the library.
+TEST(ZoneTransitions, ZoneFilesAreLookedForAndReadWhenFirstAsked)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("veltrax-tzdir-" + std::to_string(::getpid()));
@@ -128,15 +141,21 @@ TEST(ZoneTransitions, ZoneFilesAreFoundWhenOpenedAndReadWhenFirstAsked)
     HZONE garbled = NULLHANDLE, plain = 77, copy = NULLHANDLE, utc = NULLHANDLE;
     EXPECT_EQ(DosOpenZone("Test/Garbled", &garbled), NO_ERROR);
     EXPECT_NE(garbled, NULLHANDLE);
-    EXPECT_EQ(DosOpenZone("Test/Plain", &plain), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(plain, NULLHANDLE);
+    EXPECT_EQ(DosOpenZone("Test/Plain", &plain), NO_ERROR);
+    // A zone whose file comes only after it was opened is found: nothing was looked for yet.
+    HZONE late = NULLHANDLE;
+    EXPECT_EQ(DosOpenZone("Test/Late", &late), NO_ERROR);
+    fs::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir / "Test" / "Late");
     EXPECT_EQ(DosOpenZone("Test/Copy", &copy), NO_ERROR);
     EXPECT_EQ(DosOpenZone("UTC", &utc), NO_ERROR);
     SHORT east = 99;
     EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 1, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
     // Asked again, the zone is not read again and still gives nothing.
     EXPECT_EQ(DosQueryZoneOffset(garbled, Utc(2026, 7, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosQueryZoneOffset(plain, Utc(2026, 7, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(east, 99);
+    ASSERT_EQ(DosQueryZoneOffset(late, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
+    EXPECT_EQ(east, 330);
     ASSERT_EQ(DosQueryZoneOffset(copy, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
     EXPECT_EQ(east, 330);
     ASSERT_EQ(DosQueryZoneOffset(utc, Utc(2026, 7, 15, 12, 0), &east), NO_ERROR);
