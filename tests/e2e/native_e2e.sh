@@ -191,6 +191,8 @@ case "$case_name" in
     map=$(window_of "- - THE VELTRAX - -")
     read -r mx my mw mh < <(geometry "$map")
     xdotool windowactivate --sync "$map"
+    sleep 0.3
+    import -window "$map" "$work/before.png"
     # F10 to the menu bar, right to "Map", Enter opens it: a pop-up of its own, past the frame.
     xdotool key F10 Right Return
     sleep 0.4
@@ -203,7 +205,6 @@ case "$case_name" in
     [ "$py" -lt "$my" ] || [ "$((py + ph))" -gt "$((my + mh))" ] ||
       fail "the pull-down (${px},${py} ${pw}x${ph}) stays inside the frame (${mx},${my} ${mw}x${mh})"
     # Down to "Draw Latitude Lines", Enter chooses it: the map's client shows black dotted rows.
-    import -window "$map" "$work/before.png"
     xdotool key Down Down Down Down Down Down Return
     sleep 0.6
     [ -z "$(xdotool search --onlyvisible --class veltrax | grep -x "$popup")" ] || fail "the pull-down is still open"
