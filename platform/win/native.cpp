@@ -215,6 +215,9 @@ RECTL WorkArea() {
 
 void ComposeNative() {
     Wm& wm = W();
+    // An idle wait (a timer that changed nothing) costs nothing here: with the tree, the
+    // active window and the pictures as last shown, the host windows are as they should be.
+    if (wm.damage.empty() && wm.nativeGeneration == TreeGeneration() && wm.active == wm.nativeActive) return;
     host::Host& h = host::current();
     // Host windows of top-level windows that are gone.
     for (auto it = wm.native.begin(); it != wm.native.end();) {
@@ -238,6 +241,7 @@ void ComposeNative() {
         wm.nativeActive = wm.active;
         if (host::WindowId id = IdOf(wm.active)) h.activateWindow(id);
     }
+    wm.nativeGeneration = TreeGeneration();
     if (wm.damage.empty()) return;
     gpi::FlushDeferredFill();  // a fill a presentation space still holds back is shown too
     for (HWND c : wm.desktop.children) {
@@ -328,6 +332,7 @@ void ResetNative() {
     wm.native.clear();
     wm.nativeStack.clear();
     wm.nativeActive = 0;
+    wm.nativeGeneration = 0;
 }
 
 }  // namespace win

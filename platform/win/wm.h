@@ -195,6 +195,7 @@ struct Wm {
     std::map<HWND, NativeWindow> native;
     std::vector<host::WindowId> nativeStack;
     HWND nativeActive = 0;
+    uint64_t nativeGeneration = 0;  // the tree generation the host windows were last brought to
 };
 
 Wm& W();
