@@ -2,13 +2,14 @@
 # End-to-end checks of the native windows: the program on its own X server (Xvfb) with a real
 # window manager (openbox, started here) or with none, each frame an X window of its own,
 # driven with xdotool and read back with xprop, xwininfo and ImageMagick.
-# Usage: native_e2e.sh VELTRAX WM_DELETE CASE, CASE one of: windows nowm minimize icon delete
-# menu modal move killx. Exit 77: skipped.
+# Usage: native_e2e.sh VELTRAX WM_DELETE CASE [X_DESTROY], CASE one of: windows nowm minimize
+# icon delete menu modal move killx xerror (xerror needs X_DESTROY). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
 wm_delete=$2
 case_name=$3
+x_destroy=${4:-}
 
 for tool in Xvfb xdotool xprop xwininfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (the project's setup.sh installs it)"; exit 77; }
@@ -246,6 +247,23 @@ case "$case_name" in
     xdotool key alt+F7 Right Return
     sleep 0.4
     [ "$(geometry "$id")" = "508 100 120 140" ] || fail "after the move and one step right: $(geometry "$id")"
+    ;;
+
+  xerror)
+    # Another client destroys a clock's window: the errors its requests then meet are
+    # reported, and the program goes on showing the rest.
+    [ -x "$x_destroy" ] || { echo "xerror needs the x_destroy helper"; exit 2; }
+    start_app
+    "$x_destroy" "$(window_of London)" || fail "could not destroy the clock's window"
+    sleep 0.5
+    map=$(window_of "- - THE VELTRAX - -")
+    xdotool windowactivate --sync "$(window_of Tokyo)"
+    xdotool key alt+F9
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    grep -qE "X error|destroyed by another client" "$work/stderr" || fail "nothing reported on standard error"
+    xprop -id "$(window_of Tokyo)" WM_STATE | grep -q Iconic || fail "the program no longer answers: Tokyo did not minimise"
+    [ "$(map_state "$map")" = IsViewable ] || fail "the map is gone"
     ;;
 
   killx)
