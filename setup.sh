@@ -12,7 +12,7 @@ packages=(build-essential cmake pkg-config git libcairo2-dev
           libsdl2-dev libx11-dev libxrender-dev libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
           libcctz-dev tzdata
           googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-apps x11-utils xauth openbox
+          xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils xauth openbox
           desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
           clang libclang-rt-14-dev)
 
