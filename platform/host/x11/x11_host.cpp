@@ -85,41 +85,45 @@ int DisplayLost(Display*) {
     _exit(1);
 }
 
-// SIGINT and SIGTERM (and a hang-up) end the program through its teardown: the handler wakes
-// the wait through a pipe, which the wait watches beside the connection.
-int gQuitPipe[2] = {-1, -1};
+// SIGINT and SIGTERM (and a hang-up) end the program through its teardown. They are held back
+// (blocked) while the program works and let in only by the wait on the connection, which they
+// then end: no signal is lost between a look at the flag and the wait, and an idle wake-up
+// waits on the one socket.
+volatile sig_atomic_t gQuitSignalled = 0;
+sigset_t gHeldBefore;
+bool gQuitTaken = false;
+struct sigaction gQuitBefore[3]{};
+bool gQuitHandled[3] = {};
+constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-void QuitSignalled(int) {
-    const int saved = errno;
-    const char byte = 'q';
-    (void)!::write(gQuitPipe[1], &byte, 1);
-    errno = saved;
-}
+void QuitSignalled(int) { gQuitSignalled = 1; }
 
 void TakeQuitSignals() {
-    if (gQuitPipe[0] >= 0 || ::pipe2(gQuitPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    if (gQuitTaken) return;
     struct sigaction quit {};
     quit.sa_handler = QuitSignalled;
     sigemptyset(&quit.sa_mask);
-    quit.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &quit, nullptr);
-    ::sigaction(SIGTERM, &quit, nullptr);
-    struct sigaction now {};
-    // A hang-up that was ignored when the program started stays ignored.
-    if (::sigaction(SIGHUP, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::sigaction(SIGHUP, &quit, nullptr);
+    sigset_t held;
+    sigemptyset(&held);
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        // A hang-up that was ignored when the program started stays ignored.
+        if (kQuitSignals[i] == SIGHUP && (::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL))
+            continue;
+        gQuitHandled[i] = ::sigaction(kQuitSignals[i], &quit, &gQuitBefore[i]) == 0;
+        if (gQuitHandled[i]) sigaddset(&held, kQuitSignals[i]);
+    }
+    ::sigprocmask(SIG_BLOCK, &held, &gHeldBefore);
+    gQuitTaken = true;
 }
 
 void GiveBackQuitSignals() {
-    if (gQuitPipe[0] < 0) return;
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    ::sigaction(SIGINT, &dfl, nullptr);
-    ::sigaction(SIGTERM, &dfl, nullptr);
-    struct sigaction now {};
-    if (::sigaction(SIGHUP, nullptr, &now) == 0 && now.sa_handler == QuitSignalled) ::sigaction(SIGHUP, &dfl, nullptr);
-    ::close(gQuitPipe[0]);
-    ::close(gQuitPipe[1]);
-    gQuitPipe[0] = gQuitPipe[1] = -1;
+    if (!gQuitTaken) return;
+    ::sigprocmask(SIG_SETMASK, &gHeldBefore, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (gQuitHandled[i]) ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
+    for (bool& handled : gQuitHandled) handled = false;
+    gQuitTaken = false;
 }
 
 // The input method's compose table is parsed at its opening; the X library keeps a parsed copy
@@ -305,6 +309,7 @@ private:
     std::map<WindowId, XWindow> windows_;
     WindowId nextId_ = 1;
     std::deque<InputEvent> pending_;
+    int64_t quietSinceNs_ = 0;       // when a wait last ended with nothing on the socket
     std::vector<uint32_t> scratch_;  // rows of an upload, top-down and contiguous
     GC gc_ = nullptr;
     Cursor cursors_[8] = {};
@@ -1071,19 +1076,23 @@ void X11Host::translate(XEvent& e) {
 
 bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs) {
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    // The socket is read only when it may hold something: after the wait below said so, or for
+    // a look without waiting, unless a wait found it empty a moment ago (what came since is
+    // found by the next wait at once). An idle wake-up costs the wait and nothing more.
+    bool readSocket = timeoutMs == 0 && MonotonicNs() - quietSinceNs_ > 1000000;
     for (;;) {
-        while (pending_.empty() && XPending(dpy_) > 0) {
+        while (pending_.empty() && XEventsQueued(dpy_, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
             XEvent e;
             XNextEvent(dpy_, &e);
             translate(e);
         }
+        readSocket = false;
         if (!pending_.empty()) {
             ev = pending_.front();
             pending_.pop_front();
             return true;
         }
-        char byte = 0;
-        if (gQuitPipe[0] >= 0 && ::read(gQuitPipe[0], &byte, 1) == 1) {
+        if (gQuitSignalled) {
             ev = InputEvent{};
             ev.kind = EventKind::Quit;
             return true;
@@ -1096,11 +1105,16 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs) {
             wait = static_cast<int>(std::min<int64_t>(left, INT_MAX));
         }
         XFlush(dpy_);
-        pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {gQuitPipe[0], POLLIN, 0}};
-        const int n = ::poll(fds, gQuitPipe[0] >= 0 ? 2 : 1, wait);
-        if (n == 0) return false;
+        pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+        timespec ts{wait / 1000, static_cast<long>(wait % 1000) * 1000000};
+        const int n = ::ppoll(&fd, 1, wait < 0 ? nullptr : &ts, &gHeldBefore);
+        if (n == 0) {
+            quietSinceNs_ = MonotonicNs();
+            return false;
+        }
+        if (n < 0) continue;  // a signal came: the flag says which
         // A closed connection is found by the X library's next read, which ends the program.
-        if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR))) XSync(dpy_, False);
+        if (fd.revents & (POLLIN | POLLHUP | POLLERR)) readSocket = true;
     }
 }
 
