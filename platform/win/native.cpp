@@ -319,6 +319,9 @@ bool NativeMoveResize(Window* frame, TrackMode mode, unsigned edges) {
     const host::WindowId id = IdOf(frame->hwnd);
     if (!id) return false;
     Wm& wm = W();
+    // The screen hears of the frame's activation by the same press first: a window manager
+    // that is asked to activate a window ends a move it has begun.
+    ComposeNative();
     if (!host::current().beginMoveResize(id, mode == TrackMode::Size ? edges : 0, wm.mouse.x, wm.mouse.y)) return false;
     // The screen's window manager has the pointer now: the press ends there.
     wm.buttons = 0;

@@ -3,7 +3,7 @@
 # window manager (openbox, started here) or with none, each frame an X window of its own,
 # driven with xdotool and read back with xprop, xwininfo and ImageMagick.
 # Usage: native_e2e.sh VELTRAX WM_DELETE CASE [X_DESTROY], CASE one of: windows nowm minimize
-# icon delete menu modal move killx xerror (xerror needs X_DESTROY). Exit 77: skipped.
+# icon delete menu modal move drag killx xerror (xerror needs X_DESTROY). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
@@ -247,6 +247,26 @@ case "$case_name" in
     xdotool key alt+F7 Right Return
     sleep 0.4
     [ "$(geometry "$id")" = "508 100 120 140" ] || fail "after the move and one step right: $(geometry "$id")"
+    ;;
+
+  drag)
+    # Dragging the title bar moves the clock and dragging its corner sizes it, through the
+    # window manager (_NET_WM_MOVERESIZE); the clock is drawn again at its new size.
+    start_app
+    id=$(window_of London)
+    xdotool mousemove 60 302 mousedown 1
+    for step in 1 2 3 4; do xdotool mousemove $((60 + 50 * step)) $((302 + 25 * step)); sleep 0.1; done
+    xdotool mouseup 1
+    sleep 0.4
+    [ "$(geometry "$id")" = "202 388 120 140" ] || fail "after dragging the title by 200,100: $(geometry "$id")"
+    xdotool mousemove 321 527 mousedown 1
+    for step in 1 2 3; do xdotool mousemove $((321 + 20 * step)) $((527 + 20 * step)); sleep 0.1; done
+    xdotool mouseup 1
+    sleep 0.5
+    [ "$(geometry "$id")" = "202 388 180 200" ] || fail "after dragging the corner by 60,60: $(geometry "$id")"
+    import -window "$id" "$work/sized.png"
+    face=$(convert "$work/sized.png" -format %c histogram:info:- | awk 'toupper($3) == "#0000FF" { sub(":", "", $1); n += $1 } END { print n + 0 }')
+    [ "$face" -gt 25000 ] || fail "the clock was not drawn at its new size: $face face pels"
     ;;
 
   xerror)
