@@ -8,11 +8,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +142,14 @@ void OfferComposeCache(const std::string& cacheFolder) {
     setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
+// Whether a request failed while a shared-memory segment was being attached (a server that
+// cannot reach this process's memory): the segment is then not used, and nothing is reported.
+bool gAttachFailed = false;
+int NoteAttachFailure(Display*, XErrorEvent*) {
+    gAttachFailed = true;
+    return 0;
+}
+
 enum AtomName {
     A_WM_PROTOCOLS,
     A_WM_DELETE_WINDOW,
@@ -190,6 +201,8 @@ const char* const kAtomNames[A_COUNT] = {
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                             KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
 constexpr int kDoubleClickMs = 400;
+// Uploads from this size on go through shared memory where the server can reach it.
+constexpr size_t kSharedUploadBytes = 128 * 1024;
 
 // One X window: a native window, or the box.
 struct XWindow {
@@ -278,6 +291,10 @@ private:
     // Rectangles of pels (the picture's own size) into the window's background, then shown.
     void upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count);
     void freePixmaps(XWindow& w);
+    // Shared memory of at least bytes for an upload that is worth it (false: send it in the
+    // request); freed again after the upload, so that an idle program holds none.
+    bool sharedMemory(size_t bytes);
+    void freeSharedMemory();
     void grabForPopups();
     void readWorkArea();
     bool supported(Atom a) const { return std::find(supported_.begin(), supported_.end(), a) != supported_.end(); }
@@ -300,6 +317,9 @@ private:
     bool native_ = true;
     bool wmRunning_ = false;
     bool renderOk_ = false;
+    bool shmOk_ = false;
+    XShmSegmentInfo shm_{};
+    size_t shmBytes_ = 0;
     int scale_ = 1;
     int screenW_ = 0, screenH_ = 0;
     Framebuffer fb_;
@@ -350,6 +370,7 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
     depth_ = 24;
     int eventBase = 0, errorBase = 0;
     renderOk_ = XRenderQueryExtension(dpy_, &eventBase, &errorBase);
+    shmOk_ = XShmQueryExtension(dpy_);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
     // A window manager that follows the desktop conventions names a window of its own.
@@ -418,6 +439,7 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
 }
 
 X11Host::~X11Host() {
+    freeSharedMemory();
     if (ic_) XDestroyIC(ic_);
     if (im_) XCloseIM(im_);
     for (auto& [id, w] : windows_) {
@@ -784,6 +806,42 @@ void X11Host::setPointer(PointerShape shape) {
     XFlush(dpy_);
 }
 
+bool X11Host::sharedMemory(size_t bytes) {
+    if (!shmOk_) return false;
+    if (shmBytes_ >= bytes) return true;
+    freeSharedMemory();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* at = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);  // gone once both sides let go
+    if (at == reinterpret_cast<void*>(-1)) return false;
+    shm_.shmid = id;
+    shm_.shmaddr = static_cast<char*>(at);
+    shm_.readOnly = True;
+    gAttachFailed = false;
+    XErrorHandler before = XSetErrorHandler(NoteAttachFailure);
+    XShmAttach(dpy_, &shm_);
+    XSync(dpy_, False);
+    XSetErrorHandler(before);
+    if (gAttachFailed) {
+        shmdt(shm_.shmaddr);
+        shm_ = XShmSegmentInfo{};
+        shmOk_ = false;  // a server elsewhere: every upload goes in the requests
+        return false;
+    }
+    shmBytes_ = bytes;
+    return true;
+}
+
+void X11Host::freeSharedMemory() {
+    if (!shmBytes_) return;
+    XShmDetach(dpy_, &shm_);
+    XSync(dpy_, False);
+    shmdt(shm_.shmaddr);
+    shm_ = XShmSegmentInfo{};
+    shmBytes_ = 0;
+}
+
 void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count) {
     const int s = scale_;
     if (w.pelsWidth != pels.width || w.pelsHeight != pels.height || !w.background) {
@@ -820,17 +878,33 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
                      std::min(rects[i].y1, pels.height)};
         if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
         const int rw = r.x1 - r.x0, rh = r.y1 - r.y0;
-        // The rows go top-down and contiguous into one request (the picture's rows may run
-        // bottom-up, as a surface's do).
-        scratch_.resize(static_cast<size_t>(rw) * rh);
+        const size_t bytes = static_cast<size_t>(rw) * rh * 4;
+        // The rows go top-down and contiguous (the picture's rows may run bottom-up, as a
+        // surface's do): into shared memory for a large rectangle, where the server reads them
+        // without a copy through the socket, else into one request.
+        const bool shared = bytes >= kSharedUploadBytes && sharedMemory(bytes);
+        uint32_t* rows = nullptr;
+        if (shared) {
+            rows = reinterpret_cast<uint32_t*>(shm_.shmaddr);
+        } else {
+            scratch_.resize(static_cast<size_t>(rw) * rh);
+            rows = scratch_.data();
+        }
         for (int y = 0; y < rh; ++y)
-            std::memcpy(scratch_.data() + static_cast<size_t>(y) * rw, pels.row(r.y0 + y) + r.x0,
-                        static_cast<size_t>(rw) * 4);
-        XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                   reinterpret_cast<char*>(scratch_.data()), static_cast<unsigned>(rw),
-                                   static_cast<unsigned>(rh), 32, rw * 4);
+            std::memcpy(rows + static_cast<size_t>(y) * rw, pels.row(r.y0 + y) + r.x0, static_cast<size_t>(rw) * 4);
+        XImage* img = shared ? XShmCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, shm_.shmaddr,
+                                               &shm_, static_cast<unsigned>(rw), static_cast<unsigned>(rh))
+                             : XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                            reinterpret_cast<char*>(rows), static_cast<unsigned>(rw),
+                                            static_cast<unsigned>(rh), 32, rw * 4);
         if (!img) continue;
-        XPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh));
+        if (shared) {
+            XShmPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh),
+                         False);
+            XSync(dpy_, False);  // the server has read the memory before it is written again
+        } else {
+            XPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh));
+        }
         img->data = nullptr;
         XDestroyImage(img);
         if (s > 1)
@@ -841,6 +915,7 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
     }
     // What an upload needed is not kept: the next one is a different size more often than not.
     if (scratch_.capacity() > 64 * 1024) std::vector<uint32_t>().swap(scratch_);
+    freeSharedMemory();
     XFlush(dpy_);
 }
 
