@@ -14,10 +14,12 @@ x_destroy=${4:-}
 for tool in Xvfb xdotool xprop xwininfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (the project's setup.sh installs it)"; exit 77; }
 done
+# E2E_WM names another window manager to try the checks with (openbox by default).
+wm=${E2E_WM:-openbox}
 with_wm=1
 [ "$case_name" = nowm ] && with_wm=0
-if [ "$with_wm" = 1 ] && ! command -v openbox >/dev/null 2>&1; then
-  echo "SKIP: openbox is not installed (the project's setup.sh installs it)"
+if [ "$with_wm" = 1 ] && ! command -v "$wm" >/dev/null 2>&1; then
+  echo "SKIP: $wm is not installed (the project's setup.sh installs openbox)"
   exit 77
 fi
 
@@ -47,15 +49,17 @@ start_xvfb "$work" "$screen_w" "$screen_h" || true
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 if [ "$with_wm" = 1 ]; then
-  # openbox with a configuration of its own: no desktop margins, the program's places kept.
-  mkdir -p "$work/home/.config/openbox"
-  HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # The window manager with a home of its own, so that no user configuration changes it.
+  mkdir -p "$work/home"
+  wm_args=()
+  [ "$wm" = openbox ] && wm_args=(--sm-disable)
+  HOME="$work/home" "$wm" "${wm_args[@]}" >"$work/wm.log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 1 50); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start: $(cat "$work/openbox.log")"
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "$wm did not start: $(cat "$work/wm.log")"
 fi
 
 # A reference file of 63-byte lines with two places; a small map so that its pull-downs reach
