@@ -278,9 +278,11 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // A window of the program's that is still on the server (one another client destroyed is
+    // asked for nothing more).
     XWindow* find(WindowId id) {
         auto it = windows_.find(id);
-        return it == windows_.end() ? nullptr : &it->second;
+        return it == windows_.end() || !it->second.xid ? nullptr : &it->second;
     }
     WindowId idOf(::Window xid, XWindow** out = nullptr);
     ::Window makeWindow(bool overrideRedirect);
@@ -444,7 +446,7 @@ X11Host::~X11Host() {
     if (im_) XCloseIM(im_);
     for (auto& [id, w] : windows_) {
         freePixmaps(w);
-        XDestroyWindow(dpy_, w.xid);
+        if (w.xid) XDestroyWindow(dpy_, w.xid);
     }
     if (box_.xid) {
         freePixmaps(box_);
@@ -555,11 +557,11 @@ void X11Host::freePixmaps(XWindow& w) {
 }
 
 void X11Host::destroyWindow(WindowId id) {
-    XWindow* w = find(id);
-    if (!w) return;
-    freePixmaps(*w);
-    XDestroyWindow(dpy_, w->xid);
-    windows_.erase(id);
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    freePixmaps(it->second);
+    if (it->second.xid) XDestroyWindow(dpy_, it->second.xid);
+    windows_.erase(it);
     grabForPopups();
 }
 
@@ -802,7 +804,8 @@ void X11Host::setPointer(PointerShape shape) {
     pointer_ = shape;
     if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, kShapes[i]);
     if (box_.xid) XDefineCursor(dpy_, box_.xid, cursors_[i]);
-    for (auto& [id, w] : windows_) XDefineCursor(dpy_, w.xid, cursors_[i]);
+    for (auto& [id, w] : windows_)
+        if (w.xid) XDefineCursor(dpy_, w.xid, cursors_[i]);
     XFlush(dpy_);
 }
 
