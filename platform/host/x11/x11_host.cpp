@@ -779,13 +779,20 @@ void X11Host::textInput(bool on) {
         im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
     }
     if (on && im_ && !ic_) {
-        XWindow* focus = nullptr;
-        for (auto& [id, w] : windows_)
-            if (w.mapped && w.spec.role != WindowRole::Popup) focus = &w;
-        ::Window xid = native_ ? (focus ? focus->xid : 0) : box_.xid;
+        // The input context belongs to the window that has the screen's focus (the text
+        // control's frame), or in the box to the one window.
+        ::Window xid = box_.xid;
+        if (native_) {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            XWindow* w = nullptr;
+            idOf(focus, &w);
+            xid = w ? w->xid : 0;
+        }
         if (xid)
-            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
-                            xid, nullptr);
+            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
+                            XNFocusWindow, xid, nullptr);
     }
     if (ic_) {
         if (on)
