@@ -217,6 +217,19 @@ case "$case_name" in
     before=$(convert "$work/before.png" -format %c histogram:info:- | awk 'toupper($3) == "#000000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
     after=$(convert "$work/after.png" -format %c histogram:info:- | awk 'toupper($3) == "#000000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
     [ "$after" -gt "$((before + 200))" ] || fail "no latitude lines: $before black pels before, $after after"
+    # Opened again, the pull-down has the pointer: a click on the empty screen closes it.
+    xdotool key F10 Right Return
+    sleep 0.4
+    open=0
+    for id in $(xdotool search --onlyvisible --class veltrax); do
+      xwininfo -id "$id" | grep -q "Override Redirect State: yes" && open=1
+    done
+    [ "$open" = 1 ] || fail "the pull-down did not open again"
+    xdotool mousemove 900 100 click 1
+    sleep 0.4
+    for id in $(xdotool search --onlyvisible --class veltrax); do
+      xwininfo -id "$id" | grep -q "Override Redirect State: yes" && fail "a click outside left the pull-down open"
+    done
     ;;
 
   modal)

@@ -593,16 +593,21 @@ void X11Host::placeWindow(WindowId id, const Place& place) {
 
 void X11Host::grabForPopups() {
     // While a pop-up menu is open, the pointer and the keyboard are ours: a press anywhere
-    // reaches the menu, which closes when it is outside.
+    // reaches the menu, which closes when it is outside. A window can be grabbed for only once
+    // the server shows it: until its MapNotify comes, this waits.
     ::Window popup = 0;
+    bool wanted = false;
     for (auto& [id, w] : windows_)
-        if (w.spec.role == WindowRole::Popup && w.wanted) popup = w.xid;
+        if (w.spec.role == WindowRole::Popup && w.wanted && w.xid) {
+            wanted = true;
+            if (w.mapped) popup = w.xid;
+        }
     if (popup && !grabbed_) {
-        XGrabPointer(dpy_, popup, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                     GrabModeAsync, None, None, CurrentTime);
-        XGrabKeyboard(dpy_, popup, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-        grabbed_ = true;
-    } else if (!popup && grabbed_) {
+        const int pointer = XGrabPointer(dpy_, popup, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        const int keyboard = XGrabKeyboard(dpy_, popup, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        grabbed_ = pointer == GrabSuccess || keyboard == GrabSuccess;
+    } else if (!wanted && grabbed_) {
         XUngrabPointer(dpy_, CurrentTime);
         XUngrabKeyboard(dpy_, CurrentTime);
         grabbed_ = false;
