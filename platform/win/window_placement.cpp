@@ -137,8 +137,12 @@ void BringToTop(Window* w) {
             v.erase(std::remove(v.begin(), v.end(), *it), v.end());
             v.insert(v.begin(), *it);
         }
-        DamageWindow(w);
-        for (HWND o : owned) DamageWindow(Find(o));
+        // On the one desktop what the raised windows cover now shows; native windows are
+        // stacked by the screen, and their pels stay as they are.
+        if (!NativeMode()) {
+            DamageWindow(w);
+            for (HWND o : owned) DamageWindow(Find(o));
+        }
     } else {
         InvalidateTree(w);
     }
@@ -205,10 +209,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
                 auto it = std::find(v.begin(), v.end(), hwndInsertBehind);
                 v.insert(it == v.end() || hwndInsertBehind == HWND_TOP ? v.begin() : it + 1, hwnd);
             }
-            if (IsTopLevel(w))
-                DamageWindow(w);
-            else
+            if (!IsTopLevel(w))
                 InvalidateTree(w);
+            else if (!NativeMode())
+                DamageWindow(w);
         }
     }
     if (fs & SWP_SHOW) SetVisible(w, true);

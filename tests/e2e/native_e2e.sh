@@ -268,18 +268,23 @@ case "$case_name" in
 
   drag)
     # Dragging the title bar moves the clock and dragging its corner sizes it, through the
-    # window manager (_NET_WM_MOVERESIZE); the clock is drawn again at its new size.
+    # window manager (_NET_WM_MOVERESIZE); the clock is drawn again at its new size. The
+    # program knows where the clock is though openbox took it in while it was being placed:
+    # the press lands on its title bar.
     start_app
     id=$(window_of London)
-    xdotool mousemove 60 302 mousedown 1
-    for step in 1 2 3 4; do xdotool mousemove $((60 + 50 * step)) $((302 + 25 * step)); sleep 0.1; done
-    xdotool mouseup 1
-    sleep 0.4
+    xdotool windowactivate --sync "$id"
+    sleep 0.3
+    drag() {  # drag X Y DX DY: press at X Y, move by DX DY in four steps, release
+      xdotool mousemove "$1" "$2" mousedown 1
+      sleep 0.2
+      for step in 1 2 3 4; do xdotool mousemove $(($1 + $3 * step / 4)) $(($2 + $4 * step / 4)); sleep 0.1; done
+      xdotool mouseup 1
+      sleep 0.4
+    }
+    drag 60 302 200 100
     [ "$(geometry "$id")" = "202 388 120 140" ] || fail "after dragging the title by 200,100: $(geometry "$id")"
-    xdotool mousemove 321 527 mousedown 1
-    for step in 1 2 3; do xdotool mousemove $((321 + 20 * step)) $((527 + 20 * step)); sleep 0.1; done
-    xdotool mouseup 1
-    sleep 0.5
+    drag 321 527 60 60
     [ "$(geometry "$id")" = "202 388 180 200" ] || fail "after dragging the corner by 60,60: $(geometry "$id")"
     import -window "$id" "$work/sized.png"
     face=$(convert "$work/sized.png" -format %c histogram:info:- | awk 'toupper($3) == "#0000FF" { sub(":", "", $1); n += $1 } END { print n + 0 }')

@@ -726,6 +726,12 @@ void X11Host::stackWindows(const WindowId* topFirst, int count) {
 void X11Host::activateWindow(WindowId id) {
     XWindow* w = find(id);
     if (!w || !w->wanted || w->spec.role == WindowRole::Popup) return;
+    // A window that has the screen's focus already is active there: asking again would make
+    // a window manager end what it is doing with it (a move it was handed).
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == w->xid) return;
     if (wmRunning_ && supported(atoms_[A_NET_ACTIVE_WINDOW])) {
         sendToRoot(w->xid, atoms_[A_NET_ACTIVE_WINDOW], 1 /* an application */, CurrentTime, 0, 0, 0);
     } else if (w->mapped) {
@@ -770,7 +776,10 @@ bool X11Host::beginMoveResize(WindowId id, unsigned edges, int x, int y) {
         dir = 5;
     else if (l)
         dir = 7;
-    // The window manager takes the pointer: the press's own grab goes first.
+    // The window manager takes the pointer: the press's own grab goes first, once the server
+    // has dealt with all that came before it (a window manager handed the move while the press
+    // it replayed is still on its way may drop it).
+    XSync(dpy_, False);
     XUngrabPointer(dpy_, CurrentTime);
     sendToRoot(w->xid, atoms_[A_NET_WM_MOVERESIZE], x * scale_, (fb_.height - 1 - y) * scale_, dir, 1, 1);
     XFlush(dpy_);
@@ -796,8 +805,8 @@ void X11Host::textInput(bool on) {
             xid = w ? w->xid : 0;
         }
         if (xid)
-            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
-                            XNFocusWindow, xid, nullptr);
+            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
+                            xid, nullptr);
     }
     if (ic_) {
         if (on)
@@ -1081,12 +1090,14 @@ void X11Host::translate(XEvent& e) {
             return;
         case ConfigureNotify: {
             if (!native_ || w->spec.role == WindowRole::Popup || w->state == WindowState::Minimized) return;
-            // Where the window is on the screen: a window manager's own notice says so; the
-            // server's is relative to the window manager's frame.
+            // Where the window is on the screen: a window manager's own notice says so (in the
+            // screen's coordinates), as does the server's for a window that is the screen's own
+            // child. The server's notice of a window a window manager has taken in is relative
+            // to its frame, which may still be on its way: it tells the size only.
             int rx = e.xconfigure.x, ry = e.xconfigure.y;
-            if (!e.xconfigure.send_event) {
-                ::Window child = 0;
-                XTranslateCoordinates(dpy_, w->xid, root_, 0, 0, &rx, &ry, &child);
+            if (!e.xconfigure.send_event && wmRunning_) {
+                rx = w->place.x * scale_;
+                ry = (fb_.height - (w->place.y + w->place.height)) * scale_;
             }
             const int s = scale_;
             const int width = e.xconfigure.width / s, height = e.xconfigure.height / s;
