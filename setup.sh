@@ -13,11 +13,11 @@ shift || true
 # What the program itself needs to build and run; the tests, benchmarks, fuzz targets and
 # install checks need the rest.
 program_packages=(build-essential cmake pkg-config
-                  libsdl2-dev libx11-dev libxrender-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+                  libsdl2-dev libx11-dev libxrender-dev libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
                   libcctz-dev tzdata)
 test_packages=(git libcairo2-dev
                googletest libgtest-dev libbenchmark-dev
-               xvfb xdotool imagemagick x11-apps xauth
+               xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils xauth openbox
                desktop-file-utils appstream lintian groff-base man-db dpkg-dev file python3
                clang libclang-rt-14-dev clang-format)
 packages=("${program_packages[@]}")

@@ -228,7 +228,9 @@ private:
         }
         Place& place = report_.placeList[static_cast<size_t>(lastPlace_)];
         HZONE handle = NULLHANDLE;
-        if (name[0] == '\0' || DosOpenZone(name, &handle) != NO_ERROR) {
+        SHORT east = 0;
+        if (name[0] == '\0' || DosOpenZone(name, &handle) != NO_ERROR ||
+            DosQueryZoneOffset(handle, 0, &east) != NO_ERROR) {
             std::string hint;
             for (const std::string& near : NearestZoneNames(name))
                 hint += (hint.empty() ? " (nearest known names: " : ", ") + near;

@@ -218,8 +218,10 @@ std::vector<TabZone> ReadZoneTable(const std::string& name, int year)
         size_t split = where.find_first_of("+-", 1);
         TabZone z{zone, 0, 0, 0, 0, 0, {}};
         HZONE handle = NULLHANDLE;
+        SHORT east = 0;
         if (split == std::string::npos || !Coordinate(where.substr(0, split), 2, z.latitude) ||
-            !Coordinate(where.substr(split), 3, z.longitude) || DosOpenZone(zone.c_str(), &handle) != NO_ERROR)
+            !Coordinate(where.substr(split), 3, z.longitude) || DosOpenZone(zone.c_str(), &handle) != NO_ERROR ||
+            DosQueryZoneOffset(handle, 0, &east) != NO_ERROR)
             continue;
         std::istringstream list(codes);
         for (std::string code; std::getline(list, code, ',');)

@@ -1031,9 +1031,9 @@ USHORT DosQueryFileOrigin(PCSZ pszName, PSZ pszPath, USHORT cbPath, PUSHORT pusO
 // when missing.
 USHORT DosQueryUserFolder(USHORT usFolder, PSZ pszPath, USHORT cbPath, BOOL fMake);
 // Time zones of the system's time-zone database, by name ("Europe/London"). DosOpenZone gives a
-// handle that stays valid for the whole run (ERROR_FILE_NOT_FOUND when the database has no zone
-// of that name); DosQueryZoneOffset gives the zone's offset from UTC, in minutes east of
-// Greenwich, at an instant given in seconds since 1970-01-01 00:00 UTC (ERROR_FILE_NOT_FOUND
-// when the zone's file, read at the first query, is no zone after all).
+// handle that stays valid for the whole run for a name of the database's form (letters, digits,
+// "_+-/"; ERROR_FILE_NOT_FOUND for any other); DosQueryZoneOffset gives the zone's offset from
+// UTC, in minutes east of Greenwich, at an instant given in seconds since 1970-01-01 00:00 UTC
+// (ERROR_FILE_NOT_FOUND when the database, looked at by the first query, has no such zone).
 USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone);
 USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEast);

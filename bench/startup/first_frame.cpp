@@ -1,5 +1,6 @@
 // Times one start of a program under X: from the exec to its first top-level window being
-// mapped, and to that window first showing a drawn frame, read back from the X server.
+// mapped, and to one of its windows (a program may map several) first showing a drawn frame,
+// read back from the X server.
 // Usage: first_frame (--colours=RRGGBB,RRGGBB[,...] | --drawn) [--timeout=MS] -- COMMAND [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -126,21 +127,25 @@ int main(int argc, char** argv)
         return 1;
     }
     double mapped = -1, drawn = -1;
-    Window window = 0;
+    std::vector<Window> windows;
     const int fd = ConnectionNumber(dpy);
     while (drawn < 0 && NowMs() - start < timeoutMs) {
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
-            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect && window == 0) {
-                window = e.xmap.window;
-                mapped = NowMs() - start;
+            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect) {
+                if (windows.empty())
+                    mapped = NowMs() - start;
+                windows.push_back(e.xmap.window);
             }
         }
-        if (window != 0 && Reached(dpy, window, goal)) {
-            drawn = NowMs() - start;
+        for (Window w : windows)
+            if (Reached(dpy, w, goal)) {
+                drawn = NowMs() - start;
+                break;
+            }
+        if (drawn >= 0)
             break;
-        }
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             std::fprintf(stderr, "first_frame: %s ended before its first frame\n", argv[first]);
@@ -149,8 +154,8 @@ int main(int argc, char** argv)
         // Before the window is mapped, wait for the X server's word; after it, look again
         // every quarter of a millisecond.
         pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, window == 0 ? 5 : 0);
-        if (window != 0)
+        poll(&p, 1, windows.empty() ? 5 : 0);
+        if (!windows.empty())
             usleep(250);
     }
     kill(pid, SIGKILL);
@@ -159,7 +164,7 @@ int main(int argc, char** argv)
     XCloseDisplay(dpy);
     if (drawn < 0) {
         std::fprintf(stderr, "first_frame: no drawn frame within %.0f ms (%s)\n", timeoutMs,
-                     window == 0 ? "no window was mapped" : "a window was mapped");
+                     windows.empty() ? "no window was mapped" : "a window was mapped");
         return 1;
     }
     std::printf("%.3f %.3f\n", mapped, drawn);

@@ -1,6 +1,7 @@
 // DosOpenZone and DosQueryZoneOffset: the zones of the system's time-zone database (tzdata),
-// read through CCTZ. Opening a zone finds its file and checks its headers against its size; the
-// zone is loaded when its offset is first asked for, and kept for the run. The library reads
+// read through CCTZ. Opening a zone only takes its name; its file is looked for, its headers
+// checked against its size and the zone loaded when its offset is first asked for, and kept for
+// the run, so that a start reads only the zones of the clocks it shows. The library reads
 // every zone file through this file's reader: opened without waiting, a regular file, to a bound.
 #include <cctz/time_zone.h>
 #include <cctz/zone_info_source.h>
@@ -26,7 +27,7 @@ namespace {
 
 struct Zone {
     std::string name;
-    bool loaded = false;  // the library has read it (zone holds it) or found it unreadable
+    bool loaded = false;  // looked for and read (zone holds it), or found missing or unreadable
     bool readable = false;
     cctz::time_zone zone;
 };
@@ -189,15 +190,11 @@ USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone) {
         *phzone = found->second;
         return found->second ? NO_ERROR : ERROR_FILE_NOT_FOUND;
     }
-    HZONE handle = 0;
-    if (ZoneFileExists(name)) {
-        table.zones.push_back(Zone{name, false, false, cctz::time_zone()});
-        handle = static_cast<HZONE>(table.zones.size());
-    }
-    // Unknown names are remembered too, so that a second look costs no file search.
+    table.zones.push_back(Zone{name, false, false, cctz::time_zone()});
+    const HZONE handle = static_cast<HZONE>(table.zones.size());
     table.byName.emplace(name, handle);
     *phzone = handle;
-    return handle ? NO_ERROR : ERROR_FILE_NOT_FOUND;
+    return NO_ERROR;
 }
 
 USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEast) {
@@ -206,10 +203,11 @@ USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEa
     if (hzone == 0 || hzone > table.zones.size()) return ERROR_INVALID_HANDLE;
     Zone& z = table.zones[hzone - 1];
     if (!z.loaded) {
-        z.readable = cctz::load_time_zone(z.name, &z.zone);
+        z.readable = ZoneFileExists(z.name) && cctz::load_time_zone(z.name, &z.zone);
         z.loaded = true;
     }
-    // A file that looked like a zone but does not read as one gives no offset, as if unknown.
+    // A zone the database lacks, or a file that looked like a zone but does not read as one,
+    // gives no offset.
     if (!z.readable) return ERROR_FILE_NOT_FOUND;
     const auto instant = std::chrono::time_point<std::chrono::system_clock, cctz::seconds>(
         cctz::seconds(static_cast<long long>(llUtcSeconds)));

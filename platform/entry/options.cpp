@@ -72,9 +72,11 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            "Host options:\n"
            "  --help               show this text and end\n"
            "  --version            show the version and end\n"
-           "  --desktop=WxH        the size of the desktop in pels (default 640x480)\n"
+           "  --desktop=WxH        one window holding a desktop of this size in pels, instead of a\n"
+           "                       window of its own for each frame on the screen (snapshots: 640x480)\n"
            "  --scale=N            draw at N screen pels to the desktop pel: text, outlines and areas\n"
-           "                       at the screen's resolution (default: fit the display, enlarged)\n"
+           "                       at the screen's resolution (default: from the screen's resolution,\n"
+           "                       or for a desktop window the largest that fits, enlarged)\n"
            "  --pixelated          with --scale=N, draw at one pel and show each as N x N screen pels\n"
            "  --at=[YYYY-MM-DDT]HH:MM[:SS]\n"
            "                       start the clock at this local time of today (or of that date)\n"
@@ -127,6 +129,7 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
             }
             out.desktopWidth = w;
             out.desktopHeight = h;
+            out.desktopGiven = true;
         } else if (name == "--scale") {
             int n = 0;
             if (!Number(value, 1, 16, n)) {

@@ -15,6 +15,7 @@ struct HostOptions {
     int atSeconds = 0;                       // --at=[YYYY-MM-DDT]HH:MM[:SS], seconds past midnight
     int atYear = 0, atMonth = 0, atDay = 0;  // the date of --at, all 0 when it gave none (today)
     int desktopWidth = 640, desktopHeight = 480;
+    bool desktopGiven = false;       // --desktop: the box, one window holding the desktop
     int scale = 0;                   // 0: automatic
     bool pixelated = false;          // --pixelated: draw at scale 1 and show each pel as scale x scale
     std::vector<char*> programArgs;  // argv[0] and every argument that is not a host option

@@ -1,7 +1,9 @@
-// PmRunProgram: takes the host options off the command line, brings up the SDL host or (with
-// --snapshot) the headless one, binds the program's resources as module 0 and runs the program.
+// PmRunProgram: takes the host options off the command line, brings up the host (the X host
+// where an X display answers, the SDL box where there is none, the headless one for
+// --snapshot), binds the program's resources as module 0 and runs the program.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -14,6 +16,9 @@
 #include "platform/win/wm.h"
 #ifdef VELTRAX_HAVE_SDL
 #include "platform/host/sdl/sdl_host.h"
+#endif
+#ifdef VELTRAX_HAVE_X11
+#include "platform/host/x11/x11_host.h"
 #endif
 
 namespace {
@@ -74,7 +79,7 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     return rc;
 }
 
-#ifdef VELTRAX_HAVE_SDL
+#if defined(VELTRAX_HAVE_SDL) || defined(VELTRAX_HAVE_X11)
 // The message for a window that cannot be opened, with the way to draw without one.
 void ReportNoWindow(const char* command, const std::string& error) {
     std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
@@ -82,10 +87,48 @@ void ReportNoWindow(const char* command, const std::string& error) {
 }
 #endif
 
+#ifdef VELTRAX_HAVE_X11
+// The X host: every frame a window of its own, or with --desktop the box.
+int RunX11(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
+           PFNPROGRAMMAIN entryPoint) {
+    host::X11Options xo;
+    xo.box = o.desktopGiven;
+    xo.desktopWidth = o.desktopWidth;
+    xo.desktopHeight = o.desktopHeight;
+    xo.scale = o.scale;
+    xo.atGiven = o.atGiven;
+    xo.atSeconds = o.atSeconds;
+    xo.atYear = o.atYear;
+    xo.atMonth = o.atMonth;
+    xo.atDay = o.atDay;
+    xo.appName = program->pszName ? program->pszName : "";
+    xo.command = command;
+    xo.cacheFolder = entry::UserCacheFolder();
+    std::string error;
+    std::unique_ptr<host::Host> h = host::CreateX11Host(xo, error);
+    if (!h) {
+        ReportNoWindow(command, error);
+        return 1;
+    }
+    host::install(h.get());
+    win::BindResources(0, resources);
+    std::vector<char*> args = o.programArgs;
+    int rc = entryPoint(static_cast<int>(args.size()) - 1, args.data());
+    win::ResetState();
+    host::install(nullptr);
+    return rc;
+}
+#endif
+
 int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
             PFNPROGRAMMAIN entryPoint) {
     std::string error;
     if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
+#ifdef VELTRAX_HAVE_X11
+    // Wherever an X display is named, the X host shows the program; SDL only without one.
+    if (const char* display = std::getenv("DISPLAY"); display && *display)
+        return RunX11(o, program, command, resources, entryPoint);
+#endif
 #ifdef VELTRAX_HAVE_SDL
     host::SdlOptions so;
     so.desktopWidth = o.desktopWidth;

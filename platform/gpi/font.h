@@ -20,8 +20,6 @@ struct Glyph {
     std::vector<uint8_t> bits;
 };
 
-// The Unicode character of a code page 437 byte.
-uint32_t Cp437ToUnicode(uint8_t ch);
 
 // The glyph of a byte at scale 1, or drawn at scale device pels to the pel (its positions and
 // sizes then in device pels; its advance is only near scale x the one at scale 1, and layouts

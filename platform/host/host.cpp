@@ -26,6 +26,23 @@ bool Host::echoMessageBox(const char*, const char*) { return false; }
 
 bool Host::shareDesktop(uint32_t*) { return false; }
 
+Place Host::workArea() {
+    const Framebuffer& fb = framebuffer();
+    return Place{0, 0, fb.width, fb.height};
+}
+WindowId Host::createWindow(const WindowSpec&) { return 0; }
+void Host::destroyWindow(WindowId) {}
+void Host::placeWindow(WindowId, const Place&) {}
+void Host::showWindow(WindowId, bool) {}
+void Host::setWindowState(WindowId, WindowState) {}
+void Host::setWindowTitle(WindowId, const std::string&) {}
+void Host::setWindowIcon(WindowId, const uint32_t*, int, int) {}
+void Host::stackWindows(const WindowId*, int) {}
+void Host::activateWindow(WindowId) {}
+void Host::presentWindow(WindowId, const Framebuffer&, const Rect*, int) {}
+bool Host::beginMoveResize(WindowId, unsigned, int, int) { return false; }
+void Host::textInput(bool) {}
+
 void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bottomRow) {
     const auto w = static_cast<std::ptrdiff_t>(fb.width);
     if (bottomRow) {

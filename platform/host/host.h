@@ -1,6 +1,7 @@
 // The host interface: the one place the platform meets the machine. A host owns the desktop
-// framebuffer, presents damaged rectangles, delivers input events, tells the time and beeps.
-// Two hosts implement it: host/sdl (a real window) and host/headless (memory, for tests).
+// framebuffer (or, with native windows, a window of its own for every top-level window), presents
+// damaged rectangles, delivers input events, tells the time and beeps. Hosts: host/x11 (native
+// windows or the box on X), host/sdl (the box without X) and host/headless (memory, for tests).
 #pragma once
 
 #include <cstdint>
@@ -37,13 +38,27 @@ struct Rect {
 // Quit: the user or the system asks the program to end (a signal, the window closed).
 // InputEnded: no more input will ever come (a headless run whose script is used up); loops end
 // on it as on Quit, but it asks nothing to end.
-enum class EventKind { None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit, InputEnded };
+// The Window kinds come only from a host with native windows: the user (through the screen's own
+// window manager) moved or sized a window, asked it to close, activated or left it, minimised
+// or restored it.
+enum class EventKind {
+    None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit, InputEnded,
+    WindowPlaced, WindowClose, WindowActive, WindowMinimized, WindowRestored
+};
+
+// A native window, as the host numbers it; 0 is none.
+using WindowId = uint32_t;
 
 // Modifier bits of an input event.
 enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
 struct InputEvent {
     EventKind kind = EventKind::None;
+    // The native window the event is addressed to (0: none, or a host without native windows).
+    // WindowActive: down tells whether it became active (true) or the screen's focus left the
+    // program's windows (false). WindowPlaced: x, y is its lower-left corner on the desktop.
+    WindowId window = 0;
+    int width = 0, height = 0;  // WindowPlaced: the window's new size
     // Mouse: desktop pels with y upwards (0 at the bottom row), already scaled.
     int x = 0, y = 0;
     int button = 0;  // 1 left, 2 right, 3 middle
@@ -58,6 +73,24 @@ struct InputEvent {
 };
 
 enum class PointerShape { Arrow, Wait, Move, SizeNS, SizeWE, SizeNWSE, SizeNESW, Text };
+
+// What a native window is for: a frame of its own, a dialog or message box that belongs to its
+// owner (modal or not), or a pop-up menu that lies over everything while it is open.
+enum class WindowRole { Frame, Dialog, Popup };
+enum class WindowState { Normal, Minimized, Maximized };
+
+struct WindowSpec {
+    WindowRole role = WindowRole::Frame;
+    WindowId owner = 0;  // a dialog's or pop-up's owner window
+    bool modal = false;
+};
+
+// A window's place on the desktop: its lower-left corner (y upwards, as the window manager
+// counts) and its size, in desktop pels.
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Place&) const = default;
+};
 
 // Local date and time as the machine's (or the virtual) clock gives it.
 struct WallTime {
@@ -102,6 +135,39 @@ public:
     // before that memory goes) makes the framebuffer the host's own again, holding the pels it
     // had. The default keeps the host's own framebuffer and answers false.
     virtual bool shareDesktop(uint32_t* bottomRow);
+
+    // Native windows. A host that shows every top-level window as a window of its own on the
+    // user's screen answers true; its framebuffer then has the screen's size in desktop pels and
+    // no pels, and the window manager presents each window through the calls below. The
+    // defaults are those of a host with one desktop: none of them does anything.
+    virtual bool nativeWindows() const { return false; }
+    // Whether the screen has a window manager that takes minimised windows (into a taskbar):
+    // the window's own icon picture then shows it. Without one, a minimised frame stays on the
+    // screen as an icon window.
+    virtual bool iconifies() const { return false; }
+    // The part of the desktop that frames may use (clear of panels); the whole desktop by default.
+    virtual Place workArea();
+    virtual WindowId createWindow(const WindowSpec& spec);
+    virtual void destroyWindow(WindowId id);
+    virtual void placeWindow(WindowId id, const Place& place);
+    virtual void showWindow(WindowId id, bool visible);
+    virtual void setWindowState(WindowId id, WindowState state);
+    virtual void setWindowTitle(WindowId id, const std::string& title);
+    // The window's icon picture, rows top-down, 0xAARRGGBB (empty: none).
+    virtual void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height);
+    // The program's windows in z-order, the top one first.
+    virtual void stackWindows(const WindowId* topFirst, int count);
+    // Asks the screen to make the window the active one.
+    virtual void activateWindow(WindowId id);
+    // Shows pels (the window's picture, its size, rows top-down) in the given rectangles (rows
+    // and columns of the window, top-down).
+    virtual void presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count);
+    // Hands a move (edges 0) or a sizing of the given edges (bits: 1 left, 2 right, 4 bottom,
+    // 8 top) of a window, started by the mouse at desktop (x, y), to the screen's window manager. False when it can't: the window
+    // manager then tracks the pointer itself.
+    virtual bool beginMoveResize(WindowId id, unsigned edges, int x, int y);
+    // Whether a control that takes text has the focus (the host's input method is needed).
+    virtual void textInput(bool on);
 };
 
 // Points fb at the shared rows (bottomRow, width pels apart, bottom row first) and lets own go;

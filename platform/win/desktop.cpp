@@ -27,23 +27,6 @@ RECTL TitleUnder(const RECTL& icon) {
 
 bool Minimized(const Window* w) { return w->frame && w->frame->state == FrameState::Minimized; }
 
-// The title centred under the icon, cut to the slot; the active frame's on the active title
-// colour.
-void DrawIconTitle(gpi::Painter& p, const Window* w) {
-    RECTL t = TitleUnder(w->rect);
-    RECTL clip = Intersect(p.clip(), t);
-    if (IsEmpty(clip)) return;
-    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
-    std::string text = FitText(w->text, static_cast<int>(t.xRight - t.xLeft) - 4);
-    int len = static_cast<int>(text.size());
-    int width = gpi::TextWidth(text.c_str(), len);
-    LONG x = (t.xLeft + t.xRight - width) / 2;
-    LONG base = t.yBottom + (t.yTop - t.yBottom - fm.height) / 2 + fm.descent;
-    gpi::Painter q(W().composed, clip);
-    if (W().active == w->hwnd && len > 0) q.fillRect(RECTL{x - 2, t.yBottom, x + width + 2, t.yTop}, kActiveTitleColor);
-    q.text(x, base, text.c_str(), len, kTitleTextColor);
-}
-
 // Copies the part area (desktop pels) of a surface whose pel (0, 0) lies at desktop (sx0, sy0)
 // into the composed desktop; both are at the same device scale.
 void Blit(gpi::Surface& dst, const gpi::Surface& src, const RECTL& area, LONG sx0, LONG sy0) {
@@ -59,6 +42,26 @@ void Blit(gpi::Surface& dst, const gpi::Surface& src, const RECTL& area, LONG sx
 }
 
 }  // namespace
+
+// The title centred under the icon, cut to the slot; the active frame's on the active title
+// colour. Drawn into target with desktop point (0, 0) at its pel origin, inside clip (target's
+// pels).
+void DrawIconTitle(gpi::Surface& target, const RECTL& clip, POINTL origin, const Window* w) {
+    RECTL t = TitleUnder(w->rect);
+    RECTL in = Intersect(clip, Offset(t, origin.x, origin.y));
+    if (IsEmpty(in)) return;
+    const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
+    std::string text = FitText(w->text, static_cast<int>(t.xRight - t.xLeft) - 4);
+    int len = static_cast<int>(text.size());
+    int width = gpi::TextWidth(text.c_str(), len);
+    LONG x = (t.xLeft + t.xRight - width) / 2;
+    LONG base = t.yBottom + (t.yTop - t.yBottom - fm.height) / 2 + fm.descent;
+    gpi::Painter q(target, in, origin);
+    if (W().active == w->hwnd && len > 0) q.fillRect(RECTL{x - 2, t.yBottom, x + width + 2, t.yTop}, kActiveTitleColor);
+    q.text(x, base, text.c_str(), len, kTitleTextColor);
+}
+
+RECTL IconTitleOf(const Window* w) { return TitleUnder(w->rect); }
 
 RECTL IconRect(int slot, int desktopWidth) {
     int perRow = std::max(1, desktopWidth / kIconSlotWidth);
@@ -143,7 +146,12 @@ void DamageWindow(const Window* w) {
 
 void Compose() {
     Wm& wm = W();
-    if (wm.damage.empty() || !wm.initialised || !host::installed()) return;
+    if (!wm.initialised || !host::installed()) return;
+    if (NativeMode()) {
+        ComposeNative();
+        return;
+    }
+    if (wm.damage.empty()) return;
     host::Host& h = host::current();
     host::Framebuffer& fb = h.framebuffer();
     if ((wm.composed.width != fb.width || wm.composed.height != fb.height) &&
@@ -163,7 +171,7 @@ void Compose() {
             if (!IsEmpty(area))
                 Blit(wm.composed, *w->surface, area, w->rect.xLeft + w->surface->left,
                      w->rect.yBottom + w->surface->bottom);
-            if (Minimized(w)) DrawIconTitle(p, w);
+            if (Minimized(w)) DrawIconTitle(wm.composed, p.clip(), POINTL{0, 0}, w);
         }
         if (wm.tracker.active()) DrawTracking(p);
         // The framebuffer's rows run top-down, in device pels; a host that shows the composed
@@ -216,6 +224,7 @@ size_t SurfaceBytes() {
 
 void DrawTracking(gpi::Painter& p) {
     const Tracker& t = W().tracker;
+    if (NativeMode()) return;  // native windows follow the tracking themselves
     if (!t.sizing() && !t.keyboard) return;  // a mouse move drags the window itself
     RECTL r = t.current;
     p.frameRect(r, 0x000000);

@@ -483,10 +483,10 @@ void SetFrameState(Window* f, FrameState target) {
         to = IconRect(slot, wm.desktop.width());
         fd.restoreToMax = from == FrameState::Maximized;
     } else if (target == FrameState::Maximized) {
-        to = wm.desktop.rect;
+        to = WorkArea();
     } else {
         if (from == FrameState::Minimized && fd.restoreToMax && fd.state != FrameState::Normal) {
-            to = wm.desktop.rect;
+            to = WorkArea();
             target = FrameState::Maximized;
         } else {
             to = fd.restoreValid ? fd.restoreRect : f->rect;

@@ -103,6 +103,7 @@ RECTL ClampTracked(const Tracker& t, RECTL r) {
 }
 
 void DamageOutline(const RECTL& r) {
+    if (NativeMode()) return;  // no outline: the window itself follows
     AddDamage(RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 3});
     AddDamage(RECTL{r.xLeft, r.yTop - 3, r.xRight, r.yTop});
     AddDamage(RECTL{r.xLeft, r.yBottom, r.xLeft + 3, r.yTop});
@@ -121,6 +122,14 @@ void UpdateTracked(const RECTL& next) {
     if (!t.sizing() && !t.keyboard) {
         t.current = r;
         WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom), 0, 0, SWP_MOVE);
+        return;
+    }
+    if (NativeMode()) {
+        // A native window has no desktop to draw an outline on: it follows at once.
+        t.current = r;
+        WinSetWindowPos(t.frame, 0, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom),
+                        static_cast<SHORT>(r.xRight - r.xLeft), static_cast<SHORT>(r.yTop - r.yBottom),
+                        SWP_MOVE | SWP_SIZE);
         return;
     }
     DamageOutline(t.current);
@@ -344,6 +353,7 @@ void HandleMouse(const host::InputEvent& ev) {
     }
     Window* target = Find(wm.capture);
     bool captured = target != nullptr;
+    if (!target && ev.window) target = NativeWindowAt(ev.window, ev.x, ev.y);
     if (!target) target = WindowAt(ev.x, ev.y);
     USHORT kc = KcFlags(ev.mods);
     if (ev.kind == host::EventKind::MouseDown) {
@@ -414,6 +424,8 @@ void StartTracking(Window* frame, TrackMode mode, bool keyboard, unsigned edges)
     Wm& wm = W();
     if (!frame || !IsTopLevel(frame) || mode == TrackMode::None) return;
     if (wm.tracker.active()) EndTracking(false);
+    // Native windows are moved and sized by the screen's window manager where it can.
+    if (!keyboard && NativeMoveResize(frame, mode, mode == TrackMode::Size ? edges : 0)) return;
     Tracker& k = wm.tracker;
     k.mode = mode;
     k.keyboard = keyboard;
@@ -443,6 +455,11 @@ void HandleHostEvent(const host::InputEvent& ev) {
         case host::EventKind::MouseUp:
         case host::EventKind::Wheel: HandleMouse(ev); break;
         case host::EventKind::Key: HandleKey(ev); break;
+        case host::EventKind::WindowPlaced:
+        case host::EventKind::WindowClose:
+        case host::EventKind::WindowActive:
+        case host::EventKind::WindowMinimized:
+        case host::EventKind::WindowRestored: HandleNativeEvent(ev); break;
         default: break;
     }
 }

@@ -62,6 +62,8 @@ base::HandleTable<SwitchEntry>& Switches() {
     return t;
 }
 
+}  // namespace
+
 // The icon of a frame as 0xAARRGGBB rows top-down, for the host window.
 std::vector<uint32_t> IconArgb(const ICONTPL* icon, int& w, int& h) {
     std::vector<uint32_t> out;
@@ -88,8 +90,6 @@ std::vector<uint32_t> IconArgb(const ICONTPL* icon, int& w, int& h) {
     h = cy;
     return out;
 }
-
-}  // namespace
 
 void BindResources(HMODULE hmod, const RESOURCES* resources) {
     if (resources)

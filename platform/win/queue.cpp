@@ -234,10 +234,10 @@ HAB WinInitialize(USHORT) {
     wm.object.hwnd = HWND_OBJECT;
     wm.hab = kHab;
     // Everything is drawn at the framebuffer's scale; the font renders its glyphs for it while
-    // it is open.
+    // it is open. Native windows are presented one by one: no desktop is composed.
     wm.composed.scale = std::max(1, fb.scale);
     gpi::font::UseScale(wm.composed.scale);
-    if (!wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
+    if (!NativeMode() && !wm.composed.resize(fb.width, fb.height, kDesktopColor)) return 0;
     wm.initialised = true;
     RegisterFrameClasses(wm.hab);
     RegisterControlClasses(wm.hab);

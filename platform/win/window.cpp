@@ -186,6 +186,7 @@ void ResetState() {
         for (HWND h : all)
             if (Find(h)) WinDestroyWindow(h);
     }
+    ResetNative();
     wm.windows.clear();
     wm.graveyard.clear();
     TreeChanged();

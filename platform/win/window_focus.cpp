@@ -12,6 +12,10 @@ void SetFocusWindow(HWND hwnd) {
     wm.focus = hwnd;
     if (old && Find(old)) CallProc(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
     if (hwnd && wm.focus == hwnd && Find(hwnd)) CallProc(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+#ifdef WC_ENTRYFIELD
+    // The host's input method is wanted only while a control that takes text has the focus.
+    if (host::installed()) host::current().textInput(IsClass(Find(wm.focus), WC_ENTRYFIELD));
+#endif
     // The frame remembers the child that had the focus, to give it back on activation; a
     // menu holds the focus only while menu mode lasts and is not remembered.
     if (Window* f = Find(wm.focus); f && !IsClass(f, WC_MENU)) {

@@ -13,13 +13,16 @@
 namespace win {
 
 RECTL SurfacePart(const RECTL& r) {
+    const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
+    // A native window is shown whole wherever it is: the screen's window manager may move it
+    // partly off the screen and back.
+    if (NativeMode()) return w > 0 && h > 0 ? RECTL{0, 0, w, h} : RECTL{0, 0, 0, 0};
     LONG dw = 640, dh = 480;
     if (host::installed()) {
         const host::Framebuffer& fb = host::current().framebuffer();
         dw = fb.desktopWidth();
         dh = fb.desktopHeight();
     }
-    const LONG w = std::max<LONG>(r.xRight - r.xLeft, 0), h = std::max<LONG>(r.yTop - r.yBottom, 0);
     RECTL part{std::clamp<LONG>(-r.xLeft, 0, w), std::clamp<LONG>(-r.yBottom, 0, h),
                std::clamp<LONG>(dw - r.xLeft, 0, w), std::clamp<LONG>(dh - r.yBottom, 0, h)};
     if (IsEmpty(part)) part = RECTL{0, 0, 0, 0};
@@ -134,8 +137,12 @@ void BringToTop(Window* w) {
             v.erase(std::remove(v.begin(), v.end(), *it), v.end());
             v.insert(v.begin(), *it);
         }
-        DamageWindow(w);
-        for (HWND o : owned) DamageWindow(Find(o));
+        // On the one desktop what the raised windows cover now shows; native windows are
+        // stacked by the screen, and their pels stay as they are.
+        if (!NativeMode()) {
+            DamageWindow(w);
+            for (HWND o : owned) DamageWindow(Find(o));
+        }
     } else {
         InvalidateTree(w);
     }
@@ -202,10 +209,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
                 auto it = std::find(v.begin(), v.end(), hwndInsertBehind);
                 v.insert(it == v.end() || hwndInsertBehind == HWND_TOP ? v.begin() : it + 1, hwnd);
             }
-            if (IsTopLevel(w))
-                DamageWindow(w);
-            else
+            if (!IsTopLevel(w))
                 InvalidateTree(w);
+            else if (!NativeMode())
+                DamageWindow(w);
         }
     }
     if (fs & SWP_SHOW) SetVisible(w, true);

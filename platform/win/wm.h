@@ -130,6 +130,20 @@ struct Tracker {
     bool sizing() const { return mode == TrackMode::Size; }
 };
 
+// What the window manager last told a host with native windows about one top-level window.
+struct NativeWindow {
+    host::WindowId id = 0;
+    host::Place place{};
+    bool placed = false;
+    bool shown = false;
+    host::WindowState state = host::WindowState::Normal;
+    std::string title;
+    bool iconGiven = false;  // the frame's icon resource is the window's icon picture
+    // A minimised frame on a screen whose window manager does not take it: its icon and the
+    // title under it, composed as the desktop shows them.
+    gpi::Surface iconWindow;
+};
+
 // All platform state of the window manager. One instance; Reset() brings it back to start.
 struct Wm {
     base::HandleTable<Window> windows{base::TagWindow};
@@ -171,6 +185,13 @@ struct Wm {
     Tracker tracker;
 
     std::function<void(HWND, USHORT, MPARAM, MPARAM)> observer;
+
+    // Native windows (see native.cpp): each shown top-level window's host window, the z-order
+    // and the active window the host was last told of.
+    std::map<HWND, NativeWindow> native;
+    std::vector<host::WindowId> nativeStack;
+    HWND nativeActive = 0;
+    uint64_t nativeGeneration = 0;  // the tree generation the host windows were last brought to
 };
 
 Wm& W();
@@ -240,6 +261,21 @@ void UnshareComposed();
 HPS OpenPS(Window* w, const RECTL& clip);  // a cached presentation space on the window
 void DestroyDCs(Window* w);
 
+// Native windows: with a host that shows each top-level window on its own (see native.cpp).
+bool NativeMode();
+// Brings the host's windows in step with the top-level windows and presents the damage there.
+void ComposeNative();
+// The window under desktop (x, y) for input the host addressed to one of its windows.
+Window* NativeWindowAt(host::WindowId id, LONG x, LONG y);
+// A host window event (WindowPlaced, WindowClose, WindowActive, WindowMinimized, WindowRestored).
+void HandleNativeEvent(const host::InputEvent& ev);
+// Hands a mouse move or size of a frame to the screen's window manager; false when it can't.
+bool NativeMoveResize(Window* frame, TrackMode mode, unsigned edges);
+// The area frames may use: the host's work area, or the whole desktop.
+RECTL WorkArea();
+// Destroys every host window (before the window manager's state goes).
+void ResetNative();
+
 // The icon row.
 constexpr int kIconSize = 32;  // the square a minimised frame occupies
 constexpr int kIconSlotWidth = 70;
@@ -250,6 +286,13 @@ RECTL IconTitleRect(int slot, int desktopWidth);
 // fits followed by "..." (titles under icons and in title bars).
 std::string FitText(const std::string& text, int width);
 int FreeIconSlot();
+// The title under a minimised frame's icon, on the desktop.
+RECTL IconTitleOf(const Window* w);
+// Draws that title into target, whose pel origin is desktop point (0, 0) moved by origin,
+// inside clip (target's pels).
+void DrawIconTitle(gpi::Surface& target, const RECTL& clip, POINTL origin, const Window* w);
+// A frame's icon resource as 0xAARRGGBB rows top-down (empty: none).
+std::vector<uint32_t> IconArgb(const ICONTPL* icon, int& width, int& height);
 
 // Frames.
 void RegisterFrameClasses(HAB hab);

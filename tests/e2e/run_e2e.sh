@@ -305,10 +305,11 @@ case "$case_name" in
     ;;
 
   nosdl)
-    # Only a window loads the display libraries (SDL and the X libraries): the loader's record
-    # of the files it opens shows them for a windowed start (which also proves the record is
-    # read right) and for none of the runs that need no window.
-    sdl_opened() { grep -cE 'file=(libSDL2|libX11|libXrender)' "$1"; }
+    # SDL is loaded only for a session without an X display: not for the runs that need no
+    # window, and not for a windowed start on X, native or in the box, which the X host shows.
+    # The loader's record of the files it opens shows the X library for the windowed start
+    # (which also proves the record is read right).
+    sdl_opened() { grep -cE 'file=libSDL2' "$1"; }
     (cd "$work" && LD_DEBUG=files "$veltrax" --version) >/dev/null 2>"$work/ld.version"
     (cd "$work" && LD_DEBUG=files "$veltrax" --help) >/dev/null 2>"$work/ld.help"
     (cd "$work" && LD_DEBUG=files "$veltrax" --check=VELTRAX.REF) >/dev/null 2>"$work/ld.check"
@@ -316,15 +317,22 @@ case "$case_name" in
     [ -s "$work/snap.png" ] || fail "--snapshot wrote no picture"
     for run in version help check snapshot; do
       grep -q 'file=' "$work/ld.$run" || fail "no loader record for --$run"
-      [ "$(sdl_opened "$work/ld.$run")" -eq 0 ] || fail "--$run loaded the display library"
+      [ "$(sdl_opened "$work/ld.$run")" -eq 0 ] || fail "--$run loaded SDL"
     done
-    (cd "$work" && LD_DEBUG=files exec "$veltrax" --scale=1 --desktop=${desk_w}x${desk_h}) >/dev/null 2>"$work/ld.window" &
-    app_pid=$!
-    for i in $(seq 1 100); do
-      [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)" ] && break
-      sleep 0.1
+    for run in native box; do
+      args=()
+      [ "$run" = box ] && args=(--scale=1 --desktop=${desk_w}x${desk_h})
+      (cd "$work" && LD_DEBUG=files exec "$veltrax" "${args[@]}") >/dev/null 2>"$work/ld.$run" &
+      app_pid=$!
+      for i in $(seq 1 100); do
+        [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)" ] && break
+        sleep 0.1
+      done
+      [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)" ] || fail "no window for the $run start"
+      grep -qE 'file=libX11' "$work/ld.$run" || fail "no record of the X library for the $run start"
+      [ "$(sdl_opened "$work/ld.$run")" -eq 0 ] || fail "the $run start on X loaded SDL"
+      kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
     done
-    [ "$(sdl_opened "$work/ld.window")" -gt 0 ] || fail "a windowed start did not load the display library"
     ;;
 
   composecache)

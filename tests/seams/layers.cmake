@@ -21,6 +21,7 @@ set(VELTRAX_LAYERS
     "platform/gpi           platform  3"
     "platform/host/headless platform  3"
     "platform/host/sdl      platform  3"
+    "platform/host/x11      platform  3"
     "platform/win           platform  4"
     "platform/entry         platform  5"
     "startup                program   1"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
-#include "platform/gpi/font.h"
+#include "platform/base/codepage.h"
 #include "startup/veltrax.h"
 #include "tests/support/program/program.h"
 
@@ -366,7 +366,7 @@ TEST_F(ReferenceFile, LinesEndedEarlyAreReadAsTheirRecordsPaddedWithBlanks)
 TEST(CodePage, EveryCharacterOfTheCodePageTypedInUtf8BecomesItsByte)
 {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const uint32_t c = gpi::font::Cp437ToUnicode(static_cast<uint8_t>(byte));
+        const uint32_t c = base::Cp437ToUnicode(static_cast<uint8_t>(byte));
         std::string typed;
         if (c < 0x800) {
             typed += static_cast<char>(0xC0 | (c >> 6));
@@ -498,7 +498,14 @@ TEST_F(ReferenceFile, TheLaterOfTwoZoneLinesForAPlaceDecides)
         testprogram::ResetStartupState();
         ASSERT_TRUE(Load(c.bytes)) << c.what;
         ASSERT_EQ(LocationCount, 1) << c.what;
-        EXPECT_EQ(LocationZone[0], c.zone) << c.what;
+        if (c.zone != NULLHANDLE) {
+            EXPECT_EQ(LocationZone[0], c.zone) << c.what;
+        } else {
+            // No zone, or one the database lacks: either way no offset, the written one stands.
+            SHORT east = 99;
+            EXPECT_TRUE(LocationZone[0] == NULLHANDLE || DosQueryZoneOffset(LocationZone[0], 0, &east) != NO_ERROR)
+                << c.what;
+        }
     }
 }
 

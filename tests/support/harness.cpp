@@ -33,10 +33,10 @@ void ResetPlatform()
 
 }  // namespace
 
-Desktop::Desktop(int width, int height, const RESOURCES* resources, int scale)
+Desktop::Desktop(int width, int height, const RESOURCES* resources, int scale, bool native)
 {
     ResetPlatform();
-    host_ = std::make_unique<host::HeadlessHost>(width, height, scale);
+    host_ = std::make_unique<host::HeadlessHost>(width, height, scale, native);
     host::install(host_.get());
     if (resources)
         win::BindResources(0, resources);

@@ -20,8 +20,10 @@ namespace harness {
 // The test (or the program code it runs) still calls WinInitialize / WinCreateMsgQueue.
 class Desktop {
 public:
-    // A desktop of width x height pels drawn at scale device pels to the pel.
-    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr, int scale = 1);
+    // A desktop of width x height pels drawn at scale device pels to the pel. With native, the
+    // host is the twin of a screen with native windows (see HeadlessHost).
+    explicit Desktop(int width = 640, int height = 480, const RESOURCES* resources = nullptr, int scale = 1,
+                     bool native = false);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;

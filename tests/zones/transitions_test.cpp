@@ -90,11 +90,24 @@ TEST(ZoneTransitions, TheMinuteBeforeOfAndAfterEachChange)
 
 TEST(ZoneTransitions, NamesTheDatabaseDoesNotKnowGiveNoZone)
 {
-    for (const char* name : {"Mars/Olympus_Mons", "europe/london", "", "localtime", "/etc/localtime",
-                             "../zoneinfo/Europe/London", "Europe/London ", "America"}) {
+    // Names that no zone can have do not open.
+    for (const char* name : {"", "localtime", "/etc/localtime", "../zoneinfo/Europe/London", "Europe/London "}) {
         HZONE zone = 77;
         EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << "'" << name << "'";
         EXPECT_EQ(zone, NULLHANDLE) << name;
+    }
+    // Names of the database's form open, and give no offset when it has no such zone (a
+    // folder is no zone either).
+    for (const char* name : {"Mars/Olympus_Mons", "europe/london", "America"}) {
+        HZONE zone = NULLHANDLE;
+        EXPECT_EQ(DosOpenZone(name, &zone), NO_ERROR) << "'" << name << "'";
+        SHORT east = 99;
+        EXPECT_EQ(DosQueryZoneOffset(zone, 0, &east), ERROR_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(east, 99) << name;
+        SHORT hours = -3, minutes = -30;
+        ComputeZoneOffset(zone, Utc(2026, 7, 15, 12, 0), &hours, &minutes);
+        EXPECT_EQ(hours, -3) << name;
+        EXPECT_EQ(minutes, -30) << name;
     }
     // An unknown zone leaves the written offset to the clock.
     SHORT hours = -3, minutes = -30;
@@ -154,10 +167,11 @@ protected:
     std::string before_;
 };
 
-// A zone is looked for when opened and read when its offset is first asked for: a copy of a
-// real zone reads as the zone; a file that is no zone file, or whose header counts more than
-// the file holds, does not open, so that its place keeps its written offset.
-TEST_F(ZoneFolder, ZoneFilesAreCheckedWhenOpenedAndReadWhenFirstAsked)
+// A zone is looked for and read when its offset is first asked for, not when it is opened: a
+// copy of a real zone reads as the zone, even one whose file came only after it was opened; a
+// file that is no zone file, or whose header counts more than the file holds, gives no offset,
+// so that its place keeps its written offset.
+TEST_F(ZoneFolder, ZoneFilesAreCheckedAndReadWhenFirstAsked)
 {
     std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir_ / "Test" / "Copy");
     write("Plain", "Europe/London");
@@ -176,17 +190,24 @@ TEST_F(ZoneFolder, ZoneFilesAreCheckedWhenOpenedAndReadWhenFirstAsked)
     }
     write("Truncated", kolkata.substr(0, kolkata.size() / 2));
 
-    HZONE copy = NULLHANDLE, utc = NULLHANDLE, fits = NULLHANDLE;
+    HZONE copy = NULLHANDLE, utc = NULLHANDLE, fits = NULLHANDLE, late = NULLHANDLE;
     EXPECT_EQ(DosOpenZone("Test/Copy", &copy), NO_ERROR);
     EXPECT_EQ(DosOpenZone("UTC", &utc), NO_ERROR);
     EXPECT_EQ(DosOpenZone("Test/Fits", &fits), NO_ERROR);
-    for (const char* name : {"Test/Plain", "Test/Garbled", "Test/Lying", "Test/Largest", "Test/NoTypes", "Test/Short",
-                             "Test/Truncated"}) {
-        HZONE zone = 77;
-        EXPECT_EQ(DosOpenZone(name, &zone), ERROR_FILE_NOT_FOUND) << name;
-        EXPECT_EQ(zone, NULLHANDLE) << name;
-    }
+    EXPECT_EQ(DosOpenZone("Test/Late", &late), NO_ERROR);
+    std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Kolkata", dir_ / "Test" / "Late");
     SHORT east = 99;
+    for (const char* name : {"Test/Plain", "Test/Garbled", "Test/Lying", "Test/Largest", "Test/NoTypes", "Test/Short",
+                             "Test/Truncated", "Test/Missing"}) {
+        HZONE zone = NULLHANDLE;
+        EXPECT_EQ(DosOpenZone(name, &zone), NO_ERROR) << name;
+        EXPECT_EQ(DosQueryZoneOffset(zone, Utc(2026, 1, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND) << name;
+        // Asked again, the zone is not looked for again and still gives nothing.
+        EXPECT_EQ(DosQueryZoneOffset(zone, Utc(2026, 7, 15, 12, 0), &east), ERROR_FILE_NOT_FOUND) << name;
+    }
+    EXPECT_EQ(east, 99);
+    ASSERT_EQ(DosQueryZoneOffset(late, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
+    EXPECT_EQ(east, 330);
     ASSERT_EQ(DosQueryZoneOffset(copy, Utc(2026, 1, 15, 12, 0), &east), NO_ERROR);
     EXPECT_EQ(east, 330);
     ASSERT_EQ(DosQueryZoneOffset(utc, Utc(2026, 7, 15, 12, 0), &east), NO_ERROR);
@@ -218,15 +239,17 @@ TEST_F(ZoneFolder, PipesDevicesAndHugeFilesInTheFolderAreRefusedWithoutWaiting)
     if (child == 0) {
         ::alarm(10);
         int failures = 0;
+        SHORT east = 99;
         for (const char* name : {"Test/Pipe", "Test/Zero", "Test/Huge"}) {
-            HZONE zone = 77;
-            failures += DosOpenZone(name, &zone) != ERROR_FILE_NOT_FOUND || zone != NULLHANDLE;
+            HZONE zone = NULLHANDLE;
+            failures += DosOpenZone(name, &zone) != NO_ERROR;
+            failures += DosQueryZoneOffset(zone, Utc(2026, 1, 15, 12, 0), &east) != ERROR_FILE_NOT_FOUND;
         }
+        // A zone file swapped for a pipe after it was opened gives no offset rather than a wait.
         HZONE swapped = NULLHANDLE;
         failures += DosOpenZone("Test/Swapped", &swapped) != NO_ERROR;
         std::filesystem::remove(dir_ / "Test" / "Swapped");
         failures += ::mkfifo((dir_ / "Test" / "Swapped").c_str(), 0600) != 0;
-        SHORT east = 99;
         failures += DosQueryZoneOffset(swapped, Utc(2026, 1, 15, 12, 0), &east) != ERROR_FILE_NOT_FOUND;
         ::_exit(failures);
     }

@@ -85,15 +85,16 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
     return true;
 }
 
-HeadlessHost::HeadlessHost(int width, int height, int scale) {
+HeadlessHost::HeadlessHost(int width, int height, int scale, bool native) : native_(native) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     if (scale < 1) scale = 1;
+    workArea_ = Place{0, 0, width, height};
     fb_.scale = scale;
     width *= scale;
     height *= scale;
-    pels_.assign(static_cast<size_t>(width) * height, 0);
-    fb_.pels = pels_.data();
+    if (!native) pels_.assign(static_cast<size_t>(width) * height, 0);
+    fb_.pels = native ? nullptr : pels_.data();
     fb_.width = width;
     fb_.height = height;
     fb_.stride = width;
@@ -257,8 +258,151 @@ void HeadlessHost::resetCounters() {
     pointerChanges_ = 0;
 }
 
+// ----- Native windows ----------------------------------------------------------------------
+
+uint32_t HeadlessHost::NativeWindow::pel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pelsWidth || y >= pelsHeight) return 0;
+    return pels[static_cast<size_t>(y) * pelsWidth + x];
+}
+
+Place HeadlessHost::workArea() { return native_ ? workArea_ : Host::workArea(); }
+
+WindowId HeadlessHost::createWindow(const WindowSpec& spec) {
+    if (!native_) return 0;
+    const WindowId id = nextId_++;
+    windows_[id].spec = spec;
+    return id;
+}
+
+void HeadlessHost::destroyWindow(WindowId id) {
+    windows_.erase(id);
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
+}
+
+void HeadlessHost::placeWindow(WindowId id, const Place& place) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.place = place;
+}
+
+void HeadlessHost::showWindow(WindowId id, bool visible) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.shown = visible;
+}
+
+void HeadlessHost::setWindowState(WindowId id, WindowState state) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.state = state;
+}
+
+void HeadlessHost::setWindowTitle(WindowId id, const std::string& title) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.title = title;
+}
+
+void HeadlessHost::setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    NativeWindow& w = it->second;
+    if (!argb || width <= 0 || height <= 0) {
+        w.icon.clear();
+        w.iconWidth = w.iconHeight = 0;
+    } else {
+        w.icon.assign(argb, argb + static_cast<size_t>(width) * height);
+        w.iconWidth = width;
+        w.iconHeight = height;
+    }
+    ++w.iconChanges;
+}
+
+void HeadlessHost::stackWindows(const WindowId* topFirst, int count) { stacking_.assign(topFirst, topFirst + count); }
+
+void HeadlessHost::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count) {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || !pels.pels || count <= 0) return;
+    NativeWindow& w = it->second;
+    if (w.pelsWidth != pels.width || w.pelsHeight != pels.height) {
+        w.pelsWidth = pels.width;
+        w.pelsHeight = pels.height;
+        w.pels.assign(static_cast<size_t>(pels.width) * pels.height, 0);
+    }
+    ++w.presents;
+    ++frames_;
+    rects_ += count;
+    lastPresented_.assign(rects, rects + count);
+    for (int i = 0; i < count; ++i) {
+        const Rect r{std::max(rects[i].x0, 0), std::max(rects[i].y0, 0), std::min(rects[i].x1, pels.width),
+                     std::min(rects[i].y1, pels.height)};
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+        presentedPels_ += static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0);
+        for (int y = r.y0; y < r.y1; ++y)
+            std::copy(pels.row(y) + r.x0, pels.row(y) + r.x1, w.pels.data() + static_cast<size_t>(y) * w.pelsWidth + r.x0);
+    }
+}
+
+bool HeadlessHost::beginMoveResize(WindowId id, unsigned edges, int, int) {
+    if (!movesWindows_ || !windows_.count(id)) return false;
+    moveResizeId_ = id;
+    moveResizeEdges_ = edges;
+    return true;
+}
+
+const HeadlessHost::NativeWindow* HeadlessHost::window(WindowId id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowId HeadlessHost::idTitled(const std::string& title) const {
+    for (const auto& [id, w] : windows_)
+        if (w.shown && w.title == title) return id;
+    return 0;
+}
+
+const HeadlessHost::NativeWindow* HeadlessHost::windowTitled(const std::string& title) const {
+    return window(idTitled(title));
+}
+
+std::vector<uint32_t> HeadlessHost::screen(uint32_t background) const {
+    std::vector<uint32_t> out(static_cast<size_t>(fb_.width) * fb_.height, background);
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const NativeWindow* w = window(*it);
+        if (!w || !w->shown || (w->state == WindowState::Minimized && iconifies_)) continue;
+        const int top = fb_.height - (w->place.y + w->place.height);
+        for (int y = 0; y < w->pelsHeight; ++y) {
+            const int sy = top + y;
+            if (sy < 0 || sy >= fb_.height) continue;
+            for (int x = 0; x < w->pelsWidth; ++x) {
+                const int sx = w->place.x + x;
+                if (sx >= 0 && sx < fb_.width) out[static_cast<size_t>(sy) * fb_.width + sx] = w->pel(x, y);
+            }
+        }
+    }
+    return out;
+}
+
+// The screen's window manager has done what it tells: the window is where it says.
+void HeadlessHost::pushWindowPlaced(WindowId id, const Place& place) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.place = place;
+    InputEvent ev;
+    ev.kind = EventKind::WindowPlaced;
+    ev.window = id;
+    ev.x = place.x;
+    ev.y = place.y;
+    ev.width = place.width;
+    ev.height = place.height;
+    push(ev);
+}
+
+void HeadlessHost::pushWindowEvent(EventKind kind, WindowId id, bool down) {
+    if (auto it = windows_.find(id); it != windows_.end()) {
+        if (kind == EventKind::WindowMinimized) it->second.state = WindowState::Minimized;
+        if (kind == EventKind::WindowRestored) it->second.state = WindowState::Normal;
+        if (kind == EventKind::WindowActive && down) activated_ = id;
+    }
+    InputEvent ev;
+    ev.kind = kind;
+    ev.window = id;
+    ev.down = down;
+    push(ev);
+}
+
 uint32_t HeadlessHost::devicePel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
+    if (!fb_.pels || x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
     return fb_.row(fb_.height - 1 - y)[x];
 }
 

@@ -1,10 +1,13 @@
 // The headless host: the desktop in memory, a virtual monotonic clock and wall clock, scripted
-// input and counters of what the window manager asked for. Tests and snapshots run on it.
+// input and counters of what the window manager asked for. Tests and snapshots run on it. Made
+// with native windows, it is the twin of a host that shows each top-level window on its own:
+// it keeps every window's place, state, title, icon and pels, as a screen would.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,27 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
 
 class HeadlessHost : public Host {
 public:
-    // A desktop of width x height pels, drawn at scale device pels to the pel.
-    explicit HeadlessHost(int width = 640, int height = 480, int scale = 1);
+    // A desktop of width x height pels, drawn at scale device pels to the pel. With native,
+    // every top-level window is a window of its own on a screen of the given size and the
+    // framebuffer has no pels.
+    explicit HeadlessHost(int width = 640, int height = 480, int scale = 1, bool native = false);
+
+    // A native window as the screen shows it.
+    struct NativeWindow {
+        WindowSpec spec;
+        Place place;
+        bool shown = false;
+        WindowState state = WindowState::Normal;
+        std::string title;
+        std::vector<uint32_t> pels;  // rows top-down, pelsWidth pels each, as last presented
+        int pelsWidth = 0, pelsHeight = 0;
+        std::vector<uint32_t> icon;  // 0xAARRGGBB, rows top-down
+        int iconWidth = 0, iconHeight = 0;
+        int iconChanges = 0;
+        int presents = 0;
+        // The pel at window (x, y), y downwards from the top row; 0 outside what was presented.
+        uint32_t pel(int x, int y) const;
+    };
 
     // Host.
     Framebuffer& framebuffer() override { return fb_; }
@@ -48,6 +70,46 @@ public:
         PrintMessageBox(caption, text);
         return true;
     }
+    bool nativeWindows() const override { return native_; }
+    bool iconifies() const override { return iconifies_; }
+    Place workArea() override;
+    WindowId createWindow(const WindowSpec& spec) override;
+    void destroyWindow(WindowId id) override;
+    void placeWindow(WindowId id, const Place& place) override;
+    void showWindow(WindowId id, bool visible) override;
+    void setWindowState(WindowId id, WindowState state) override;
+    void setWindowTitle(WindowId id, const std::string& title) override;
+    void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) override;
+    void stackWindows(const WindowId* topFirst, int count) override;
+    void activateWindow(WindowId id) override { activated_ = id; ++activations_; }
+    void presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count) override;
+    bool beginMoveResize(WindowId id, unsigned edges, int x, int y) override;
+    void textInput(bool on) override { textInput_ = on; }
+
+    // The native screen. What the screen's window manager does: take minimised windows (true by
+    // default), move and size windows itself (false by default), keep panels clear (the work
+    // area, by default the whole screen).
+    void setIconifies(bool on) { iconifies_ = on; }
+    void setMovesWindows(bool on) { movesWindows_ = on; }
+    void setWorkArea(const Place& area) { workArea_ = area; }
+    const std::map<WindowId, NativeWindow>& windows() const { return windows_; }
+    const NativeWindow* window(WindowId id) const;
+    // The shown window with this title (nullptr: none).
+    const NativeWindow* windowTitled(const std::string& title) const;
+    WindowId idTitled(const std::string& title) const;
+    const std::vector<WindowId>& stacking() const { return stacking_; }
+    WindowId activated() const { return activated_; }  // the last window asked to be active
+    int activations() const { return activations_; }
+    bool textInputOn() const { return textInput_; }
+    // The last move or size handed to the window manager: window, edges, or 0 for none.
+    WindowId moveResizeWindow() const { return moveResizeId_; }
+    unsigned moveResizeEdges() const { return moveResizeEdges_; }
+    // The screen as a picture: the shown, not minimised windows bottom to top over background,
+    // rows top-down, the screen's size.
+    std::vector<uint32_t> screen(uint32_t background) const;
+    // What the screen's window manager tells the program.
+    void pushWindowPlaced(WindowId id, const Place& place);
+    void pushWindowEvent(EventKind kind, WindowId id, bool down = true);
 
     // The virtual clocks. The wall clock is a UTC instant that runs on with the monotonic clock
     // from where it was last set; it is shown in the machine's local time (the TZ variable as
@@ -97,6 +159,18 @@ public:
     }
 
 private:
+    bool native_ = false;
+    bool iconifies_ = true;
+    bool movesWindows_ = false;
+    bool textInput_ = false;
+    Place workArea_;
+    std::map<WindowId, NativeWindow> windows_;
+    std::vector<WindowId> stacking_;
+    WindowId nextId_ = 1;
+    WindowId activated_ = 0;
+    int activations_ = 0;
+    WindowId moveResizeId_ = 0;
+    unsigned moveResizeEdges_ = 0;
     std::vector<uint32_t> pels_;
     Framebuffer fb_;
     std::deque<InputEvent> events_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/codepage.h"
 #include "platform/gpi/font.h"
 #include "platform/gpi/gpi.h"
 #include "tests/platform/gpi/test_device.h"
@@ -77,7 +78,7 @@ TEST(Font, CodePage437BytesMapToTheirCharacters)
                  {0x9B, 0x00A2}, {0xA5, 0x00D1}, {0xB0, 0x2591}, {0xC4, 0x2500}, {0xDB, 0x2588},
                  {0xE1, 0x00DF}, {0xE3, 0x03C0}, {0xF8, 0x00B0}, {0xFE, 0x25A0}, {0xFF, 0x00A0}};
     for (const auto& c : table)
-        EXPECT_EQ(gpi::font::Cp437ToUnicode(c.byte), c.cp) << int(c.byte);
+        EXPECT_EQ(base::Cp437ToUnicode(c.byte), c.cp) << int(c.byte);
     // The accented letters have ink of their own, unlike their plain letters.
     const auto& plain = gpi::font::GetGlyph('u');
     const auto& accented = gpi::font::GetGlyph(0x81);
