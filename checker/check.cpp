@@ -170,8 +170,9 @@ private:
                 if (KeywordHasWord(&k, text_, ON_WORD) || KeywordHasWord(&k, text_, OFF_WORD)) {
                     describe(Format("%s = %s", which.c_str(), KeywordHasWord(&k, text_, ON_WORD) ? ON_WORD : OFF_WORD));
                 } else {
-                    find(Kind::UnreadableNumber, Format("%s: neither %s nor %s from column %d; the setting stays as it was",
-                                                        name.c_str(), ON_WORD, OFF_WORD, k.ValueColumn));
+                    find(Kind::UnreadableNumber,
+                         Format("%s: neither %s nor %s from column %d; the setting stays as it was", name.c_str(),
+                                ON_WORD, OFF_WORD, k.ValueColumn));
                     describe(Format("%s: no effect", which.c_str()));
                 }
                 break;
@@ -491,9 +492,9 @@ void CheckWindowPlaces(const SETTINGS& s, int width, int height, Report& report)
                                           what.c_str(), where.c_str(), width, height)});
     };
     if (check("the map", s.MapPositionX, s.MapPositionY, s.MapSizeCx, s.MapSizeCy))
-        titleBarOff(Format("the map at (%d, %d), %d x %d pels,", s.MapPositionX, s.MapPositionY, s.MapSizeCx,
-                           s.MapSizeCy),
-                    "has");
+        titleBarOff(
+            Format("the map at (%d, %d), %d x %d pels,", s.MapPositionX, s.MapPositionY, s.MapSizeCx, s.MapSizeCy),
+            "has");
     // The clocks share their size: those whose title bars are off are named in one warning.
     std::string slots;
     int off = 0;
@@ -606,9 +607,10 @@ public:
                 {0, Kind::FileSize,
                  Format("the last %zu bytes of the file are never read: they have no line end and are fewer than %d%s",
                         leftover, kLine,
-                        records_ > 0 && shortLines_ == 0 ? " (a line of the file is shorter or longer than 63 bytes, so "
-                                                           "the lines after it start early or late)"
-                                                         : "")});
+                        records_ > 0 && shortLines_ == 0
+                            ? " (a line of the file is shorter or longer than 63 bytes, so "
+                              "the lines after it start early or late)"
+                            : "")});
         if (shortLines_ > 0) {
             std::string ends = lf_ && crlf_ ? "LF and CR LF" : lf_ ? "LF" : "CR LF";
             report_.findings.push_back(
@@ -659,8 +661,9 @@ private:
                 // Of a place line its text, of any other line the whole line.
                 const bool place = line[0] != '*' && line[0] != '#';
                 const size_t from = place ? std::min<size_t>(typed.size(), PLACE_TEXT_COLUMN) : 0;
-                const std::string read = place ? Trimmed(line + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN)
-                                               : Trimmed(line, kLine - 2);
+                const std::string read = place
+                                             ? Trimmed(line + PLACE_TEXT_COLUMN, RECORD_TEXT_LENGTH - PLACE_TEXT_COLUMN)
+                                             : Trimmed(line, kLine - 2);
                 utf8Example_ = Format("'%s' reads as '%s'", typed.substr(from).c_str(), Printable(read).c_str());
             }
         }

@@ -6,8 +6,22 @@
 const char ProgramVersion[] = VELTRAX_VERSION;
 
 COMMANDLINEREQUESTS CommandLineRequests = {
-    {{"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}},
-    {{"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}, {"", ' ', NULL}},
+    {{"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL}},
+    {{"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL},
+     {"", ' ', NULL}},
     'M',
 };
 

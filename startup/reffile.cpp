@@ -298,7 +298,7 @@ static USHORT ReadAheadCount;
 // Tops the read-ahead up from the file, of which remaining bytes are still to be read.
 static void ReadMore(HFILE file, ULONG* remaining)
 {
-    while (ReadAheadCount < REFERENCE_LINE_REACH && *remaining > 0) {
+    while (ReadAheadCount<REFERENCE_LINE_REACH&& * remaining> 0) {
         USHORT want = (USHORT)(REFERENCE_LINE_REACH - ReadAheadCount);
         USHORT got = 0;
 

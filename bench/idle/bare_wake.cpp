@@ -3,7 +3,8 @@
 #include <poll.h>
 #include <time.h>
 
-int main() {
+int main()
+{
     for (;;) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);

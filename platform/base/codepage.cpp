@@ -33,6 +33,9 @@ static_assert(kCp437[0x7F] == 0x2302 && kCp437[0x80] == 0x00C7 && kCp437[0xFF] =
 
 }  // namespace
 
-uint32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
+uint32_t Cp437ToUnicode(uint8_t ch)
+{
+    return kCp437[ch];
+}
 
 }  // namespace base

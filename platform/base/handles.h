@@ -13,9 +13,11 @@ namespace base {
 template <typename T>
 class HandleTable {
 public:
-    explicit HandleTable(uint32_t tag, uint32_t firstSlot = 1) : tag_(tag & 0xF), first_(firstSlot) {}
+    explicit HandleTable(uint32_t tag, uint32_t firstSlot = 1) : tag_(tag & 0xF), first_(firstSlot)
+    {}
 
-    uint32_t add(std::unique_ptr<T> obj) {
+    uint32_t add(std::unique_ptr<T> obj)
+    {
         uint32_t slot = 0;
         for (uint32_t i = first_; i < entries_.size(); ++i)
             if (!entries_[i].obj) {
@@ -23,9 +25,11 @@ public:
                 break;
             }
         if (slot == 0) {
-            if (entries_.size() < first_) entries_.resize(first_);
+            if (entries_.size() < first_)
+                entries_.resize(first_);
             slot = static_cast<uint32_t>(entries_.size());
-            if (slot > 0xFFF) return 0;  // table full
+            if (slot > 0xFFF)
+                return 0;  // table full
             entries_.emplace_back();
         }
         Entry& e = entries_[slot];
@@ -34,30 +38,40 @@ public:
         return make(slot, e.generation);
     }
 
-    T* get(uint32_t h) const {
-        if ((h >> 28) != tag_) return nullptr;
+    T* get(uint32_t h) const
+    {
+        if ((h >> 28) != tag_)
+            return nullptr;
         uint32_t slot = h & 0xFFF;
         uint32_t gen = (h >> 12) & 0xFFF;
-        if (slot >= entries_.size()) return nullptr;
+        if (slot >= entries_.size())
+            return nullptr;
         const Entry& e = entries_[slot];
-        if (!e.obj || e.generation != gen) return nullptr;
+        if (!e.obj || e.generation != gen)
+            return nullptr;
         return e.obj.get();
     }
 
     // Removes the object and returns it; the handle is stale from then on.
-    std::unique_ptr<T> remove(uint32_t h) {
-        if (!get(h)) return nullptr;
+    std::unique_ptr<T> remove(uint32_t h)
+    {
+        if (!get(h))
+            return nullptr;
         return std::move(entries_[h & 0xFFF].obj);
     }
 
     template <typename F>
-    void forEach(F&& f) const {
+    void forEach(F&& f) const
+    {
         for (uint32_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].obj) f(make(i, entries_[i].generation), *entries_[i].obj);
+            if (entries_[i].obj)
+                f(make(i, entries_[i].generation), *entries_[i].obj);
     }
 
-    void clear() {
-        for (auto& e : entries_) e.obj.reset();
+    void clear()
+    {
+        for (auto& e : entries_)
+            e.obj.reset();
     }
 
 private:
@@ -65,7 +79,10 @@ private:
         uint32_t generation = 0;
         std::unique_ptr<T> obj;
     };
-    uint32_t make(uint32_t slot, uint32_t gen) const { return (tag_ << 28) | (gen << 12) | slot; }
+    uint32_t make(uint32_t slot, uint32_t gen) const
+    {
+        return (tag_ << 28) | (gen << 12) | slot;
+    }
 
     uint32_t tag_;
     uint32_t first_;

@@ -3,8 +3,10 @@
 #include "platform/host/host.h"
 #include "platform/pm.h"
 
-USHORT DosGetDateTime(PDATETIME pdatetime) {
-    if (!pdatetime) return ERROR_INVALID_PARAMETER;
+USHORT DosGetDateTime(PDATETIME pdatetime)
+{
+    if (!pdatetime)
+        return ERROR_INVALID_PARAMETER;
     const host::WallTime t = host::current().wallClock();
     pdatetime->hours = static_cast<UCHAR>(t.hours);
     pdatetime->minutes = static_cast<UCHAR>(t.minutes);

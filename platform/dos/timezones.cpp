@@ -37,7 +37,8 @@ struct ZoneTable {
     std::unordered_map<std::string, HZONE> byName;
 };
 
-ZoneTable& Zones() {
+ZoneTable& Zones()
+{
     static ZoneTable table;
     return table;
 }
@@ -45,20 +46,24 @@ ZoneTable& Zones() {
 // A name of the database: a relative path of letters, digits and "_+-/", as "America/New_York"
 // or "Etc/GMT+5". The library would also take the machine's own zone ("localtime") and paths
 // of any file; neither is a zone name a reference file can mean.
-bool IsZoneName(const std::string& name) {
-    if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/') return false;
+bool IsZoneName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/')
+        return false;
     if (name == "localtime" || name.find("..") != std::string::npos || name.find("//") != std::string::npos)
         return false;
     for (char c : name) {
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
                   c == '-' || c == '/';
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
 
 // The folder where the library looks for zone files: TZDIR, else the system's folder.
-std::string ZonePath(const std::string& name) {
+std::string ZonePath(const std::string& name)
+{
     const char* dir = std::getenv("TZDIR");
     std::string path = dir && *dir ? dir : "/usr/share/zoneinfo";
     return path + '/' + name;
@@ -70,9 +75,11 @@ constexpr size_t kZoneHeader = 44;
 
 // A zone file opened without waiting (a pipe or device in the folder never blocks), taken only
 // when it is a regular file no larger than the limit. Returns the descriptor and its size, or -1.
-int OpenZoneFile(const std::string& name, off_t* size) {
+int OpenZoneFile(const std::string& name, off_t* size)
+{
     const int fd = ::open(ZonePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kZoneFileLimit) {
         ::close(fd);
@@ -82,14 +89,17 @@ int OpenZoneFile(const std::string& name, off_t* size) {
     return fd;
 }
 
-uint32_t BigEndian32(const unsigned char* p) {
+uint32_t BigEndian32(const unsigned char* p)
+{
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
 // The bytes of the data block after a header, from the header's six counts, for transition
 // times of timeBytes bytes; 0 when the counts are not those of a zone file.
-uint64_t DataBlockSize(const unsigned char* header, uint64_t timeBytes) {
-    if (std::memcmp(header, "TZif", 4) != 0) return 0;
+uint64_t DataBlockSize(const unsigned char* header, uint64_t timeBytes)
+{
+    if (std::memcmp(header, "TZif", 4) != 0)
+        return 0;
     const uint64_t isUt = BigEndian32(header + 20), isStd = BigEndian32(header + 24);
     const uint64_t leaps = BigEndian32(header + 28), times = BigEndian32(header + 32);
     const uint64_t types = BigEndian32(header + 36), chars = BigEndian32(header + 40);
@@ -102,13 +112,17 @@ uint64_t DataBlockSize(const unsigned char* header, uint64_t timeBytes) {
 
 // Whether the file's headers are those of a zone file and their counts fit the file's real
 // size, so that the library is never asked to make room for more than the file holds.
-bool ZoneFileFits(int fd, off_t size) {
+bool ZoneFileFits(int fd, off_t size)
+{
     unsigned char header[kZoneHeader];
-    if (size < static_cast<off_t>(kZoneHeader) || ::pread(fd, header, kZoneHeader, 0) != static_cast<ssize_t>(kZoneHeader))
+    if (size < static_cast<off_t>(kZoneHeader) ||
+        ::pread(fd, header, kZoneHeader, 0) != static_cast<ssize_t>(kZoneHeader))
         return false;
     const uint64_t first = DataBlockSize(header, 4);
-    if (first == 0 || kZoneHeader + first > static_cast<uint64_t>(size)) return false;
-    if (header[4] == '\0') return true;
+    if (first == 0 || kZoneHeader + first > static_cast<uint64_t>(size))
+        return false;
+    if (header[4] == '\0')
+        return true;
     // Version 2 and later: a second header and a block of 64-bit times follow the first block.
     const off_t second = static_cast<off_t>(kZoneHeader + first);
     if (second + static_cast<off_t>(kZoneHeader) > size ||
@@ -121,11 +135,14 @@ bool ZoneFileFits(int fd, off_t size) {
 // Whether the database holds a zone of this name: "UTC", which the library knows without a
 // file, or a regular file whose headers fit its size. Reading a whole zone costs more than this
 // look, and a reference file names hundreds of zones of which a run shows a few.
-bool ZoneFileExists(const std::string& name) {
-    if (name == "UTC") return true;
+bool ZoneFileExists(const std::string& name)
+{
+    if (name == "UTC")
+        return true;
     off_t size = 0;
     const int fd = OpenZoneFile(name, &size);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const bool fits = ZoneFileFits(fd, size);
     ::close(fd);
     return fits;
@@ -134,15 +151,19 @@ bool ZoneFileExists(const std::string& name) {
 // A zone file's bytes, read whole to its bound, for the library.
 class ZoneBytes : public cctz::ZoneInfoSource {
 public:
-    explicit ZoneBytes(std::vector<char> bytes) : bytes_(std::move(bytes)) {}
-    std::size_t Read(void* ptr, std::size_t size) override {
+    explicit ZoneBytes(std::vector<char> bytes) : bytes_(std::move(bytes))
+    {}
+    std::size_t Read(void* ptr, std::size_t size) override
+    {
         size = std::min(size, bytes_.size() - at_);
         std::memcpy(ptr, bytes_.data() + at_, size);
         at_ += size;
         return size;
     }
-    int Skip(std::size_t offset) override {
-        if (offset > bytes_.size() - at_) return -1;
+    int Skip(std::size_t offset) override
+    {
+        if (offset > bytes_.size() - at_)
+            return -1;
         at_ += offset;
         return 0;
     }
@@ -153,37 +174,46 @@ private:
 };
 
 // What the library reads a zone from: its file, opened and checked as above and read whole.
-std::unique_ptr<cctz::ZoneInfoSource> ReadZone(const std::string& name,
-                                               const std::function<std::unique_ptr<cctz::ZoneInfoSource>(
-                                                   const std::string&)>& /*fallback*/) {
-    if (!IsZoneName(name)) return nullptr;
+std::unique_ptr<cctz::ZoneInfoSource> ReadZone(
+    const std::string& name,
+    const std::function<std::unique_ptr<cctz::ZoneInfoSource>(const std::string&)>& /*fallback*/)
+{
+    if (!IsZoneName(name))
+        return nullptr;
     off_t size = 0;
     const int fd = OpenZoneFile(name, &size);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     std::vector<char> bytes;
     if (ZoneFileFits(fd, size)) {
         bytes.resize(static_cast<size_t>(size));
         size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
             got += static_cast<size_t>(n);
         }
         bytes.resize(got);
     }
     ::close(fd);
-    if (bytes.size() != static_cast<size_t>(size) || bytes.empty()) return nullptr;
+    if (bytes.size() != static_cast<size_t>(size) || bytes.empty())
+        return nullptr;
     return std::make_unique<ZoneBytes>(std::move(bytes));
 }
 
 }  // namespace
 
-USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone) {
-    if (!pszZone || !phzone) return ERROR_INVALID_PARAMETER;
+USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone)
+{
+    if (!pszZone || !phzone)
+        return ERROR_INVALID_PARAMETER;
     *phzone = 0;
     std::string name(pszZone);
-    if (!IsZoneName(name)) return ERROR_FILE_NOT_FOUND;
+    if (!IsZoneName(name))
+        return ERROR_FILE_NOT_FOUND;
     ZoneTable& table = Zones();
     auto found = table.byName.find(name);
     if (found != table.byName.end()) {
@@ -197,10 +227,13 @@ USHORT DosOpenZone(PCSZ pszZone, HZONE* phzone) {
     return NO_ERROR;
 }
 
-USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEast) {
+USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEast)
+{
     ZoneTable& table = Zones();
-    if (!psMinutesEast) return ERROR_INVALID_PARAMETER;
-    if (hzone == 0 || hzone > table.zones.size()) return ERROR_INVALID_HANDLE;
+    if (!psMinutesEast)
+        return ERROR_INVALID_PARAMETER;
+    if (hzone == 0 || hzone > table.zones.size())
+        return ERROR_INVALID_HANDLE;
     Zone& z = table.zones[hzone - 1];
     if (!z.loaded) {
         z.readable = ZoneFileExists(z.name) && cctz::load_time_zone(z.name, &z.zone);
@@ -208,7 +241,8 @@ USHORT DosQueryZoneOffset(HZONE hzone, LONGLONG llUtcSeconds, PSHORT psMinutesEa
     }
     // A zone the database lacks, or a file that looked like a zone but does not read as one,
     // gives no offset.
-    if (!z.readable) return ERROR_FILE_NOT_FOUND;
+    if (!z.readable)
+        return ERROR_FILE_NOT_FOUND;
     const auto instant = std::chrono::time_point<std::chrono::system_clock, cctz::seconds>(
         cctz::seconds(static_cast<long long>(llUtcSeconds)));
     const cctz::time_zone::absolute_lookup look = z.zone.lookup(instant);

@@ -11,52 +11,67 @@ namespace {
 constexpr int kLargestWindow = 32767;
 
 // A whole decimal number in [lo, hi] that fills the text exactly.
-bool Number(const std::string& s, int lo, int hi, int& out) {
-    if (s.empty() || s.size() > 6) return false;
+bool Number(const std::string& s, int lo, int hi, int& out)
+{
+    if (s.empty() || s.size() > 6)
+        return false;
     for (char c : s)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
     int v = std::atoi(s.c_str());
-    if (v < lo || v > hi) return false;
+    if (v < lo || v > hi)
+        return false;
     out = v;
     return true;
 }
 
 // The days of a month of the Gregorian calendar.
-int DaysInMonth(int year, int month) {
+int DaysInMonth(int year, int month)
+{
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
 // "YYYY-MM-DD" of the years 1970 to 9999.
-bool ParseDate(const std::string& v, int& year, int& month, int& day) {
-    if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
-    if (!Number(v.substr(0, 4), 1970, 9999, year) || !Number(v.substr(5, 2), 1, 12, month)) return false;
+bool ParseDate(const std::string& v, int& year, int& month, int& day)
+{
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-')
+        return false;
+    if (!Number(v.substr(0, 4), 1970, 9999, year) || !Number(v.substr(5, 2), 1, 12, month))
+        return false;
     return Number(v.substr(8, 2), 1, DaysInMonth(year, month), day);
 }
 
-bool ParseTimeOfDay(const std::string& v, int& seconds) {
+bool ParseTimeOfDay(const std::string& v, int& seconds)
+{
     int h = 0, m = 0, s = 0;
     size_t c1 = v.find(':');
-    if (c1 == std::string::npos) return false;
+    if (c1 == std::string::npos)
+        return false;
     size_t c2 = v.find(':', c1 + 1);
     std::string hs = v.substr(0, c1);
     std::string ms = v.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
-    if (hs.size() > 2 || ms.size() != 2 || !Number(hs, 0, 23, h) || !Number(ms, 0, 59, m)) return false;
+    if (hs.size() > 2 || ms.size() != 2 || !Number(hs, 0, 23, h) || !Number(ms, 0, 59, m))
+        return false;
     if (c2 != std::string::npos) {
         std::string ss = v.substr(c2 + 1);
-        if (ss.size() != 2 || !Number(ss, 0, 59, s)) return false;
+        if (ss.size() != 2 || !Number(ss, 0, 59, s))
+            return false;
     }
     seconds = h * 3600 + m * 60 + s;
     return true;
 }
 
 // "HH:MM[:SS]", or a date and a time of day as "YYYY-MM-DDTHH:MM[:SS]".
-bool ParseAt(const std::string& v, HostOptions& out) {
+bool ParseAt(const std::string& v, HostOptions& out)
+{
     int year = 0, month = 0, day = 0, seconds = 0;
     size_t t = v.find('T');
-    if (t != std::string::npos && !ParseDate(v.substr(0, t), year, month, day)) return false;
-    if (!ParseTimeOfDay(t == std::string::npos ? v : v.substr(t + 1), seconds)) return false;
+    if (t != std::string::npos && !ParseDate(v.substr(0, t), year, month, day))
+        return false;
+    if (!ParseTimeOfDay(t == std::string::npos ? v : v.substr(t + 1), seconds))
+        return false;
     out.atSeconds = seconds;
     out.atYear = year;
     out.atMonth = month;
@@ -66,7 +81,8 @@ bool ParseAt(const std::string& v, HostOptions& out) {
 
 }  // namespace
 
-std::string UsageText(const std::string& command, const std::string& programUsage) {
+std::string UsageText(const std::string& command, const std::string& programUsage)
+{
     return "Usage: " + command +
            " [host options] [program options]\n"
            "Host options:\n"
@@ -85,9 +101,11 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            programUsage;
 }
 
-bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error) {
+bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& error)
+{
     out = HostOptions{};
-    if (argc > 0) out.programArgs.push_back(argv[0]);
+    if (argc > 0)
+        out.programArgs.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i] ? argv[i] : "";
         if (a.rfind("--", 0) != 0) {
@@ -147,7 +165,8 @@ bool ParseHostOptions(int argc, char* argv[], HostOptions& out, std::string& err
     }
     // A window's size on a display is a 16-bit number: a desktop shown larger than that can
     // be shown nowhere.
-    if (out.scale > 0 && (out.desktopWidth * out.scale > kLargestWindow || out.desktopHeight * out.scale > kLargestWindow)) {
+    if (out.scale > 0 &&
+        (out.desktopWidth * out.scale > kLargestWindow || out.desktopHeight * out.scale > kLargestWindow)) {
         error = "--desktop=" + std::to_string(out.desktopWidth) + "x" + std::to_string(out.desktopHeight) +
                 " at --scale=" + std::to_string(out.scale) + " makes a window of " +
                 std::to_string(out.desktopWidth * out.scale) + " x " + std::to_string(out.desktopHeight * out.scale) +

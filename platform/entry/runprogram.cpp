@@ -25,7 +25,8 @@ namespace {
 
 // The headless wall clock starts at the machine's local date and time, or at --at (a time of
 // today, or of its own date), in the machine's local time.
-void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
+void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o)
+{
     host::WallTime t = host::LocalWallTime(std::time(nullptr));
     if (o.atGiven && o.atYear != 0) {
         t.year = o.atYear;
@@ -40,7 +41,8 @@ void SetStartTime(host::HeadlessHost& h, const entry::HostOptions& o) {
     h.setWallClock(t);
 }
 
-int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN program) {
+int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCES* resources, PFNPROGRAMMAIN program)
+{
     // At --scale=N the desktop is drawn at N device pels to the pel and written so; with
     // --pixelated it is drawn at one and each pel written as N x N.
     const int scale = std::max(1, o.scale);
@@ -56,19 +58,22 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
     auto write = [&] {
         win::Compose();
         written = true;
-        if (!h.writePng(o.snapshot, &error, o.pixelated ? scale : 1)) failed = true;
+        if (!h.writePng(o.snapshot, &error, o.pixelated ? scale : 1))
+            failed = true;
     };
     // The first time the queue goes idle the desktop is written; then the program is asked to
     // end as its Exit command would, by WM_QUIT.
     h.setIdleHook([&] {
-        if (written) return false;
+        if (written)
+            return false;
         write();
         WinPostMsg(0, WM_QUIT, 0, 0);
         return true;
     });
     std::vector<char*> args = o.programArgs;
     int rc = program(static_cast<int>(args.size()) - 1, args.data());
-    if (!written) write();
+    if (!written)
+        write();
     h.setIdleHook(nullptr);
     win::ResetState();
     host::install(nullptr);
@@ -81,7 +86,8 @@ int RunSnapshot(const entry::HostOptions& o, const char* command, const RESOURCE
 
 #if defined(VELTRAX_HAVE_SDL) || defined(VELTRAX_HAVE_X11)
 // The message for a window that cannot be opened, with the way to draw without one.
-void ReportNoWindow(const char* command, const std::string& error) {
+void ReportNoWindow(const char* command, const std::string& error)
+{
     std::fprintf(stderr, "%s: %s\n", command, error.empty() ? "cannot open a window" : error.c_str());
     std::fprintf(stderr, "%s: --snapshot=FILE.png renders the desktop without a display\n", command);
 }
@@ -90,7 +96,8 @@ void ReportNoWindow(const char* command, const std::string& error) {
 #ifdef VELTRAX_HAVE_X11
 // The X host: every frame a window of its own, or with --desktop the box.
 int RunX11(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
-           PFNPROGRAMMAIN entryPoint) {
+           PFNPROGRAMMAIN entryPoint)
+{
     host::X11Options xo;
     xo.box = o.desktopGiven;
     xo.desktopWidth = o.desktopWidth;
@@ -121,9 +128,11 @@ int RunX11(const entry::HostOptions& o, const PROGRAMINFO* program, const char* 
 #endif
 
 int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
-            PFNPROGRAMMAIN entryPoint) {
+            PFNPROGRAMMAIN entryPoint)
+{
     std::string error;
-    if (!o.snapshot.empty()) return RunSnapshot(o, command, resources, entryPoint);
+    if (!o.snapshot.empty())
+        return RunSnapshot(o, command, resources, entryPoint);
 #ifdef VELTRAX_HAVE_X11
     // Wherever an X display is named, the X host shows the program; SDL only without one.
     if (const char* display = std::getenv("DISPLAY"); display && *display)
@@ -177,9 +186,11 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
 }  // namespace
 
 int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOURCES* resources,
-                 PFNPROGRAMMAIN entryPoint) {
+                 PFNPROGRAMMAIN entryPoint)
+{
     static const PROGRAMINFO kNone = {"", "", "", ""};
-    if (!program) program = &kNone;
+    if (!program)
+        program = &kNone;
     const char* command = program->pszCommand ? program->pszCommand : "";
     entry::SetProgram(program);
     entry::HostOptions o;
@@ -204,6 +215,7 @@ int PmRunProgram(int argc, char* argv[], const PROGRAMINFO* program, const RESOU
     dos::TakeMissedName();
     const int rc = RunHost(o, program, command, resources, entryPoint);
     const std::string missed = dos::TakeMissedName();
-    if (rc != 0 && !missed.empty()) entry::ReportNotFound(missed);
+    if (rc != 0 && !missed.empty())
+        entry::ReportNotFound(missed);
     return rc;
 }

@@ -27,14 +27,19 @@ const char* gCommand = "";
 const char* gName = "";
 
 // The base folder of the user's configuration: $XDG_CONFIG_HOME, else ~/.config.
-std::string ConfigHome() { return base::UserBaseFolder("XDG_CONFIG_HOME", ".config"); }
+std::string ConfigHome()
+{
+    return base::UserBaseFolder("XDG_CONFIG_HOME", ".config");
+}
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, const std::string& bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -44,48 +49,60 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-void SetProgram(const PROGRAMINFO* program) {
-    if (!program) return;
+void SetProgram(const PROGRAMINFO* program)
+{
+    if (!program)
+        return;
     gCommand = program->pszCommand ? program->pszCommand : "";
     gName = program->pszName ? program->pszName : "";
 }
 
-std::string UserDataFolder() {
+std::string UserDataFolder()
+{
     const std::string base = ConfigHome();
     return base.empty() ? "" : base + "/" + gCommand;
 }
 
-std::string UserCacheFolder() {
+std::string UserCacheFolder()
+{
     const std::string cache = base::UserBaseFolder("XDG_CACHE_HOME", ".cache");
     return cache.empty() ? "" : cache + "/" + gCommand;
 }
 
-std::string InstalledDataFolder() {
+std::string InstalledDataFolder()
+{
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return "";
+    if (ec || exe.empty())
+        return "";
     // <prefix>/bin/program gives <prefix>/share/<folder>.
     return (exe.parent_path().parent_path() / "share" / gCommand).string();
 }
 
-void InstallDataPath() {
+void InstallDataPath()
+{
     std::vector<std::string> folders;
-    if (std::string user = UserDataFolder(); !user.empty()) folders.push_back(user);
-    if (std::string installed = InstalledDataFolder(); !installed.empty()) folders.push_back(installed);
+    if (std::string user = UserDataFolder(); !user.empty())
+        folders.push_back(user);
+    if (std::string installed = InstalledDataFolder(); !installed.empty())
+        folders.push_back(installed);
     dos::SetDataPath(std::move(folders));
     const std::string state = base::UserBaseFolder("XDG_STATE_HOME", ".local/state");
     dos::SetUserFolders(UserDataFolder(), state.empty() ? "" : state + "/" + gCommand);
 }
 
-void ReportNotFound(const std::string& name) {
+void ReportNotFound(const std::string& name)
+{
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec) / name;
     std::fprintf(stderr, "%s: %s was not found; looked for:\n", gCommand, name.c_str());
     std::fprintf(stderr, "  %s (the current folder)\n", ec ? name.c_str() : here.c_str());
-    for (const std::string& folder : dos::DataPath()) std::fprintf(stderr, "  %s/%s\n", folder.c_str(), name.c_str());
+    for (const std::string& folder : dos::DataPath())
+        std::fprintf(stderr, "  %s/%s\n", folder.c_str(), name.c_str());
 }
 
-int InitUserFile(const std::string& name) {
+int InitUserFile(const std::string& name)
+{
     const std::string installed = InstalledDataFolder();
     const std::string source = installed + "/" + name;
     std::ifstream in(source, std::ios::binary);
@@ -136,22 +153,26 @@ int InitUserFile(const std::string& name) {
 
 }  // namespace entry
 
-std::string PmLocateFile(const PROGRAMINFO* program, const char* name) {
+std::string PmLocateFile(const PROGRAMINFO* program, const char* name)
+{
     entry::SetProgram(program);
     entry::InstallDataPath();
     std::string path = dos::LocateFile(name);
     // A file of the current folder is named as such, so that it reads as a path.
-    if (!path.empty() && path.find('/') == std::string::npos) path.insert(0, "./");
+    if (!path.empty() && path.find('/') == std::string::npos)
+        path.insert(0, "./");
     return path;
 }
 
-void PmReportMissingFile(const PROGRAMINFO* program, const char* name) {
+void PmReportMissingFile(const PROGRAMINFO* program, const char* name)
+{
     entry::SetProgram(program);
     entry::InstallDataPath();
     entry::ReportNotFound(name);
 }
 
-int PmInitUserFile(const PROGRAMINFO* program, const char* name) {
+int PmInitUserFile(const PROGRAMINFO* program, const char* name)
+{
     entry::SetProgram(program);
     return entry::InitUserFile(name);
 }

@@ -19,12 +19,12 @@ namespace gpi {
 namespace font {
 namespace {
 
-
 constexpr const char* kPackagedPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Pixel size of the em: 15 pels from ascent to descent, about 7 pels per average letter.
 constexpr int kPixelSize = 12;
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -32,13 +32,22 @@ bool FileExists(const std::string& path) {
 // The fontconfig functions the search below calls. The library is opened only for that search,
 // which is made only where the packaged file is missing, so that every other start neither
 // loads it nor pays for it.
-#define VELTRAX_FONTCONFIG_FUNCTIONS(X)                                                             \
-    X(FcInit) X(FcNameParse) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)             \
-    X(FcPatternGetString) X(FcPatternDestroy) X(FcFini)
+// clang-format off
+#define VELTRAX_FONTCONFIG_FUNCTIONS(X) \
+    X(FcInit)                           \
+    X(FcNameParse)                      \
+    X(FcConfigSubstitute)               \
+    X(FcDefaultSubstitute)              \
+    X(FcFontMatch)                      \
+    X(FcPatternGetString)               \
+    X(FcPatternDestroy)                 \
+    X(FcFini)
+// clang-format on
 VELTRAX_LIBRARY_FUNCTIONS(FontconfigFunctions, VELTRAX_FONTCONFIG_FUNCTIONS)
 
 // Asks fontconfig for the packaged sans font; empty when it has none (or there is no fontconfig).
-std::string FindFontFile() {
+std::string FindFontFile()
+{
     std::string result;
     FontconfigFunctions fc;
     std::string error;
@@ -69,18 +78,28 @@ std::string FindFontFile() {
 // The FreeType functions the font calls, from the library opened for the font's lifetime in
 // the process: once every glyph the font can show is rendered (see Settle), the library, its
 // working memory and the mapped font file all go.
-#define VELTRAX_FREETYPE_FUNCTIONS(X)                                                               \
-    X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Pixel_Sizes)     \
-    X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph)
+// clang-format off
+#define VELTRAX_FREETYPE_FUNCTIONS(X) \
+    X(FT_Init_FreeType)               \
+    X(FT_Done_FreeType)               \
+    X(FT_New_Face)                    \
+    X(FT_Done_Face)                   \
+    X(FT_Set_Pixel_Sizes)             \
+    X(FT_Get_Char_Index)              \
+    X(FT_Load_Glyph)                  \
+    X(FT_Render_Glyph)
+// clang-format on
 VELTRAX_LIBRARY_FUNCTIONS(FreeTypeFunctions, VELTRAX_FREETYPE_FUNCTIONS)
 
 class Font {
 public:
-    Font() {
+    Font()
+    {
         metrics_ = {15, 12, 3, 7, 14};  // used as they stand when no font can be loaded
         std::string error;
         module_ = base::OpenLibrary(base::kFreeType, ft_, error);
-        if (!module_) return;
+        if (!module_)
+            return;
         if (ft_.FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
             return;
@@ -88,7 +107,8 @@ public:
         // The packaged file is taken as it stands: asking fontconfig first would read and parse
         // its whole configuration and font cache, most of a start-up's time, for the same file.
         std::string path = kPackagedPath;
-        if (!FileExists(path)) path = FindFontFile();
+        if (!FileExists(path))
+            path = FindFontFile();
         if (ft_.FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
             face_ = nullptr;
             return;
@@ -104,29 +124,45 @@ public:
         metrics_.descent = static_cast<int>((-m.descender + 63) >> 6);
         metrics_.height = metrics_.ascent + metrics_.descent;
         int sum = 0, widest = 0;
-        for (int c = 'a'; c <= 'z'; ++c) sum += glyph(static_cast<uint8_t>(c)).advance;
-        for (int c = 0x20; c < 0x7F; ++c) widest = std::max(widest, glyph(static_cast<uint8_t>(c)).advance);
+        for (int c = 'a'; c <= 'z'; ++c)
+            sum += glyph(static_cast<uint8_t>(c)).advance;
+        for (int c = 0x20; c < 0x7F; ++c)
+            widest = std::max(widest, glyph(static_cast<uint8_t>(c)).advance);
         metrics_.averageWidth = (sum + 13) / 26;
         metrics_.maxWidth = widest;
     }
-    ~Font() { release(); }
+    ~Font()
+    {
+        release();
+    }
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const FontMetrics& metrics() const { return metrics_; }
-    bool loaded() const { return loaded_; }
+    const FontMetrics& metrics() const
+    {
+        return metrics_;
+    }
+    bool loaded() const
+    {
+        return loaded_;
+    }
 
     // Renders every glyph not rendered yet (at scale 1 and at the device scale in use), then
     // lets FreeType and the font file go: text in code page 437 can ask for no other glyph.
-    void settle() {
-        if (!module_) return;
-        for (int ch = 0; ch < 256; ++ch) glyph(static_cast<uint8_t>(ch));
+    void settle()
+    {
+        if (!module_)
+            return;
+        for (int ch = 0; ch < 256; ++ch)
+            glyph(static_cast<uint8_t>(ch));
         if (scale_ > 1)
-            for (int ch = 0; ch < 256; ++ch) glyph(static_cast<uint8_t>(ch), scale_);
+            for (int ch = 0; ch < 256; ++ch)
+                glyph(static_cast<uint8_t>(ch), scale_);
         release();
     }
 
-    const Glyph& glyph(uint8_t ch) {
+    const Glyph& glyph(uint8_t ch)
+    {
         if (!cached_[ch]) {
             render(ch, glyphs_[ch], kPixelSize);
             cached_[ch] = true;
@@ -137,8 +173,10 @@ public:
     // The glyph at scale device pels to the pel: rendered at scale x the pel size while the font
     // is open, else (no font, or a scale asked for only after the font was let go) the glyph
     // at scale 1 enlarged pel for pel. One scale is kept; another one asked for replaces it.
-    const Glyph& glyph(uint8_t ch, int scale) {
-        if (scale <= 1) return glyph(ch);
+    const Glyph& glyph(uint8_t ch, int scale)
+    {
+        if (scale <= 1)
+            return glyph(ch);
         if (scale != scale_) {
             scale_ = scale;
             scaledCached_.fill(false);
@@ -157,7 +195,8 @@ public:
     }
 
 private:
-    static void Enlarge(const Glyph& from, int n, Glyph& g) {
+    static void Enlarge(const Glyph& from, int n, Glyph& g)
+    {
         g = Glyph{};
         g.left = from.left * n;
         g.top = from.top * n;
@@ -171,21 +210,26 @@ private:
                     from.bits[static_cast<size_t>(r / n) * from.width + c / n];
     }
 
-    void render(uint8_t ch, Glyph& g, int pixelSize) {
+    void render(uint8_t ch, Glyph& g, int pixelSize)
+    {
         g = Glyph{};
         const uint32_t cp = base::Cp437ToUnicode(ch);
-        if (cp == 0) return;  // the blank of byte 0 takes no room
+        if (cp == 0)
+            return;  // the blank of byte 0 takes no room
         if (!face_) {
             g.advance = metrics_.averageWidth * pixelSize / kPixelSize;
             return;
         }
         const FT_UInt index = ft_.FT_Get_Char_Index(face_, cp);
-        if (ft_.FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return;
+        if (ft_.FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+            return;
         FT_GlyphSlot slot = face_->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft_.FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft_.FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return;
         const FT_Bitmap& bm = slot->bitmap;
-        if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO)
+            return;
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
         g.width = static_cast<int>(bm.width);
@@ -199,9 +243,12 @@ private:
         }
     }
 
-    void release() {
-        if (face_) ft_.FT_Done_Face(face_);
-        if (library_) ft_.FT_Done_FreeType(library_);
+    void release()
+    {
+        if (face_)
+            ft_.FT_Done_Face(face_);
+        if (library_)
+            ft_.FT_Done_FreeType(library_);
         module_.close();
         face_ = nullptr;
         library_ = nullptr;
@@ -220,13 +267,15 @@ private:
     std::array<bool, 256> scaledCached_{};
 };
 
-Font& TheFont() {
+Font& TheFont()
+{
     static Font font;
     return font;
 }
 
 template <raster::Mix M>
-inline void Put(uint32_t& p, uint32_t v) {
+inline void Put(uint32_t& p, uint32_t v)
+{
     if constexpr (M == raster::Mix::Overpaint)
         p = v;
     else if constexpr (M == raster::Mix::Xor)
@@ -239,32 +288,47 @@ inline void Put(uint32_t& p, uint32_t v) {
 
 // Copies the set bits of a glyph whose top-left pel is at (gx, gyTop), rows going down.
 template <raster::Mix M>
-void Blit(const raster::Target& t, const Glyph& g, int64_t gx, int64_t gyTop, uint32_t rgb) {
+void Blit(const raster::Target& t, const Glyph& g, int64_t gx, int64_t gyTop, uint32_t rgb)
+{
     const int64_t c0 = std::max<int64_t>(0, t.x0 - gx), c1 = std::min<int64_t>(g.width, t.x1 - gx);
-    if (c0 >= c1) return;
+    if (c0 >= c1)
+        return;
     const int64_t r0 = std::max<int64_t>(0, gyTop - (t.y1 - 1)), r1 = std::min<int64_t>(g.rows, gyTop - t.y0 + 1);
     for (int64_t r = r0; r < r1; ++r) {
         uint32_t* row = t.surface->row(static_cast<int>(gyTop - r));
         const uint8_t* bits = g.bits.data() + r * g.width;
         for (int64_t c = c0; c < c1; ++c)
-            if (bits[c]) Put<M>(row[gx + c], rgb);
+            if (bits[c])
+                Put<M>(row[gx + c], rgb);
     }
 }
 
 }  // namespace
 
-const Glyph& GetGlyph(uint8_t ch, int scale) { return TheFont().glyph(ch, scale); }
-
-void UseScale(int scale) {
-    if (scale > 1) TheFont().glyph(' ', scale);
+const Glyph& GetGlyph(uint8_t ch, int scale)
+{
+    return TheFont().glyph(ch, scale);
 }
 
-bool FontLoaded() { return TheFont().loaded(); }
+void UseScale(int scale)
+{
+    if (scale > 1)
+        TheFont().glyph(' ', scale);
+}
 
-void SettleFont() { TheFont().settle(); }
+bool FontLoaded()
+{
+    return TheFont().loaded();
+}
+
+void SettleFont()
+{
+    TheFont().settle();
+}
 
 int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text, int length, uint32_t rgb,
-                 raster::Mix mix, int scale) {
+                 raster::Mix mix, int scale)
+{
     Font& font = TheFont();
     const int n = std::max(1, scale);
     int64_t pen = x;
@@ -276,11 +340,20 @@ int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text
         if (!t.empty() && !g.bits.empty()) {
             const int64_t gx = pen * n + g.left, gyTop = y * n + g.top - 1;
             switch (mix) {
-                case raster::Mix::Overpaint: Blit<raster::Mix::Overpaint>(t, g, gx, gyTop, rgb); break;
-                case raster::Mix::Xor: Blit<raster::Mix::Xor>(t, g, gx, gyTop, rgb); break;
-                case raster::Mix::Or: Blit<raster::Mix::Or>(t, g, gx, gyTop, rgb); break;
-                case raster::Mix::And: Blit<raster::Mix::And>(t, g, gx, gyTop, rgb); break;
-                case raster::Mix::LeaveAlone: break;
+            case raster::Mix::Overpaint:
+                Blit<raster::Mix::Overpaint>(t, g, gx, gyTop, rgb);
+                break;
+            case raster::Mix::Xor:
+                Blit<raster::Mix::Xor>(t, g, gx, gyTop, rgb);
+                break;
+            case raster::Mix::Or:
+                Blit<raster::Mix::Or>(t, g, gx, gyTop, rgb);
+                break;
+            case raster::Mix::And:
+                Blit<raster::Mix::And>(t, g, gx, gyTop, rgb);
+                break;
+            case raster::Mix::LeaveAlone:
+                break;
             }
         }
         pen += n == 1 ? g.advance : font.glyph(ch).advance;
@@ -290,11 +363,16 @@ int64_t DrawText(const raster::Target& t, int64_t x, int64_t y, const char* text
 
 }  // namespace font
 
-const FontMetrics& DefaultFontMetrics() { return font::TheFont().metrics(); }
+const FontMetrics& DefaultFontMetrics()
+{
+    return font::TheFont().metrics();
+}
 
-int TextWidth(const char* text, int length) {
+int TextWidth(const char* text, int length)
+{
     int w = 0;
-    for (int i = 0; i < length; ++i) w += font::GetGlyph(static_cast<uint8_t>(text[i])).advance;
+    for (int i = 0; i < length; ++i)
+        w += font::GetGlyph(static_cast<uint8_t>(text[i])).advance;
     return w;
 }
 

@@ -20,7 +20,6 @@ struct Glyph {
     std::vector<uint8_t> bits;
 };
 
-
 // The glyph of a byte at scale 1, or drawn at scale device pels to the pel (its positions and
 // sizes then in device pels; its advance is only near scale x the one at scale 1, and layouts
 // use the one at scale 1).

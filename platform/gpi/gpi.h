@@ -22,8 +22,8 @@ namespace gpi {
 // the drawing calls are in platform pels; platform pel (x, y) is the block of device pels
 // [scale x, scale x + scale) x [scale y, scale y + scale).
 struct Surface {
-    int width = 0;   // device pels
-    int height = 0;  // device pels
+    int width = 0;    // device pels
+    int height = 0;   // device pels
     LONG left = 0;    // platform pels
     LONG bottom = 0;  // platform pels
     std::vector<uint32_t> pels;
@@ -34,12 +34,30 @@ struct Surface {
     // surface as it was and returns false.
     bool resize(int w, int h, uint32_t fill = 0);
     // The surface's size in platform pels.
-    int platformWidth() const { return width / scale; }
-    int platformHeight() const { return height / scale; }
-    size_t bytes() const { return pels.capacity() * sizeof(uint32_t); }
-    uint32_t* row(int y) { return pels.data() + static_cast<size_t>(y) * width; }
-    const uint32_t* row(int y) const { return pels.data() + static_cast<size_t>(y) * width; }
-    uint32_t at(int x, int y) const { return row(y)[x]; }
+    int platformWidth() const
+    {
+        return width / scale;
+    }
+    int platformHeight() const
+    {
+        return height / scale;
+    }
+    size_t bytes() const
+    {
+        return pels.capacity() * sizeof(uint32_t);
+    }
+    uint32_t* row(int y)
+    {
+        return pels.data() + static_cast<size_t>(y) * width;
+    }
+    const uint32_t* row(int y) const
+    {
+        return pels.data() + static_cast<size_t>(y) * width;
+    }
+    uint32_t at(int x, int y) const
+    {
+        return row(y)[x];
+    }
 };
 
 // Where a device context draws: implemented by the window manager for each window.
@@ -102,8 +120,14 @@ public:
     // A monochrome icon in the icon resource format, lower-left corner at (x, y), scaled to
     // width x height by nearest neighbour.
     void icon(int x, int y, int width, int height, const uint8_t* data, uint32_t size);
-    const RECTL& clip() const { return clip_; }
-    POINTL origin() const { return origin_; }
+    const RECTL& clip() const
+    {
+        return clip_;
+    }
+    POINTL origin() const
+    {
+        return origin_;
+    }
 
 private:
     Surface& surface_;

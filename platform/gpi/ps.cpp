@@ -38,33 +38,46 @@ struct DrawContext {
     int scale = 1;
 
     // A window point in the surface's platform pels.
-    Point64 toSurface(const POINTL& p) const { return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y}; }
+    Point64 toSurface(const POINTL& p) const
+    {
+        return {int64_t(p.x) + origin.x, int64_t(p.y) + origin.y};
+    }
     // A window point as a device pel edge: the lower-left corner of its block.
-    Point64 toDevice(const POINTL& p) const {
+    Point64 toDevice(const POINTL& p) const
+    {
         return {(int64_t(p.x) + origin.x) * scale, (int64_t(p.y) + origin.y) * scale};
     }
     // A window point where the area filler takes it: the centre of its block, in units of a half
     // device pel at scale 2 and more (the filler then samples pel centres at even units).
-    Point64 toAreaPoint(const POINTL& p) const {
+    Point64 toAreaPoint(const POINTL& p) const
+    {
         const Point64 s = toSurface(p);
-        if (scale == 1) return s;
+        if (scale == 1)
+            return s;
         return {2 * scale * s.x + scale - 1, 2 * scale * s.y + scale - 1};
     }
-    int areaUnit() const { return scale == 1 ? 1 : 2; }
+    int areaUnit() const
+    {
+        return scale == 1 ? 1 : 2;
+    }
     // The line from a to b (window points) at the device's resolution.
     uint64_t line(const POINTL& a, const POINTL& b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
-                  bool skipFirst = false, bool skipLast = false) const {
+                  bool skipFirst = false, bool skipLast = false) const
+    {
         return raster::WideLine(target, toSurface(a), toSurface(b), scale, rgb, mix, pattern, phase, skipFirst,
                                 skipLast);
     }
     // Reports the part of [x0, x1) x [y0, y1) (window coordinates) inside the clip as damage.
-    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-        if (!device) return;
+    void damage(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const
+    {
+        if (!device)
+            return;
         RECTL r{static_cast<LONG>(std::max<int64_t>(x0, clip.xLeft)),
                 static_cast<LONG>(std::max<int64_t>(y0, clip.yBottom)),
                 static_cast<LONG>(std::min<int64_t>(x1, clip.xRight)),
                 static_cast<LONG>(std::min<int64_t>(y1, clip.yTop))};
-        if (r.xLeft < r.xRight && r.yBottom < r.yTop) device->damaged(r);
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+            device->damaged(r);
     }
 };
 
@@ -72,26 +85,52 @@ struct DrawContext {
 // so that a paint that draws the same areas again allocates nothing.
 class AreaFigures {
 public:
-    void clear() { count_ = 0; }
-    bool empty() const { return count_ == 0; }
-    size_t size() const { return count_; }
-    std::vector<POINTL>& back() { return pool_[count_ - 1]; }
-    const std::vector<POINTL>* begin() const { return pool_.data(); }
-    const std::vector<POINTL>* end() const { return pool_.data() + count_; }
+    void clear()
+    {
+        count_ = 0;
+    }
+    bool empty() const
+    {
+        return count_ == 0;
+    }
+    size_t size() const
+    {
+        return count_;
+    }
+    std::vector<POINTL>& back()
+    {
+        return pool_[count_ - 1];
+    }
+    const std::vector<POINTL>* begin() const
+    {
+        return pool_.data();
+    }
+    const std::vector<POINTL>* end() const
+    {
+        return pool_.data() + count_;
+    }
     // Starts the next figure at p.
-    void start(const POINTL& p) {
-        if (count_ == pool_.size()) pool_.emplace_back();
+    void start(const POINTL& p)
+    {
+        if (count_ == pool_.size())
+            pool_.emplace_back();
         pool_[count_].clear();
         pool_[count_].push_back(p);
         ++count_;
     }
-    void popBack() { --count_; }
+    void popBack()
+    {
+        --count_;
+    }
     // Drops the figures of fewer than two points, keeping the order of the others.
-    void dropShort() {
+    void dropShort()
+    {
         size_t kept = 0;
         for (size_t i = 0; i < count_; ++i) {
-            if (pool_[i].size() < 2) continue;
-            if (kept != i) std::swap(pool_[kept], pool_[i]);
+            if (pool_[i].size() < 2)
+                continue;
+            if (kept != i)
+                std::swap(pool_[kept], pool_[i]);
             ++kept;
         }
         count_ = kept;
@@ -125,85 +164,124 @@ struct PresentationSpace {
     raster::PolygonFiller filler;
 };
 
-base::HandleTable<DeviceContext>& Dcs() {
+base::HandleTable<DeviceContext>& Dcs()
+{
     static base::HandleTable<DeviceContext> t(base::TagDC);
     return t;
 }
-base::HandleTable<PresentationSpace>& Pss() {
+base::HandleTable<PresentationSpace>& Pss()
+{
     static base::HandleTable<PresentationSpace> t(base::TagPS);
     return t;
 }
 
-PresentationSpace* GetPS(HPS hps) {
+PresentationSpace* GetPS(HPS hps)
+{
     PresentationSpace* ps = Pss().get(hps);
-    if (!ps) base::SetLastError(MAKEULONG(PMERR_INVALID_HPS, SEVERITY_ERROR));
+    if (!ps)
+        base::SetLastError(MAKEULONG(PMERR_INVALID_HPS, SEVERITY_ERROR));
     return ps;
 }
 
-void Fail(uint32_t code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
+void Fail(uint32_t code)
+{
+    base::SetLastError(MAKEULONG(code, SEVERITY_ERROR));
+}
 
-bool ValidColor(LONG c) { return (c >= CLR_FALSE && c <= CLR_PALEGRAY) || (c & 0xFF000000) == kRgbFlag; }
+bool ValidColor(LONG c)
+{
+    return (c >= CLR_FALSE && c <= CLR_PALEGRAY) || (c & 0xFF000000) == kRgbFlag;
+}
 
-uint32_t Foreground(const PresentationSpace& ps) { return ColorToRgb(ps.color); }
-uint32_t Background(const PresentationSpace& ps) {
+uint32_t Foreground(const PresentationSpace& ps)
+{
+    return ColorToRgb(ps.color);
+}
+uint32_t Background(const PresentationSpace& ps)
+{
     return ColorToRgb(ps.backColor == CLR_DEFAULT ? CLR_BACKGROUND : ps.backColor);
 }
 
-Mix ForeMix(LONG m) {
+Mix ForeMix(LONG m)
+{
     switch (m) {
-        case FM_XOR: return Mix::Xor;
-        case FM_OR: return Mix::Or;
-        case FM_AND: return Mix::And;
-        case FM_LEAVEALONE: return Mix::LeaveAlone;
-        default: return Mix::Overpaint;
+    case FM_XOR:
+        return Mix::Xor;
+    case FM_OR:
+        return Mix::Or;
+    case FM_AND:
+        return Mix::And;
+    case FM_LEAVEALONE:
+        return Mix::LeaveAlone;
+    default:
+        return Mix::Overpaint;
     }
 }
-Mix BackMix(LONG m) {
+Mix BackMix(LONG m)
+{
     switch (m) {
-        case BM_OVERPAINT: return Mix::Overpaint;
-        case BM_OR: return Mix::Or;
-        default: return Mix::LeaveAlone;
+    case BM_OVERPAINT:
+        return Mix::Overpaint;
+    case BM_OR:
+        return Mix::Or;
+    default:
+        return Mix::LeaveAlone;
     }
 }
 
-uint16_t Pattern(LONG lineType) {
+uint16_t Pattern(LONG lineType)
+{
     switch (lineType) {
-        case LINETYPE_DOT: return 0x5555;            // one on, one off
-        case LINETYPE_SHORTDASH: return 0x0F0F;      // four on, four off
-        case LINETYPE_DASHDOT: return 0x0CFF;        // eight on, two off, two on, four off
-        case LINETYPE_DOUBLEDOT: return 0x0505;      // on, off, on, five off
-        case LINETYPE_LONGDASH: return 0x0FFF;       // twelve on, four off
-        case LINETYPE_DASHDOUBLEDOT: return 0x24FF;  // eight on, two off, one on, two off, one on, two off
-        case LINETYPE_INVISIBLE: return 0;
-        default: return raster::kSolidPattern;
+    case LINETYPE_DOT:
+        return 0x5555;  // one on, one off
+    case LINETYPE_SHORTDASH:
+        return 0x0F0F;  // four on, four off
+    case LINETYPE_DASHDOT:
+        return 0x0CFF;  // eight on, two off, two on, four off
+    case LINETYPE_DOUBLEDOT:
+        return 0x0505;  // on, off, on, five off
+    case LINETYPE_LONGDASH:
+        return 0x0FFF;  // twelve on, four off
+    case LINETYPE_DASHDOUBLEDOT:
+        return 0x24FF;  // eight on, two off, one on, two off, one on, two off
+    case LINETYPE_INVISIBLE:
+        return 0;
+    default:
+        return raster::kSolidPattern;
     }
 }
 
-RECTL Intersect(const RECTL& a, const RECTL& b) {
+RECTL Intersect(const RECTL& a, const RECTL& b)
+{
     RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
             std::min(a.yTop, b.yTop)};
-    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) r = {0, 0, 0, 0};
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop)
+        r = {0, 0, 0, 0};
     return r;
 }
 
 // False when the space has nothing to draw on now (no device context, no surface, or nothing of
 // its clip left on the surface).
-bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
+bool Resolve(const PresentationSpace& ps, DrawContext& dc)
+{
     DeviceContext* ctx = Dcs().get(ps.hdc);
-    if (!ctx || !ctx->device) return false;
+    if (!ctx || !ctx->device)
+        return false;
     Device* dev = ctx->device.get();
     const Device::Placement at = dev->placement();
     Surface* s = at.surface;
-    if (!s) return false;
+    if (!s)
+        return false;
     RECTL clip = at.clip;
-    if (ps.cached) clip = Intersect(clip, ps.clip);
+    if (ps.cached)
+        clip = Intersect(clip, ps.clip);
     dc.device = dev;
     dc.origin = at.origin;
     dc.scale = std::max(1, s->scale);
     const int64_t n = dc.scale;
-    dc.target = raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n,
-                                   (int64_t(clip.yBottom) + dc.origin.y) * n, (int64_t(clip.xRight) + dc.origin.x) * n,
-                                   (int64_t(clip.yTop) + dc.origin.y) * n);
+    dc.target =
+        raster::MakeTarget(s, (int64_t(clip.xLeft) + dc.origin.x) * n, (int64_t(clip.yBottom) + dc.origin.y) * n,
+                           (int64_t(clip.xRight) + dc.origin.x) * n, (int64_t(clip.yTop) + dc.origin.y) * n);
     // The clip as the surface trims it, back in window coordinates, for damage reports (a
     // surface is whole blocks of device pels, so the division is exact).
     dc.clip = {static_cast<LONG>(dc.target.x0 / n - dc.origin.x), static_cast<LONG>(dc.target.y0 / n - dc.origin.y),
@@ -212,7 +290,8 @@ bool Resolve(const PresentationSpace& ps, DrawContext& dc) {
 }
 
 // A line from the current position in the present attributes; moves the position to p.
-void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
+void DrawLineTo(PresentationSpace& ps, const POINTL& p)
+{
     DrawContext dc;
     const uint16_t pattern = Pattern(ps.lineType);
     if (Resolve(ps, dc)) {
@@ -227,37 +306,48 @@ void DrawLineTo(PresentationSpace& ps, const POINTL& p) {
     ps.joined = true;
 }
 
-void Unjoin(PresentationSpace& ps) { ps.joined = false; }
+void Unjoin(PresentationSpace& ps)
+{
+    ps.joined = false;
+}
 
 // Inside an area, lines only add points to the figure being built.
-void AddAreaPoint(PresentationSpace& ps, const POINTL& p) {
-    if (ps.figures.empty()) ps.figures.start(ps.pos);
+void AddAreaPoint(PresentationSpace& ps, const POINTL& p)
+{
+    if (ps.figures.empty())
+        ps.figures.start(ps.pos);
     ps.figures.back().push_back(p);
     ps.pos = p;
 }
 
 // The boundary of one closed figure, the pattern running on around it from its first point.
-void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix,
-                        uint16_t pattern) {
+void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, uint32_t rgb, Mix mix, uint16_t pattern)
+{
     size_t n = pts.size();
-    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y) --n;
-    if (n == 0) return;
+    if (n > 1 && pts[n - 1].x == pts[0].x && pts[n - 1].y == pts[0].y)
+        --n;
+    if (n == 0)
+        return;
     uint64_t phase = 0;
     if (n == 1) {
         dc.line(pts[0], pts[0], rgb, mix, pattern, 0);
         return;
     }
-    for (size_t i = 0; i + 1 < n; ++i) phase += dc.line(pts[i], pts[i + 1], rgb, mix, pattern, phase, i > 0);
-    if (n > 2) dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
+    for (size_t i = 0; i + 1 < n; ++i)
+        phase += dc.line(pts[i], pts[i + 1], rgb, mix, pattern, phase, i > 0);
+    if (n > 2)
+        dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
 }
 
 }  // namespace
 
-bool Surface::resize(int w, int h, uint32_t fill) {
+bool Surface::resize(int w, int h, uint32_t fill)
+{
     w = std::max(w, 0);
     h = std::max(h, 0);
     try {
-        if (base::ShouldFail("SurfaceAlloc")) throw std::bad_alloc();
+        if (base::ShouldFail("SurfaceAlloc"))
+            throw std::bad_alloc();
         // A new buffer of the exact size, so that a surface that shrinks gives its memory back.
         std::vector<uint32_t> fresh(static_cast<size_t>(w) * h, fill);
         pels.swap(fresh);
@@ -273,35 +363,60 @@ bool Surface::resize(int w, int h, uint32_t fill) {
     return true;
 }
 
-uint32_t ColorToRgb(LONG color) {
-    if ((color & 0xFF000000) == kRgbFlag) return static_cast<uint32_t>(color) & 0xFFFFFF;
+uint32_t ColorToRgb(LONG color)
+{
+    if ((color & 0xFF000000) == kRgbFlag)
+        return static_cast<uint32_t>(color) & 0xFFFFFF;
     switch (color) {
-        case CLR_TRUE: return 0xFFFFFF;
-        case CLR_FALSE: return 0x000000;
-        case CLR_DEFAULT: return 0x000000;
-        case CLR_WHITE: return 0xFFFFFF;
-        case CLR_BLACK: return 0x000000;
-        case CLR_BACKGROUND: return 0xFFFFFF;
-        case CLR_BLUE: return 0x0000FF;
-        case CLR_RED: return 0xFF0000;
-        case CLR_PINK: return 0xFF00FF;
-        case CLR_GREEN: return 0x00FF00;
-        case CLR_CYAN: return 0x00FFFF;
-        case CLR_YELLOW: return 0xFFFF00;
-        case CLR_NEUTRAL: return 0x000000;
-        case CLR_DARKGRAY: return 0x808080;
-        case CLR_DARKBLUE: return 0x000080;
-        case CLR_DARKRED: return 0x800000;
-        case CLR_DARKPINK: return 0x800080;
-        case CLR_DARKGREEN: return 0x008000;
-        case CLR_DARKCYAN: return 0x008080;
-        case CLR_BROWN: return 0x808000;
-        case CLR_PALEGRAY: return 0xCCCCCC;
-        default: return 0x000000;
+    case CLR_TRUE:
+        return 0xFFFFFF;
+    case CLR_FALSE:
+        return 0x000000;
+    case CLR_DEFAULT:
+        return 0x000000;
+    case CLR_WHITE:
+        return 0xFFFFFF;
+    case CLR_BLACK:
+        return 0x000000;
+    case CLR_BACKGROUND:
+        return 0xFFFFFF;
+    case CLR_BLUE:
+        return 0x0000FF;
+    case CLR_RED:
+        return 0xFF0000;
+    case CLR_PINK:
+        return 0xFF00FF;
+    case CLR_GREEN:
+        return 0x00FF00;
+    case CLR_CYAN:
+        return 0x00FFFF;
+    case CLR_YELLOW:
+        return 0xFFFF00;
+    case CLR_NEUTRAL:
+        return 0x000000;
+    case CLR_DARKGRAY:
+        return 0x808080;
+    case CLR_DARKBLUE:
+        return 0x000080;
+    case CLR_DARKRED:
+        return 0x800000;
+    case CLR_DARKPINK:
+        return 0x800080;
+    case CLR_DARKGREEN:
+        return 0x008000;
+    case CLR_DARKCYAN:
+        return 0x008080;
+    case CLR_BROWN:
+        return 0x808000;
+    case CLR_PALEGRAY:
+        return 0xCCCCCC;
+    default:
+        return 0x000000;
     }
 }
 
-HDC CreateDeviceContext(std::shared_ptr<Device> device) {
+HDC CreateDeviceContext(std::shared_ptr<Device> device)
+{
     if (!device) {
         Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return NULLHANDLE;
@@ -309,15 +424,18 @@ HDC CreateDeviceContext(std::shared_ptr<Device> device) {
     auto dc = std::make_unique<DeviceContext>();
     dc->device = std::move(device);
     HDC h = Dcs().add(std::move(dc));
-    if (!h) Fail(PMERR_INSUFFICIENT_MEMORY);
+    if (!h)
+        Fail(PMERR_INSUFFICIENT_MEMORY);
     return h;
 }
 
-void DestroyDeviceContext(HDC hdc) {
+void DestroyDeviceContext(HDC hdc)
+{
     Dcs().remove(hdc);
 }
 
-HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
+HPS CreateCachedPS(HDC hdc, const RECTL& clip)
+{
     if (!Dcs().get(hdc)) {
         Fail(PMERR_INVALID_HDC);
         return NULLHANDLE;
@@ -327,22 +445,27 @@ HPS CreateCachedPS(HDC hdc, const RECTL& clip) {
     ps->cached = true;
     ps->clip = clip;
     HPS h = Pss().add(std::move(ps));
-    if (!h) Fail(PMERR_INSUFFICIENT_MEMORY);
+    if (!h)
+        Fail(PMERR_INSUFFICIENT_MEMORY);
     return h;
 }
 
-void ReleaseCachedPS(HPS hps) {
+void ReleaseCachedPS(HPS hps)
+{
     Pss().remove(hps);
 }
 
-void ResetState() {
+void ResetState()
+{
     Pss().clear();
     Dcs().clear();
 }
 
-bool FillRect(HPS hps, const RECTL& rect, LONG color) {
+bool FillRect(HPS hps, const RECTL& rect, LONG color)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return false;
+    if (!ps)
+        return false;
     if (!ValidColor(color)) {
         Fail(PMERR_INV_COLOR_ATTR);
         return false;
@@ -356,14 +479,17 @@ bool FillRect(HPS hps, const RECTL& rect, LONG color) {
     return true;
 }
 
-bool Paint(HPS hps, const std::function<void(Painter&)>& f) {
+bool Paint(HPS hps, const std::function<void(Painter&)>& f)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return false;
+    if (!ps)
+        return false;
     DrawContext dc;
-    if (!Resolve(*ps, dc)) return false;
+    if (!Resolve(*ps, dc))
+        return false;
     const LONG n = dc.scale;
-    Painter painter(*dc.target.surface,
-                    RECTL{dc.target.x0 / n, dc.target.y0 / n, dc.target.x1 / n, dc.target.y1 / n}, dc.origin);
+    Painter painter(*dc.target.surface, RECTL{dc.target.x0 / n, dc.target.y0 / n, dc.target.x1 / n, dc.target.y1 / n},
+                    dc.origin);
     f(painter);
     dc.damage(dc.clip.xLeft, dc.clip.yBottom, dc.clip.xRight, dc.clip.yTop);
     return true;
@@ -375,8 +501,10 @@ using gpi::GetPS;
 using gpi::PresentationSpace;
 namespace raster = gpi::raster;
 
-HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
-    if (base::ShouldFail("GpiCreatePS")) return NULLHANDLE;
+HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions)
+{
+    if (base::ShouldFail("GpiCreatePS"))
+        return NULLHANDLE;
     auto ps = std::make_unique<PresentationSpace>();
     if (flOptions & GPIA_ASSOC) {
         if (!gpi::Dcs().get(hdc)) {
@@ -386,19 +514,24 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
         ps->hdc = hdc;
     }
     HPS h = gpi::Pss().add(std::move(ps));
-    if (!h) gpi::Fail(PMERR_INSUFFICIENT_MEMORY);
+    if (!h)
+        gpi::Fail(PMERR_INSUFFICIENT_MEMORY);
     return h;
 }
 
-BOOL GpiDestroyPS(HPS hps) {
-    if (!GetPS(hps)) return FALSE;
+BOOL GpiDestroyPS(HPS hps)
+{
+    if (!GetPS(hps))
+        return FALSE;
     gpi::Pss().remove(hps);
     return TRUE;
 }
 
-BOOL GpiAssociate(HPS hps, HDC hdc) {
+BOOL GpiAssociate(HPS hps, HDC hdc)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
+    if (!ps)
+        return FALSE;
     if (hdc != NULLHANDLE && !gpi::Dcs().get(hdc)) {
         gpi::Fail(PMERR_INVALID_HDC);
         return FALSE;
@@ -414,103 +547,126 @@ namespace {
 // (colour, mix, line type) ends the line join at the current position first. Gives the space,
 // or nullptr when nothing was set.
 PresentationSpace* SetAttribute(HPS hps, LONG PresentationSpace::*field, LONG value, bool valid, ERRORID error,
-                                bool joinedLines, bool* changed = nullptr) {
+                                bool joinedLines, bool* changed = nullptr)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return nullptr;
+    if (!ps)
+        return nullptr;
     if (!valid) {
         gpi::Fail(error);
         return nullptr;
     }
     bool differs = ps->*field != value;
-    if (differs && joinedLines) gpi::Unjoin(*ps);
+    if (differs && joinedLines)
+        gpi::Unjoin(*ps);
     ps->*field = value;
-    if (changed) *changed = differs;
+    if (changed)
+        *changed = differs;
     return ps;
 }
 
-bool ValidMix(LONG mix) {
+bool ValidMix(LONG mix)
+{
     switch (mix) {
-        case FM_DEFAULT:
-        case FM_OR:
-        case FM_OVERPAINT:
-        case FM_XOR:
-        case FM_LEAVEALONE:
-        case FM_AND: return true;
-        default: return false;
+    case FM_DEFAULT:
+    case FM_OR:
+    case FM_OVERPAINT:
+    case FM_XOR:
+    case FM_LEAVEALONE:
+    case FM_AND:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool ValidBackMix(LONG mix) {
+bool ValidBackMix(LONG mix)
+{
     switch (mix) {
-        case BM_DEFAULT:
-        case BM_OR:
-        case BM_OVERPAINT:
-        case BM_LEAVEALONE: return true;
-        default: return false;
+    case BM_DEFAULT:
+    case BM_OR:
+    case BM_OVERPAINT:
+    case BM_LEAVEALONE:
+        return true;
+    default:
+        return false;
     }
 }
 
 }  // namespace
 
-BOOL GpiSetColor(HPS hps, LONG lColor) {
+BOOL GpiSetColor(HPS hps, LONG lColor)
+{
     return SetAttribute(hps, &PresentationSpace::color, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR, true) !=
            nullptr;
 }
 
-LONG GpiQueryColor(HPS hps) {
+LONG GpiQueryColor(HPS hps)
+{
     PresentationSpace* ps = GetPS(hps);
     return ps ? ps->color : gpi::kColorError;
 }
 
-BOOL GpiSetBackColor(HPS hps, LONG lColor) {
+BOOL GpiSetBackColor(HPS hps, LONG lColor)
+{
     return SetAttribute(hps, &PresentationSpace::backColor, lColor, gpi::ValidColor(lColor), PMERR_INV_COLOR_ATTR,
                         false) != nullptr;
 }
 
-BOOL GpiSetMix(HPS hps, LONG lMixMode) {
+BOOL GpiSetMix(HPS hps, LONG lMixMode)
+{
     return SetAttribute(hps, &PresentationSpace::mix, lMixMode, ValidMix(lMixMode), PMERR_INV_MIX_ATTR, true) !=
            nullptr;
 }
 
-LONG GpiQueryMix(HPS hps) {
+LONG GpiQueryMix(HPS hps)
+{
     PresentationSpace* ps = GetPS(hps);
     return ps ? ps->mix : gpi::kAltError;
 }
 
-BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
+BOOL GpiSetBackMix(HPS hps, LONG lMixMode)
+{
     return SetAttribute(hps, &PresentationSpace::backMix, lMixMode, ValidBackMix(lMixMode), PMERR_INV_MIX_ATTR,
                         false) != nullptr;
 }
 
-LONG GpiQueryBackMix(HPS hps) {
+LONG GpiQueryBackMix(HPS hps)
+{
     PresentationSpace* ps = GetPS(hps);
     return ps ? ps->backMix : gpi::kAltError;
 }
 
-BOOL GpiSetLineType(HPS hps, LONG lLineType) {
+BOOL GpiSetLineType(HPS hps, LONG lLineType)
+{
     bool changed = false;
     PresentationSpace* ps = SetAttribute(hps, &PresentationSpace::lineType, lLineType,
                                          lLineType >= LINETYPE_DEFAULT && lLineType <= LINETYPE_INVISIBLE,
                                          PMERR_INV_LINE_TYPE_ATTR, true, &changed);
-    if (ps && changed) ps->phase = 0;  // a new line type starts at the beginning of its pattern
+    if (ps && changed)
+        ps->phase = 0;  // a new line type starts at the beginning of its pattern
     return ps != nullptr;
 }
 
-LONG GpiQueryLineType(HPS hps) {
+LONG GpiQueryLineType(HPS hps)
+{
     PresentationSpace* ps = GetPS(hps);
     return ps ? ps->lineType : gpi::kAltError;
 }
 
-BOOL GpiMove(HPS hps, PPOINTL pptl) {
+BOOL GpiMove(HPS hps, PPOINTL pptl)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
+    if (!ps)
+        return FALSE;
     if (!pptl) {
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
     if (ps->inArea) {
         // A move inside an area closes the figure being built and starts the next one.
-        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.popBack();
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1)
+            ps->figures.popBack();
         ps->figures.start(*pptl);
     }
     ps->pos = *pptl;
@@ -519,9 +675,11 @@ BOOL GpiMove(HPS hps, PPOINTL pptl) {
     return TRUE;
 }
 
-BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
+BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
+    if (!ps)
+        return FALSE;
     if (!pptl) {
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
@@ -530,9 +688,11 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
     return TRUE;
 }
 
-LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
+LONG GpiLine(HPS hps, PPOINTL pptlEndPoint)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (!pptlEndPoint) {
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return GPI_ERROR;
@@ -544,9 +704,11 @@ LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
     return GPI_OK;
 }
 
-LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
+LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (lCount < 0 || (lCount > 0 && !aptlPoints)) {
         gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
         return GPI_ERROR;
@@ -560,9 +722,11 @@ LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
     return GPI_OK;
 }
 
-BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
+BOOL GpiBeginArea(HPS hps, ULONG flOptions)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return FALSE;
+    if (!ps)
+        return FALSE;
     if (ps->inArea) {
         gpi::Fail(PMERR_INV_IN_AREA);
         return FALSE;
@@ -578,9 +742,11 @@ BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
     return TRUE;
 }
 
-LONG GpiEndArea(HPS hps) {
+LONG GpiEndArea(HPS hps)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (!ps->inArea) {
         gpi::Fail(PMERR_INV_NOT_IN_AREA);
         return GPI_ERROR;
@@ -591,7 +757,8 @@ LONG GpiEndArea(HPS hps) {
     gpi::DrawContext dc;
     if (!figs.empty() && gpi::Resolve(*ps, dc)) {
         auto& surfaceFigs = ps->surfaceFigures;
-        if (surfaceFigs.size() < figs.size()) surfaceFigs.resize(figs.size());
+        if (surfaceFigs.size() < figs.size())
+            surfaceFigs.resize(figs.size());
         int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
         for (size_t i = 0; i < figs.size(); ++i) {
             surfaceFigs[i].clear();
@@ -605,24 +772,29 @@ LONG GpiEndArea(HPS hps) {
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
-        ps->filler.fill(dc.target, {surfaceFigs.data(), figs.size()}, (ps->areaFlags & BA_WINDING) != 0, rgb, mix, dc.areaUnit());
+        ps->filler.fill(dc.target, {surfaceFigs.data(), figs.size()}, (ps->areaFlags & BA_WINDING) != 0, rgb, mix,
+                        dc.areaUnit());
         if (ps->areaFlags & BA_BOUNDARY) {
             const uint16_t pattern = gpi::Pattern(ps->lineType);
-            for (const auto& f : figs) gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
+            for (const auto& f : figs)
+                gpi::DrawFigureBoundary(dc, f, rgb, mix, pattern);
         }
         dc.damage(x0, y0, x1 + 1, y1 + 1);
     }
     // The last figure was closed back to its first point, which becomes the current position.
-    if (!figs.empty()) ps->pos = figs.back().front();
+    if (!figs.empty())
+        ps->pos = figs.back().front();
     figs.clear();
     ps->phase = 0;
     ps->joined = false;
     return GPI_OK;
 }
 
-LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
+LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (!pptlPoint) {
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return GPI_ERROR;
@@ -633,7 +805,8 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     }
     const POINTL a = ps->pos, b = *pptlPoint;
     if (ps->inArea) {  // inside an area a box is one more closed figure
-        if (!ps->figures.empty() && ps->figures.back().size() <= 1) ps->figures.popBack();
+        if (!ps->figures.empty() && ps->figures.back().size() <= 1)
+            ps->figures.popBack();
         ps->figures.start(a);
         auto& box = ps->figures.back();
         box.push_back({b.x, a.y});
@@ -644,7 +817,8 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     }
     gpi::Unjoin(*ps);
     gpi::DrawContext dc;
-    if (!gpi::Resolve(*ps, dc)) return GPI_OK;
+    if (!gpi::Resolve(*ps, dc))
+        return GPI_OK;
     const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const uint32_t rgb = gpi::Foreground(*ps);
@@ -665,9 +839,11 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     return GPI_OK;
 }
 
-LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
+LONG GpiCharString(HPS hps, LONG lCount, PCH pchString)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (lCount < 0 || (lCount > 0 && !pchString)) {
         gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
         return GPI_ERROR;
@@ -719,14 +895,18 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString) {
     return GPI_OK;
 }
 
-LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
-    if (!GpiMove(hps, pptlPoint)) return GPI_ERROR;
+LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString)
+{
+    if (!GpiMove(hps, pptlPoint))
+        return GPI_ERROR;
     return GpiCharString(hps, lCount, pchString);
 }
 
-LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions) {
+LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions)
+{
     PresentationSpace* ps = GetPS(hps);
-    if (!ps) return GPI_ERROR;
+    if (!ps)
+        return GPI_ERROR;
     if (lRects < 0 || (lRects > 0 && !arcl) || lPairs < 0 || lPairs > RCR_MAXPAIRS || (lPairs > 0 && !alColors)) {
         gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
         return GPI_ERROR;
@@ -749,14 +929,16 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         to[k] = gpi::ColorToRgb(alColors[2 * k + 1]);
     }
     gpi::DrawContext dc;
-    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc)) return GPI_OK;
+    if (lPairs == 0 || lRects == 0 || !gpi::Resolve(*ps, dc))
+        return GPI_OK;
     // The board follows the window's coordinates: window x + y even is surface x + y minus the
     // origin's x + y even.
     const int64_t parity = -(int64_t(dc.origin.x) + dc.origin.y);
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     for (LONG i = 0; i < lRects; ++i) {
         const RECTL& r = arcl[i];
-        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
+        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop)
+            continue;
         const raster::Point64 a = dc.toDevice({r.xLeft, r.yBottom}), b = dc.toDevice({r.xRight, r.yTop});
         raster::RecolorRect(dc.target, a.x, a.y, b.x, b.y, from, to, static_cast<int>(lPairs),
                             (flOptions & RCR_CHECKERBOARD) != 0, parity, dc.scale);
@@ -766,6 +948,7 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         y1 = std::max<int64_t>(y1, r.yTop);
     }
     // One damage report for the rectangles together: their bounding box.
-    if (x0 < x1) dc.damage(x0, y0, x1, y1);
+    if (x0 < x1)
+        dc.damage(x0, y0, x1, y1);
     return GPI_OK;
 }

@@ -11,19 +11,22 @@ namespace {
 
 using i128 = __int128;
 
-
 // Coordinates within this bound keep every product of the set-up below 2^62, so 64-bit
 // arithmetic gives what 128-bit does; a 128-bit division is a library call, several times
 // slower, and the map makes thousands of them per paint.
 constexpr int64_t kNarrow = int64_t(1) << 29;
-inline bool Narrow(int64_t v) { return v > -kNarrow && v < kNarrow; }
+inline bool Narrow(int64_t v)
+{
+    return v > -kNarrow && v < kNarrow;
+}
 
 // The pels i0..i1 of a line (see Line) left by the major and minor clips, and the minor
 // step k and error err at pel i0; false when none is left. T is wide enough for the products.
 template <typename T>
 [[gnu::always_inline]] inline bool ClipLine(int64_t M0, int64_t m0, int64_t aM, int64_t am, int sM, int sm,
                                             int64_t bias, int64_t lo, int64_t hi, int64_t cM0, int64_t cM1, int64_t cm0,
-                                            int64_t cm1, int64_t& first, int64_t& last, uint64_t& k, uint64_t& err) {
+                                            int64_t cm1, int64_t& first, int64_t& last, uint64_t& k, uint64_t& err)
+{
     // Pel range allowed by the major clip.
     T i0 = sM > 0 ? T(cM0) - M0 : T(M0) - (cM1 - 1);
     T i1 = sM > 0 ? T(cM1) - 1 - M0 : T(M0) - cM0;
@@ -31,14 +34,16 @@ template <typename T>
     const T kmin = sm > 0 ? T(cm0) - m0 : T(m0) - (cm1 - 1);
     const T kmax = sm > 0 ? T(cm1) - 1 - m0 : T(m0) - cm0;
     if (am == 0) {
-        if (kmin > 0 || kmax < 0) return false;
+        if (kmin > 0 || kmax < 0)
+            return false;
     } else {
         i0 = std::max(i0, CeilDiv<T>(2 * T(aM) * kmin - bias, 2 * T(am)));
         i1 = std::min(i1, FloorDiv<T>(2 * T(aM) * (kmax + 1) - bias - 1, 2 * T(am)));
     }
     i0 = std::max<T>(i0, lo);
     i1 = std::min<T>(i1, hi);
-    if (i0 > i1) return false;
+    if (i0 > i1)
+        return false;
     k = 0;
     // A line without minor steps needs no division: 2 i0 am + bias is bias, below 2 aM.
     err = aM > 0 ? static_cast<uint64_t>(bias) : 0;
@@ -56,16 +61,20 @@ template <typename T>
 // A long overpainted span: the plain loop, built for the wider vector stores too where the
 // processor has them (the choice is made once, when the program is loaded). The first pels
 // up to a 32-byte boundary go one by one, so that no wide store straddles two cache lines.
-[[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n) *p++ = v;
-    for (int i = 0; i < n; ++i) p[i] = v;
+[[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v)
+{
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n)
+        *p++ = v;
+    for (int i = 0; i < n; ++i)
+        p[i] = v;
 }
 
 // The span loops are kept plain so that the compiler vectorises them. Short overpainted spans
 // (a marker box's rows, the gaps between the land's spans on a small map) cost less as a few
 // overlapping 64-bit stores than as the vector loop with its set-up.
 template <Mix M>
-inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
+inline void SpanT(uint32_t* __restrict p, int n, uint32_t v)
+{
     if constexpr (M == Mix::Overpaint) {
         if (n < 8) {
             const uint64_t pair = v | static_cast<uint64_t>(v) << 32;
@@ -86,18 +95,23 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v) {
             LongSpan(p, n, v);
             return;
         }
-        for (int i = 0; i < n; ++i) p[i] = v;
+        for (int i = 0; i < n; ++i)
+            p[i] = v;
     } else if constexpr (M == Mix::Xor) {
-        for (int i = 0; i < n; ++i) p[i] ^= v;
+        for (int i = 0; i < n; ++i)
+            p[i] ^= v;
     } else if constexpr (M == Mix::Or) {
-        for (int i = 0; i < n; ++i) p[i] |= v;
+        for (int i = 0; i < n; ++i)
+            p[i] |= v;
     } else if constexpr (M == Mix::And) {
-        for (int i = 0; i < n; ++i) p[i] &= v;
+        for (int i = 0; i < n; ++i)
+            p[i] &= v;
     }
 }
 
 template <Mix M>
-inline void Put(uint32_t& p, uint32_t v) {
+inline void Put(uint32_t& p, uint32_t v)
+{
     if constexpr (M == Mix::Overpaint)
         p = v;
     else if constexpr (M == Mix::Xor)
@@ -109,17 +123,21 @@ inline void Put(uint32_t& p, uint32_t v) {
 }
 
 template <Mix M>
-void RectT(Surface& s, int x0, int y0, int x1, int y1, uint32_t v) {
+void RectT(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
+{
     const int n = x1 - x0;
-    for (int y = y0; y < y1; ++y) SpanT<M>(s.row(y) + x0, n, v);
+    for (int y = y0; y < y1; ++y)
+        SpanT<M>(s.row(y) + x0, n, v);
 }
 
 // Steps count pels from index idx; the minor step is taken whenever the error reaches lim.
 template <Mix M>
 void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_t stepMinor, uint64_t err, uint64_t inc,
-           uint64_t lim, uint32_t v, uint16_t pattern, unsigned bit) {
+           uint64_t lim, uint32_t v, uint16_t pattern, unsigned bit)
+{
     for (int64_t c = 0; c < count; ++c) {
-        if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx], v);
+        if ((pattern >> (bit & 15)) & 1)
+            Put<M>(base[idx], v);
         ++bit;
         idx += stepMajor;
         err += inc;
@@ -134,41 +152,67 @@ void WalkT(uint32_t* base, int64_t idx, int64_t count, int64_t stepMajor, int64_
 // pattern (every other pel) goes straight from one drawn pel to the next, which keeps a long
 // dotted line to one store per drawn pel.
 template <Mix M>
-void WalkAxisT(uint32_t* base, int64_t idx, int64_t count, int64_t step, uint32_t v, uint16_t pattern, unsigned bit) {
+void WalkAxisT(uint32_t* base, int64_t idx, int64_t count, int64_t step, uint32_t v, uint16_t pattern, unsigned bit)
+{
     if (pattern == kSolidPattern) {
-        for (int64_t c = 0; c < count; ++c) Put<M>(base[idx + c * step], v);
+        for (int64_t c = 0; c < count; ++c)
+            Put<M>(base[idx + c * step], v);
     } else if (pattern == 0x5555 || pattern == 0xAAAA) {
-        for (int64_t c = ((pattern >> (bit & 15)) & 1) ? 0 : 1; c < count; c += 2) Put<M>(base[idx + c * step], v);
+        for (int64_t c = ((pattern >> (bit & 15)) & 1) ? 0 : 1; c < count; c += 2)
+            Put<M>(base[idx + c * step], v);
     } else {
         for (int64_t c = 0; c < count; ++c, ++bit)
-            if ((pattern >> (bit & 15)) & 1) Put<M>(base[idx + c * step], v);
+            if ((pattern >> (bit & 15)) & 1)
+                Put<M>(base[idx + c * step], v);
     }
 }
 
 }  // namespace
 
-void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix) {
+void FillSpan(uint32_t* p, int n, uint32_t v, Mix mix)
+{
     switch (mix) {
-        case Mix::Overpaint: SpanT<Mix::Overpaint>(p, n, v); break;
-        case Mix::Xor: SpanT<Mix::Xor>(p, n, v); break;
-        case Mix::Or: SpanT<Mix::Or>(p, n, v); break;
-        case Mix::And: SpanT<Mix::And>(p, n, v); break;
-        case Mix::LeaveAlone: break;
+    case Mix::Overpaint:
+        SpanT<Mix::Overpaint>(p, n, v);
+        break;
+    case Mix::Xor:
+        SpanT<Mix::Xor>(p, n, v);
+        break;
+    case Mix::Or:
+        SpanT<Mix::Or>(p, n, v);
+        break;
+    case Mix::And:
+        SpanT<Mix::And>(p, n, v);
+        break;
+    case Mix::LeaveAlone:
+        break;
     }
 }
 
-void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix) {
-    if (t.empty() || mix == Mix::LeaveAlone) return;
+void FillRect(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, Mix mix)
+{
+    if (t.empty() || mix == Mix::LeaveAlone)
+        return;
     const Target c = t.clipped(x0, y0, x1, y1);
-    if (c.empty()) return;
+    if (c.empty())
+        return;
     const int cx0 = c.x0, cy0 = c.y0, cx1 = c.x1, cy1 = c.y1;
     Surface& s = *t.surface;
     switch (mix) {
-        case Mix::Overpaint: RectT<Mix::Overpaint>(s, cx0, cy0, cx1, cy1, rgb); break;
-        case Mix::Xor: RectT<Mix::Xor>(s, cx0, cy0, cx1, cy1, rgb); break;
-        case Mix::Or: RectT<Mix::Or>(s, cx0, cy0, cx1, cy1, rgb); break;
-        case Mix::And: RectT<Mix::And>(s, cx0, cy0, cx1, cy1, rgb); break;
-        case Mix::LeaveAlone: break;
+    case Mix::Overpaint:
+        RectT<Mix::Overpaint>(s, cx0, cy0, cx1, cy1, rgb);
+        break;
+    case Mix::Xor:
+        RectT<Mix::Xor>(s, cx0, cy0, cx1, cy1, rgb);
+        break;
+    case Mix::Or:
+        RectT<Mix::Or>(s, cx0, cy0, cx1, cy1, rgb);
+        break;
+    case Mix::And:
+        RectT<Mix::And>(s, cx0, cy0, cx1, cy1, rgb);
+        break;
+    case Mix::LeaveAlone:
+        break;
     }
 }
 
@@ -188,7 +232,8 @@ struct Walk {
 // The set-up shared by the line writers; false when no pel is visible (stepped is set anyway).
 // Kept inline: the map draws thousands of short lines, and a call costs as much as a few pels.
 [[gnu::always_inline]] inline bool SetUpLine(const Target& t, Point64 a, Point64 b, uint64_t phase, int64_t skipHead,
-                                             int64_t skipTail, int stretch, uint64_t& stepped, Walk& w) {
+                                             int64_t skipTail, int stretch, uint64_t& stepped, Walk& w)
+{
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Major and minor axes: the major coordinate advances by one every pel, the minor one by
@@ -202,7 +247,8 @@ struct Walk {
     const int64_t n = aM;  // pels 0..n
     const int64_t lo = skipHead, hi = n - skipTail;
     stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
-    if (stepped == 0 || t.empty()) return false;
+    if (stepped == 0 || t.empty())
+        return false;
 
     const int64_t cM0 = xMajor ? t.x0 : t.y0, cM1 = xMajor ? t.x1 : t.y1;
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
@@ -216,7 +262,8 @@ struct Walk {
         i1 = hi;
         if (aM > 0) {
             const uint64_t lim = 2 * static_cast<uint64_t>(aM);
-            const uint64_t num = 2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
+            const uint64_t num =
+                2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
             k = num >= lim ? 1 : 0;
             err = num - k * lim;
         }
@@ -251,7 +298,8 @@ struct Walk {
 }  // namespace
 
 uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
-              bool skipFirst, bool skipLast) {
+              bool skipFirst, bool skipLast)
+{
     uint64_t stepped = 0;
     Walk w;
     if (!SetUpLine(t, a, b, phase, skipFirst ? 1 : 0, skipLast ? 1 : 0, 1, stepped, w) || mix == Mix::LeaveAlone ||
@@ -272,26 +320,38 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
     const unsigned bit = w.bit;
     if (inc == 0) {  // horizontal or vertical: no minor steps
         switch (mix) {
-            case Mix::Overpaint: WalkAxisT<Mix::Overpaint>(base, idx, count, stepMajor, rgb, pattern, bit); break;
-            case Mix::Xor: WalkAxisT<Mix::Xor>(base, idx, count, stepMajor, rgb, pattern, bit); break;
-            case Mix::Or: WalkAxisT<Mix::Or>(base, idx, count, stepMajor, rgb, pattern, bit); break;
-            case Mix::And: WalkAxisT<Mix::And>(base, idx, count, stepMajor, rgb, pattern, bit); break;
-            case Mix::LeaveAlone: break;
+        case Mix::Overpaint:
+            WalkAxisT<Mix::Overpaint>(base, idx, count, stepMajor, rgb, pattern, bit);
+            break;
+        case Mix::Xor:
+            WalkAxisT<Mix::Xor>(base, idx, count, stepMajor, rgb, pattern, bit);
+            break;
+        case Mix::Or:
+            WalkAxisT<Mix::Or>(base, idx, count, stepMajor, rgb, pattern, bit);
+            break;
+        case Mix::And:
+            WalkAxisT<Mix::And>(base, idx, count, stepMajor, rgb, pattern, bit);
+            break;
+        case Mix::LeaveAlone:
+            break;
         }
         return stepped;
     }
     switch (mix) {
-        case Mix::Overpaint:
-            WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
-            break;
-        case Mix::Xor:
-            WalkT<Mix::Xor>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
-            break;
-        case Mix::Or: WalkT<Mix::Or>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit); break;
-        case Mix::And:
-            WalkT<Mix::And>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
-            break;
-        case Mix::LeaveAlone: break;
+    case Mix::Overpaint:
+        WalkT<Mix::Overpaint>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+        break;
+    case Mix::Xor:
+        WalkT<Mix::Xor>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+        break;
+    case Mix::Or:
+        WalkT<Mix::Or>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+        break;
+    case Mix::And:
+        WalkT<Mix::And>(base, idx, count, stepMajor, stepMinor, err, inc, limit, rgb, pattern, bit);
+        break;
+    case Mix::LeaveAlone:
+        break;
     }
     return stepped;
 }
@@ -301,7 +361,8 @@ namespace {
 // Steps the pels of a walk as Line does, each pattern bit covering stretch pels, and draws
 // each with copies - 1 more beside it along the minor axis.
 template <Mix M>
-void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch, int copies = 1) {
+void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int stretch, int copies = 1)
+{
     const int64_t width = s.width;
     int64_t idx = w.y * width + w.x;
     const int64_t stepMajor = w.xMajor ? w.sM : w.sM * width, stepMinor = w.xMajor ? w.sm * width : w.sm;
@@ -313,7 +374,8 @@ void WalkStretchedT(Surface& s, const Walk& w, uint32_t v, uint16_t pattern, int
     int sub = w.sub;
     for (int64_t c = 0; c < w.count; ++c) {
         if ((pattern >> (bit & 15)) & 1)
-            for (int j = 0; j < copies; ++j) Put<M>(base[idx + j * across], v);
+            for (int j = 0; j < copies; ++j)
+                Put<M>(base[idx + j * across], v);
         if (++sub == stretch) {
             sub = 0;
             ++bit;
@@ -342,7 +404,8 @@ struct AxisRun {
 
 // The blocks of the run's pels whose pattern bits are set, each cut to the clip along the line.
 template <Mix M>
-void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
+void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v)
+{
     const bool horizontal = run.horizontal;
     const int64_t along0 = run.along0, w0 = run.w0, w1 = run.w1, lo = run.lo;
     const int step = run.step, n = run.n;
@@ -363,7 +426,8 @@ void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
                     continue;
                 }
             }
-            for (int64_t x = x0; x < x1; ++x) Put<M>(row[x], v);
+            for (int64_t x = x0; x < x1; ++x)
+                Put<M>(row[x], v);
         }
     };
     auto block = [&](int64_t i) {
@@ -378,13 +442,15 @@ void AxisBlocksT(const Target& t, const AxisRun& run, uint32_t v) {
     // Every other pel (the dotted type, the map's grid lines): only those drawn are visited.
     const bool alternate = pattern == 0x5555 || pattern == 0xAAAA;
     for (int64_t i = alternate && !on(run.i0) ? run.i0 + 1 : run.i0; i <= run.i1; i += alternate ? 2 : 1)
-        if (alternate || on(i)) block(i);
+        if (alternate || on(i))
+            block(i);
 }
 
 // A horizontal or vertical line at n device pels to the pel: the blocks of its pels lo to hi
 // (counted from a) whose pattern bits are set; a solid one is one rectangle.
-void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
-                  uint64_t phase, int64_t lo, int64_t hi) {
+void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+                  int64_t lo, int64_t hi)
+{
     const bool horizontal = a.y == b.y;
     const int64_t along0 = horizontal ? a.x : a.y, across = horizontal ? a.y : a.x;
     const int step = (horizontal ? b.x - a.x : b.y - a.y) < 0 ? -1 : 1;
@@ -396,7 +462,8 @@ void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     i1 = std::min(i1, hi);
     const int64_t w0 = std::max<int64_t>(across * n, horizontal ? t.y0 : t.x0);
     const int64_t w1 = std::min<int64_t>(across * n + n, horizontal ? t.y1 : t.x1);
-    if (i0 > i1 || w0 >= w1) return;
+    if (i0 > i1 || w0 >= w1)
+        return;
     // Device pels [d0, d1) along the line of pel i, clipped.
     auto along = [&](int64_t i, int64_t& d0, int64_t& d1) {
         const int64_t p = along0 + step * i;
@@ -416,26 +483,38 @@ void AxisWideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     }
     const AxisRun run{horizontal, along0, step, n, w0, w1, i0, i1, pattern, phase, lo};
     switch (mix) {
-        case Mix::Overpaint: AxisBlocksT<Mix::Overpaint>(t, run, rgb); break;
-        case Mix::Xor: AxisBlocksT<Mix::Xor>(t, run, rgb); break;
-        case Mix::Or: AxisBlocksT<Mix::Or>(t, run, rgb); break;
-        case Mix::And: AxisBlocksT<Mix::And>(t, run, rgb); break;
-        case Mix::LeaveAlone: break;
+    case Mix::Overpaint:
+        AxisBlocksT<Mix::Overpaint>(t, run, rgb);
+        break;
+    case Mix::Xor:
+        AxisBlocksT<Mix::Xor>(t, run, rgb);
+        break;
+    case Mix::Or:
+        AxisBlocksT<Mix::Or>(t, run, rgb);
+        break;
+    case Mix::And:
+        AxisBlocksT<Mix::And>(t, run, rgb);
+        break;
+    case Mix::LeaveAlone:
+        break;
     }
 }
 
 }  // namespace
 
-uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
-                  uint64_t phase, bool skipFirst, bool skipLast) {
-    if (n <= 1) return Line(t, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+                  bool skipFirst, bool skipLast)
+{
+    if (n <= 1)
+        return Line(t, a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx >= ady;
     const int64_t pels = std::max(adx, ady) + 1;
     const int64_t lo = skipFirst ? 1 : 0, hi = skipLast ? pels - 2 : pels - 1;
     const uint64_t stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
-    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0) return stepped;
+    if (stepped == 0 || t.empty() || mix == Mix::LeaveAlone || pattern == 0)
+        return stepped;
     if (adx == 0 || ady == 0) {
         AxisWideLine(t, a, b, n, rgb, mix, pattern, phase, lo, hi);
         return stepped;
@@ -460,13 +539,23 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
         const Point64 ej{e.x + (xMajor ? 0 : j), e.y + (xMajor ? j : 0)};
         uint64_t unused = 0;
         Walk w;
-        if (!SetUpLine(t, sj, ej, phase, skipHead, skipTail, n, unused, w)) continue;
+        if (!SetUpLine(t, sj, ej, phase, skipHead, skipTail, n, unused, w))
+            continue;
         switch (mix) {
-            case Mix::Overpaint: WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n, copies); break;
-            case Mix::Xor: WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n, copies); break;
-            case Mix::Or: WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n, copies); break;
-            case Mix::And: WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n, copies); break;
-            case Mix::LeaveAlone: break;
+        case Mix::Overpaint:
+            WalkStretchedT<Mix::Overpaint>(*t.surface, w, rgb, pattern, n, copies);
+            break;
+        case Mix::Xor:
+            WalkStretchedT<Mix::Xor>(*t.surface, w, rgb, pattern, n, copies);
+            break;
+        case Mix::Or:
+            WalkStretchedT<Mix::Or>(*t.surface, w, rgb, pattern, n, copies);
+            break;
+        case Mix::And:
+            WalkStretchedT<Mix::And>(*t.surface, w, rgb, pattern, n, copies);
+            break;
+        case Mix::LeaveAlone:
+            break;
         }
     }
     // A slanted line covers the blocks of its ends only in part; its end pels, where it draws
@@ -474,20 +563,25 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
     // leave no notch at a corner. Exclusive or would undo the pels drawn twice: it has none.
     if (mix != Mix::Xor) {
         auto cap = [&](Point64 p, uint64_t bit) {
-            if ((pattern >> (bit & 15)) & 1) FillRect(t, p.x * n, p.y * n, p.x * n + n, p.y * n + n, rgb, mix);
+            if ((pattern >> (bit & 15)) & 1)
+                FillRect(t, p.x * n, p.y * n, p.x * n + n, p.y * n + n, rgb, mix);
         };
-        if (!skipFirst) cap(a, phase);
-        if (!skipLast) cap(b, phase + static_cast<uint64_t>(pels - 1 - lo));
+        if (!skipFirst)
+            cap(a, phase);
+        if (!skipLast)
+            cap(b, phase + static_cast<uint64_t>(pels - 1 - lo));
     }
     return stepped;
 }
 
-void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
+void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb)
+{
     if (n <= 1) {
         Line(t, a, b, rgb, Mix::Overpaint, kSolidPattern, 0);
         return;
     }
-    if (t.empty()) return;
+    if (t.empty())
+        return;
     // The pels at scale 1 that reach the clip: its blocks, rounded outwards.
     Target blocks = t;
     blocks.x0 = static_cast<int>(FloorDiv<int64_t>(t.x0, n));
@@ -496,7 +590,8 @@ void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
     blocks.y1 = static_cast<int>(CeilDiv<int64_t>(t.y1, n));
     uint64_t stepped = 0;
     Walk w;
-    if (!SetUpLine(blocks, a, b, 0, 0, 0, 1, stepped, w)) return;
+    if (!SetUpLine(blocks, a, b, 0, 0, 0, 1, stepped, w))
+        return;
     int64_t x = w.x, y = w.y;
     const int64_t mx = w.xMajor ? w.sM : 0, my = w.xMajor ? 0 : w.sM;
     const int64_t nx = w.xMajor ? 0 : w.sm, ny = w.xMajor ? w.sm : 0;
@@ -515,7 +610,8 @@ void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb) {
 }
 
 void PolygonFiller::fill(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
-                         Mix mix, int unit) {
+                         Mix mix, int unit)
+{
     if (unit == 2)
         fillT<2>(t, figures, winding, rgb, mix);
     else
@@ -523,15 +619,18 @@ void PolygonFiller::fill(const Target& t, std::span<const std::vector<Point64>> 
 }
 
 template <int unit>
-void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding,
-                          uint32_t rgb, Mix mix) {
-    if (t.empty() || mix == Mix::LeaveAlone) return;
+void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
+                          Mix mix)
+{
+    if (t.empty() || mix == Mix::LeaveAlone)
+        return;
     edges_.clear();
     for (const auto& fig : figures) {
         const size_t n = fig.size();
         for (size_t i = 0; i < n; ++i) {
             Point64 p = fig[i], q = fig[(i + 1) % n];
-            if (p.y == q.y) continue;  // horizontal edges cross no scanline
+            if (p.y == q.y)
+                continue;  // horizontal edges cross no scanline
             int dir = 1;
             if (p.y > q.y) {
                 std::swap(p, q);
@@ -540,7 +639,8 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
             // Scanline y samples the points at height y * unit.
             const int64_t ys = std::max<int64_t>(unit == 1 ? p.y : CeilDiv<int64_t>(p.y, unit), t.y0);
             const int64_t ye = std::min<int64_t>(unit == 1 ? q.y : CeilDiv<int64_t>(q.y, unit), t.y1);
-            if (ys >= ye) continue;
+            if (ys >= ye)
+                continue;
             Edge e;
             e.yStart = ys;
             e.yEnd = ye;
@@ -567,14 +667,16 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
             edges_.push_back(e);
         }
     }
-    if (edges_.empty()) return;
+    if (edges_.empty())
+        return;
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
     active_.clear();
     size_t next = 0;
     int64_t y = edges_[0].yStart;
     Surface& s = *t.surface;
     while (next < edges_.size() || !active_.empty()) {
-        if (active_.empty() && next < edges_.size() && edges_[next].yStart > y) y = edges_[next].yStart;
+        if (active_.empty() && next < edges_.size() && edges_[next].yStart > y)
+            y = edges_[next].yStart;
         while (next < edges_.size() && edges_[next].yStart == y) {
             Edge* e = &edges_[next++];
             e->cross = Crossing<unit>(*e);
@@ -597,10 +699,12 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         for (size_t i = 0; i + 1 < active_.size(); ++i) {
             count += winding ? active_[i]->dir : 1;
             const bool inside = winding ? count != 0 : (count & 1) != 0;
-            if (!inside) continue;
+            if (!inside)
+                continue;
             const int64_t xa = std::max<int64_t>(active_[i]->cross, t.x0);
             const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
-            if (xa >= xb) continue;
+            if (xa >= xb)
+                continue;
             if (mix == Mix::Overpaint)
                 SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
             else
@@ -610,7 +714,8 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         // Step the active edges to the next scanline and drop the finished ones.
         size_t keep = 0;
         for (Edge* e : active_) {
-            if (e->yEnd <= y) continue;
+            if (e->yEnd <= y)
+                continue;
             e->x += e->q;
             e->rem += e->r;
             if (e->rem >= e->dy) {

@@ -20,9 +20,13 @@ enum class Mix { Overpaint, Xor, Or, And, LeaveAlone };
 struct Target {
     Surface* surface = nullptr;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return surface == nullptr || x0 >= x1 || y0 >= y1; }
+    bool empty() const
+    {
+        return surface == nullptr || x0 >= x1 || y0 >= y1;
+    }
     // The part of this target that lies in the rectangle [x0, x1) x [y0, y1).
-    Target clipped(int64_t rx0, int64_t ry0, int64_t rx1, int64_t ry1) const {
+    Target clipped(int64_t rx0, int64_t ry0, int64_t rx1, int64_t ry1) const
+    {
         return Target{surface, static_cast<int>(std::max<int64_t>(rx0, x0)),
                       static_cast<int>(std::max<int64_t>(ry0, y0)), static_cast<int>(std::min<int64_t>(rx1, x1)),
                       static_cast<int>(std::min<int64_t>(ry1, y1))};
@@ -31,9 +35,11 @@ struct Target {
 
 // Builds a target from a surface and a clip, trimming the clip to the surface. Inline: every
 // drawing call makes one.
-inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
     Target t;
-    if (!surface) return t;
+    if (!surface)
+        return t;
     t.surface = surface;
     t.x0 = static_cast<int>(std::clamp<int64_t>(x0, 0, surface->width));
     t.y0 = static_cast<int>(std::clamp<int64_t>(y0, 0, surface->height));
@@ -44,15 +50,19 @@ inline Target MakeTarget(Surface* surface, int64_t x0, int64_t y0, int64_t x1, i
 
 // Divisions rounded down and up, for any sign of a (b > 0).
 template <typename T>
-T FloorDiv(T a, T b) {
+T FloorDiv(T a, T b)
+{
     T q = a / b;
-    if (a % b != 0 && a < 0) --q;
+    if (a % b != 0 && a < 0)
+        --q;
     return q;
 }
 template <typename T>
-T CeilDiv(T a, T b) {
+T CeilDiv(T a, T b)
+{
     T q = a / b;
-    if (a % b != 0 && a > 0) ++q;
+    if (a % b != 0 && a > 0)
+        ++q;
     return q;
 }
 
@@ -95,8 +105,8 @@ uint64_t Line(const Target& t, Point64 a, Point64 b, uint32_t rgb, Mix mix, uint
 // a's block to b's, n pels wide, and each pattern bit covers n pels along it, so that a dot is
 // an n x n block. The first and last pel, phase and the result count pels at scale 1 as Line's
 // do. At n of 1 it is Line.
-uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern,
-                  uint64_t phase, bool skipFirst = false, bool skipLast = false);
+uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mix mix, uint16_t pattern, uint64_t phase,
+                  bool skipFirst = false, bool skipLast = false);
 
 // The solid overpainted line from pel a to pel b at scale 1, each of its pels drawn as its
 // n x n block: the enlarged picture of the line, for pel art.
@@ -123,7 +133,8 @@ private:
     };
     // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
     template <int unit>
-    static int64_t Crossing(const Edge& e) {
+    static int64_t Crossing(const Edge& e)
+    {
         if constexpr (unit == 1) {
             return e.x + (e.rem > 0 ? 1 : 0);
         } else {

@@ -12,7 +12,8 @@ namespace {
 Host* gHost = nullptr;
 }
 
-Host& current() {
+Host& current()
+{
     if (!gHost) {
         std::fprintf(stderr, "veltrax: no host installed\n");
         std::abort();
@@ -20,30 +21,57 @@ Host& current() {
     return *gHost;
 }
 
-bool installed() { return gHost != nullptr; }
+bool installed()
+{
+    return gHost != nullptr;
+}
 
-bool Host::echoMessageBox(const char*, const char*) { return false; }
+bool Host::echoMessageBox(const char*, const char*)
+{
+    return false;
+}
 
-bool Host::shareDesktop(uint32_t*) { return false; }
+bool Host::shareDesktop(uint32_t*)
+{
+    return false;
+}
 
-Place Host::workArea() {
+Place Host::workArea()
+{
     const Framebuffer& fb = framebuffer();
     return Place{0, 0, fb.width, fb.height};
 }
-WindowId Host::createWindow(const WindowSpec&) { return 0; }
-void Host::destroyWindow(WindowId) {}
-void Host::placeWindow(WindowId, const Place&) {}
-void Host::showWindow(WindowId, bool) {}
-void Host::setWindowState(WindowId, WindowState) {}
-void Host::setWindowTitle(WindowId, const std::string&) {}
-void Host::setWindowIcon(WindowId, const uint32_t*, int, int) {}
-void Host::stackWindows(const WindowId*, int) {}
-void Host::activateWindow(WindowId) {}
-void Host::presentWindow(WindowId, const Framebuffer&, const Rect*, int) {}
-bool Host::beginMoveResize(WindowId, unsigned, int, int) { return false; }
-void Host::textInput(bool) {}
+WindowId Host::createWindow(const WindowSpec&)
+{
+    return 0;
+}
+void Host::destroyWindow(WindowId)
+{}
+void Host::placeWindow(WindowId, const Place&)
+{}
+void Host::showWindow(WindowId, bool)
+{}
+void Host::setWindowState(WindowId, WindowState)
+{}
+void Host::setWindowTitle(WindowId, const std::string&)
+{}
+void Host::setWindowIcon(WindowId, const uint32_t*, int, int)
+{}
+void Host::stackWindows(const WindowId*, int)
+{}
+void Host::activateWindow(WindowId)
+{}
+void Host::presentWindow(WindowId, const Framebuffer&, const Rect*, int)
+{}
+bool Host::beginMoveResize(WindowId, unsigned, int, int)
+{
+    return false;
+}
+void Host::textInput(bool)
+{}
 
-void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bottomRow) {
+void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bottomRow)
+{
     const auto w = static_cast<std::ptrdiff_t>(fb.width);
     if (bottomRow) {
         fb.pels = bottomRow + (fb.height - 1) * w;
@@ -51,21 +79,25 @@ void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bot
         std::vector<uint32_t>().swap(own);
         return;
     }
-    if (fb.pels == own.data() && !own.empty()) return;  // not shared
+    if (fb.pels == own.data() && !own.empty())
+        return;  // not shared
     std::vector<uint32_t> copy(static_cast<size_t>(fb.width) * static_cast<size_t>(fb.height));
     for (int y = 0; y < fb.height; ++y)
-        if (fb.pels) std::copy(fb.row(y), fb.row(y) + fb.width, copy.data() + y * w);
+        if (fb.pels)
+            std::copy(fb.row(y), fb.row(y) + fb.width, copy.data() + y * w);
     own.swap(copy);
     fb.pels = own.data();
     fb.stride = fb.width;
 }
 
-void PrintMessageBox(const char* caption, const char* text) {
+void PrintMessageBox(const char* caption, const char* text)
+{
     std::string t;
     for (const char* p = text; *p; ++p) {
         if (*p == '\r') {
             t += '\n';
-            if (p[1] == '\n') ++p;
+            if (p[1] == '\n')
+                ++p;
         } else {
             t += *p;
         }
@@ -74,9 +106,13 @@ void PrintMessageBox(const char* caption, const char* text) {
     std::fflush(stderr);
 }
 
-void install(Host* h) { gHost = h; }
+void install(Host* h)
+{
+    gHost = h;
+}
 
-WallTime LocalWallTime(int64_t utcSeconds) {
+WallTime LocalWallTime(int64_t utcSeconds)
+{
     const time_t instant = static_cast<time_t>(utcSeconds);
     tm local{};
     localtime_r(&instant, &local);

@@ -24,10 +24,19 @@ struct Framebuffer {
     int height = 0;
     int stride = 0;  // in pels; negative when the rows lie bottom row first
     int scale = 1;
-    uint32_t* row(int y) const { return pels + static_cast<std::ptrdiff_t>(y) * stride; }
+    uint32_t* row(int y) const
+    {
+        return pels + static_cast<std::ptrdiff_t>(y) * stride;
+    }
     // The desktop's size in its own pels.
-    int desktopWidth() const { return width / scale; }
-    int desktopHeight() const { return height / scale; }
+    int desktopWidth() const
+    {
+        return width / scale;
+    }
+    int desktopHeight() const
+    {
+        return height / scale;
+    }
 };
 
 // A rectangle in framebuffer rows and columns (top-down), right and bottom exclusive.
@@ -42,8 +51,19 @@ struct Rect {
 // window manager) moved or sized a window, asked it to close, activated or left it, minimised
 // or restored it.
 enum class EventKind {
-    None, MouseMove, MouseDown, MouseUp, Wheel, Key, Quit, InputEnded,
-    WindowPlaced, WindowClose, WindowActive, WindowMinimized, WindowRestored
+    None,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    Wheel,
+    Key,
+    Quit,
+    InputEnded,
+    WindowPlaced,
+    WindowClose,
+    WindowActive,
+    WindowMinimized,
+    WindowRestored
 };
 
 // A native window, as the host numbers it; 0 is none.
@@ -140,11 +160,17 @@ public:
     // user's screen answers true; its framebuffer then has the screen's size in desktop pels and
     // no pels, and the window manager presents each window through the calls below. The
     // defaults are those of a host with one desktop: none of them does anything.
-    virtual bool nativeWindows() const { return false; }
+    virtual bool nativeWindows() const
+    {
+        return false;
+    }
     // Whether the screen has a window manager that takes minimised windows (into a taskbar):
     // the window's own icon picture then shows it. Without one, a minimised frame stays on the
     // screen as an icon window.
-    virtual bool iconifies() const { return false; }
+    virtual bool iconifies() const
+    {
+        return false;
+    }
     // The part of the desktop that frames may use (clear of panels); the whole desktop by default.
     virtual Place workArea();
     virtual WindowId createWindow(const WindowSpec& spec);

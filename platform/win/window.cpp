@@ -9,16 +9,21 @@
 
 namespace win {
 
-Wm& W() {
+Wm& W()
+{
     static Wm wm;
     return wm;
 }
 
 uint64_t treeGeneration = 1;
 
-void SetError(USHORT code) { base::SetLastError(MAKEULONG(code, SEVERITY_ERROR)); }
+void SetError(USHORT code)
+{
+    base::SetLastError(MAKEULONG(code, SEVERITY_ERROR));
+}
 
-std::string ClassKey(PCSZ cls) {
+std::string ClassKey(PCSZ cls)
+{
     uintptr_t v = reinterpret_cast<uintptr_t>(cls);
     if ((v >> 16) == 0xFFFF) {
         char atom[8];
@@ -28,68 +33,100 @@ std::string ClassKey(PCSZ cls) {
     return cls ? std::string(cls) : std::string();
 }
 
-bool IsClass(const Window* w, PCSZ cls) { return w && w->classKey == ClassKey(cls); }
+bool IsClass(const Window* w, PCSZ cls)
+{
+    return w && w->classKey == ClassKey(cls);
+}
 
-bool IsDesktop(HWND hwnd) { return hwnd == HWND_DESKTOP; }
+bool IsDesktop(HWND hwnd)
+{
+    return hwnd == HWND_DESKTOP;
+}
 
-Window* Find(HWND hwnd) {
+Window* Find(HWND hwnd)
+{
     Wm& wm = W();
-    if (hwnd == HWND_DESKTOP) return &wm.desktop;
-    if (hwnd == HWND_OBJECT) return &wm.object;
+    if (hwnd == HWND_DESKTOP)
+        return &wm.desktop;
+    if (hwnd == HWND_OBJECT)
+        return &wm.object;
     return wm.windows.get(hwnd);
 }
 
-Window* Get(HWND hwnd) {
+Window* Get(HWND hwnd)
+{
     Window* w = Find(hwnd);
-    if (!w) SetError(PMERR_INVALID_HWND);
+    if (!w)
+        SetError(PMERR_INVALID_HWND);
     return w;
 }
 
-bool IsTopLevel(const Window* w) { return w && (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT); }
+bool IsTopLevel(const Window* w)
+{
+    return w && (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT);
+}
 
-Window* TopLevelOf(Window* w) {
-    while (w && !IsTopLevel(w)) w = Find(w->parent);
+Window* TopLevelOf(Window* w)
+{
+    while (w && !IsTopLevel(w))
+        w = Find(w->parent);
     return w;
 }
 
-bool IsVisible(const Window* w) {
+bool IsVisible(const Window* w)
+{
     while (w) {
-        if (w->hwnd == HWND_DESKTOP) return true;
-        if (w->hwnd == HWND_OBJECT) return false;
-        if (!(w->style & WS_VISIBLE)) return false;
+        if (w->hwnd == HWND_DESKTOP)
+            return true;
+        if (w->hwnd == HWND_OBJECT)
+            return false;
+        if (!(w->style & WS_VISIBLE))
+            return false;
         w = Find(w->parent);
     }
     return false;
 }
 
-bool IsEnabled(const Window* w) {
+bool IsEnabled(const Window* w)
+{
     while (w && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
-        if (w->style & WS_DISABLED) return false;
+        if (w->style & WS_DISABLED)
+            return false;
         w = Find(w->parent);
     }
     return w != nullptr;
 }
 
-bool IsFrame(const Window* w) { return w && w->frame != nullptr; }
+bool IsFrame(const Window* w)
+{
+    return w && w->frame != nullptr;
+}
 
-Window* ClientOf(Window* frame) {
-    if (!frame) return nullptr;
+Window* ClientOf(Window* frame)
+{
+    if (!frame)
+        return nullptr;
     for (HWND c : frame->children) {
         Window* cw = Find(c);
-        if (cw && cw->id == FID_CLIENT) return cw;
+        if (cw && cw->id == FID_CLIENT)
+            return cw;
     }
     return nullptr;
 }
 
-void SetMessageObserver(std::function<void(HWND, USHORT, MPARAM, MPARAM)> observer) {
+void SetMessageObserver(std::function<void(HWND, USHORT, MPARAM, MPARAM)> observer)
+{
     W().observer = std::move(observer);
 }
 
-MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     Window* w = Find(hwnd);
-    if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT || !w->proc) return 0;
+    if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT || !w->proc)
+        return 0;
     Wm& wm = W();
-    if (wm.observer) wm.observer(hwnd, msg, mp1, mp2);
+    if (wm.observer)
+        wm.observer(hwnd, msg, mp1, mp2);
     PFNWP proc = w->proc;
     ++wm.dispatchDepth;
     MRESULT r = proc(hwnd, msg, mp1, mp2);
@@ -100,29 +137,42 @@ MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 // ---------------------------------------------------------------------------------------------
 // Geometry.
 // ---------------------------------------------------------------------------------------------
-RECTL Intersect(const RECTL& a, const RECTL& b) {
+RECTL Intersect(const RECTL& a, const RECTL& b)
+{
     RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
             std::min(a.yTop, b.yTop)};
-    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return RECTL{0, 0, 0, 0};
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop)
+        return RECTL{0, 0, 0, 0};
     return r;
 }
 
-bool IsEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
+bool IsEmpty(const RECTL& r)
+{
+    return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
 
-RECTL Union(const RECTL& a, const RECTL& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
+RECTL Union(const RECTL& a, const RECTL& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
     return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
                  std::max(a.yTop, b.yTop)};
 }
 
-RECTL Offset(const RECTL& r, LONG dx, LONG dy) {
+RECTL Offset(const RECTL& r, LONG dx, LONG dy)
+{
     return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
 }
 
-bool Contains(const RECTL& r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
+bool Contains(const RECTL& r, LONG x, LONG y)
+{
+    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
 
-POINTL OriginInTopLevel(const Window* w) {
+POINTL OriginInTopLevel(const Window* w)
+{
     POINTL p{0, 0};
     while (w && !IsTopLevel(w)) {
         p.x += w->rect.xLeft;
@@ -132,7 +182,8 @@ POINTL OriginInTopLevel(const Window* w) {
     return p;
 }
 
-RECTL DesktopRect(const Window* w) {
+RECTL DesktopRect(const Window* w)
+{
     LONG x = 0, y = 0;
     const Window* v = w;
     while (v && v->hwnd != HWND_DESKTOP && v->hwnd != HWND_OBJECT) {
@@ -150,8 +201,10 @@ RECTL DesktopRect(const Window* w) {
 
 using namespace win;
 
-BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData) {
-    if (base::ShouldFail("WinRegisterClass")) return FALSE;
+BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData)
+{
+    if (base::ShouldFail("WinRegisterClass"))
+        return FALSE;
     if (!pszClassName || !pfnWndProc) {
         SetError(PMERR_INVALID_STRING_PARM);
         return FALSE;
@@ -176,15 +229,19 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
 // ---------------------------------------------------------------------------------------------
 namespace win {
 
-void ResetState() {
+void ResetState()
+{
     Wm& wm = W();
     // Destroy every window properly first, so that device contexts go back to the graphics layer.
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<HWND> all;
-        for (HWND c : wm.desktop.children) all.push_back(c);
-        for (HWND c : wm.object.children) all.push_back(c);
+        for (HWND c : wm.desktop.children)
+            all.push_back(c);
+        for (HWND c : wm.object.children)
+            all.push_back(c);
         for (HWND h : all)
-            if (Find(h)) WinDestroyWindow(h);
+            if (Find(h))
+                WinDestroyWindow(h);
     }
     ResetNative();
     wm.windows.clear();

@@ -13,7 +13,8 @@ using namespace win;
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-void InsertChild(Window* parent, HWND child, HWND behind) {
+void InsertChild(Window* parent, HWND child, HWND behind)
+{
     W().paintScan = true;
     TreeChanged();
     auto& v = parent->children;
@@ -31,7 +32,8 @@ void InsertChild(Window* parent, HWND child, HWND behind) {
     v.insert(v.begin(), child);
 }
 
-void RemoveChild(Window* parent, HWND child) {
+void RemoveChild(Window* parent, HWND child)
+{
     TreeChanged();
     auto& v = parent->children;
     v.erase(std::remove(v.begin(), v.end(), child), v.end());
@@ -39,7 +41,8 @@ void RemoveChild(Window* parent, HWND child) {
 
 void DestroyTree(Window* w);
 
-void Forget(HWND h) {
+void Forget(HWND h)
+{
     Wm& wm = W();
     wm.timers.erase(std::remove_if(wm.timers.begin(), wm.timers.end(), [h](const Timer& t) { return t.hwnd == h; }),
                     wm.timers.end());
@@ -48,49 +51,65 @@ void Forget(HWND h) {
     };
     purge(wm.posted);
     purge(wm.input);
-    if (wm.focus == h) wm.focus = 0;
-    if (wm.capture == h) wm.capture = 0;
-    if (wm.active == h) wm.active = 0;
-    if (wm.tracker.active() && wm.tracker.frame == h) wm.tracker = Tracker{};
+    if (wm.focus == h)
+        wm.focus = 0;
+    if (wm.capture == h)
+        wm.capture = 0;
+    if (wm.active == h)
+        wm.active = 0;
+    if (wm.tracker.active() && wm.tracker.frame == h)
+        wm.tracker = Tracker{};
 }
 
-void DestroyTree(Window* w) {
+void DestroyTree(Window* w)
+{
     Wm& wm = W();
     HWND h = w->hwnd;
     // Everything the window shows on the desktop goes with it: a top-level window's rectangle,
     // and a minimised frame's title under its icon (drawn outside the rectangle). Owned
     // windows destroyed with it damage their own.
-    if (IsTopLevel(w)) DamageWindow(w);
+    if (IsTopLevel(w))
+        DamageWindow(w);
     w->destroying = true;
     TreeChanged();
-    if (wm.focus == h) wm.focus = 0;
+    if (wm.focus == h)
+        wm.focus = 0;
     CallProc(h, WM_DESTROY, 0, 0);
     // Children after their parent, front to back; then the windows it owns.
-    if ((w = Find(h)) == nullptr) return;
+    if ((w = Find(h)) == nullptr)
+        return;
     std::vector<HWND> kids = w->children;
     for (HWND c : kids)
-        if (Window* cw = Find(c); cw && !cw->destroying) DestroyTree(cw);
+        if (Window* cw = Find(c); cw && !cw->destroying)
+            DestroyTree(cw);
     std::vector<HWND> owned;
     wm.windows.forEach([&](uint32_t oh, const Window& ow) {
-        if (ow.owner == h && !ow.destroying) owned.push_back(oh);
+        if (ow.owner == h && !ow.destroying)
+            owned.push_back(oh);
     });
     for (HWND o : owned)
-        if (Window* ow = Find(o); ow && !ow->destroying) DestroyTree(ow);
-    if ((w = Find(h)) == nullptr) return;
+        if (Window* ow = Find(o); ow && !ow->destroying)
+            DestroyTree(ow);
+    if ((w = Find(h)) == nullptr)
+        return;
     DestroyDCs(w);
     Forget(h);
-    if (Window* p = Find(w->parent)) RemoveChild(p, h);
+    if (Window* p = Find(w->parent))
+        RemoveChild(p, h);
     auto obj = wm.windows.remove(h);
-    if (obj) wm.graveyard.push_back(std::move(obj));
+    if (obj)
+        wm.graveyard.push_back(std::move(obj));
 }
 
 }  // namespace
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID pPresParams) {
+                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID pPresParams)
+{
     Wm& wm = W();
     Window* parent = Get(hwndParent);
-    if (!parent) return 0;
+    if (!parent)
+        return 0;
     if (hwndOwner && !Find(hwndOwner)) {
         SetError(PMERR_INVALID_HWND);
         return 0;
@@ -111,9 +130,11 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->parent = parent->hwnd;
     w->owner = hwndOwner == HWND_DESKTOP ? 0 : hwndOwner;
     w->rect = RECTL{x, y, x + std::max<LONG>(cx, 0), y + std::max<LONG>(cy, 0)};
-    if (pszName) w->text = pszName;
+    if (pszName)
+        w->text = pszName;
     w->words.assign(cls.cbWindowData, 0);
-    if (w->classKey == ClassKey(WC_FRAME)) w->frame = std::make_unique<FrameData>();
+    if (w->classKey == ClassKey(WC_FRAME))
+        w->frame = std::make_unique<FrameData>();
     HWND h = wm.windows.add(std::move(obj));
     if (!h) {
         SetError(PMERR_INSUFFICIENT_MEMORY);
@@ -146,7 +167,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     cs.pszClass = pszClass;
     cs.hwndParent = hwndParent;
     MRESULT r = CallProc(h, WM_CREATE, pCtlData, &cs);
-    if ((w = Find(h)) == nullptr) return 0;
+    if ((w = Find(h)) == nullptr)
+        return 0;
     if (r) {  // the procedure refused the creation
         WinDestroyWindow(h);
         SetError(PMERR_PARAMETER_OUT_OF_RANGE);
@@ -154,28 +176,33 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     }
     if (w->width() > 0 || w->height() > 0) {
         CallProc(h, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(w->width(), w->height()));
-        if ((w = Find(h)) == nullptr) return 0;
+        if ((w = Find(h)) == nullptr)
+            return 0;
     }
     InvalidateTree(w);
     DamageWindow(w);
     return h;
 }
 
-BOOL WinDestroyWindow(HWND hwnd) {
+BOOL WinDestroyWindow(HWND hwnd)
+{
     Wm& wm = W();
     Window* w = Get(hwnd);
     if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT) {
-        if (w) SetError(PMERR_INVALID_HWND);
+        if (w)
+            SetError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    if (w->destroying) return TRUE;
+    if (w->destroying)
+        return TRUE;
     bool wasActive = wm.active == hwnd;
     bool top = IsTopLevel(w);
     HWND parent = w->parent;
     RECTL inParent = w->rect;
     DestroyTree(w);  // damages the desktop under a top-level window
     if (!top)
-        if (Window* p = Find(parent)) Invalidate(p, &inParent, false);
+        if (Window* p = Find(parent))
+            Invalidate(p, &inParent, false);
     if (wasActive && !Find(wm.active)) {
         // The next visible frame down the z-order becomes active.
         wm.active = 0;
@@ -190,7 +217,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL WinIsWindow(HAB, HWND hwnd) {
+BOOL WinIsWindow(HAB, HWND hwnd)
+{
     Window* w = W().windows.get(hwnd);
     return w && !w->destroying;
 }

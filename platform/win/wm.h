@@ -71,8 +71,14 @@ struct Window {
     std::unique_ptr<gpi::Surface> surface;  // top-level windows only
     std::unique_ptr<FrameData> frame;       // WC_FRAME windows only
 
-    LONG width() const { return rect.xRight - rect.xLeft; }
-    LONG height() const { return rect.yTop - rect.yBottom; }
+    LONG width() const
+    {
+        return rect.xRight - rect.xLeft;
+    }
+    LONG height() const
+    {
+        return rect.yTop - rect.yBottom;
+    }
 };
 
 // The count of changes to what a window's drawing depends on: any window's rectangle,
@@ -80,15 +86,22 @@ struct Window {
 // top-level surface resized or moved, the desktop's size. Every such change calls TreeChanged,
 // and what was worked out from the tree under an older count is worked out again.
 extern uint64_t treeGeneration;  // never reset, so that no cache made before a reset is current
-inline uint64_t TreeGeneration() { return treeGeneration; }
-inline void TreeChanged() { ++treeGeneration; }
+inline uint64_t TreeGeneration()
+{
+    return treeGeneration;
+}
+inline void TreeChanged()
+{
+    ++treeGeneration;
+}
 
 // A device that draws a window into its top-level window's surface. The placement and where
 // damage goes on the desktop are worked out from the tree once for each tree generation: a
 // paint makes hundreds of drawing calls, each of which asks for them.
 class WindowDevice : public gpi::Device {
 public:
-    explicit WindowDevice(HWND hwnd) : hwnd_(hwnd) {}
+    explicit WindowDevice(HWND hwnd) : hwnd_(hwnd)
+    {}
     void damaged(const RECTL& r) override;
     Placement placement() override;
 
@@ -97,8 +110,8 @@ private:
     HWND hwnd_;
     uint64_t generation_ = 0;  // of the cache; 0 is never current
     Placement placement_{nullptr, POINTL{0, 0}, RECTL{0, 0, 0, 0}};
-    bool damageShown_ = false;  // whether damage reaches the desktop at all
-    POINTL damageOffset_{0, 0};  // the window's (0, 0) on the desktop
+    bool damageShown_ = false;       // whether damage reaches the desktop at all
+    POINTL damageOffset_{0, 0};      // the window's (0, 0) on the desktop
     RECTL damageLimit_{0, 0, 0, 0};  // its top-level window's rectangle on the desktop
 };
 
@@ -126,8 +139,14 @@ struct Tracker {
     unsigned edges = 0;     // the Edge bits being sized
     bool dragging = false;  // the pointer has moved far enough for the frame to follow it
 
-    bool active() const { return mode != TrackMode::None; }
-    bool sizing() const { return mode == TrackMode::Size; }
+    bool active() const
+    {
+        return mode != TrackMode::None;
+    }
+    bool sizing() const
+    {
+        return mode == TrackMode::Size;
+    }
 };
 
 // What the window manager last told a host with native windows about one top-level window.
@@ -168,8 +187,8 @@ struct Wm {
     // search of the whole desktop found none.
     bool paintScan = true;
 
-    std::vector<RECTL> damage;  // desktop coordinates
-    gpi::Surface composed;      // the desktop, y upwards, as last composed
+    std::vector<RECTL> damage;         // desktop coordinates
+    gpi::Surface composed;             // the desktop, y upwards, as last composed
     host::Host* sharedWith = nullptr;  // the host that shows composed as its framebuffer
     std::vector<std::unique_ptr<Window>> graveyard;
     int dispatchDepth = 0;

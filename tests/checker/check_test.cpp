@@ -130,14 +130,14 @@ TEST(Checker, LinesEndedEarlyAreReadPaddedAndWarnedAboutOnce)
 TEST(Checker, AUtf8NameIsNotedWithWhatItBecomes)
 {
     checker::Report r = checker::Check(kGood + Line("  8 33 E 47 22 N  1.00   Z\xc3\xbcrich, Switzerland") +
-                                       Line("* \xc5\x81\xc3\xb3" "d\xc5\xba"));
+                                       Line("* \xc5\x81\xc3\xb3"
+                                            "d\xc5\xba"));
     std::vector<checker::Finding> f = LineFindings(r);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].line, 5);
     EXPECT_NE(f[0].text.find("2 lines are written in UTF-8 (the first is line 5)"), std::string::npos) << f[0].text;
     // The report writes the code page's letters in UTF-8, as a terminal shows them.
-    EXPECT_NE(f[0].text.find("'Z\xc3\xbcrich, Switzerland' reads as 'Z\xc3\xbcrich, Switzerland'"),
-              std::string::npos)
+    EXPECT_NE(f[0].text.find("'Z\xc3\xbcrich, Switzerland' reads as 'Z\xc3\xbcrich, Switzerland'"), std::string::npos)
         << f[0].text;
     EXPECT_NE(r.lines[4].find("Z\xc3\xbcrich at 47.3667 N, 8.5500 E"), std::string::npos) << r.lines[4];
     // A letter the code page lacks is written plain, and the note says so.
@@ -204,8 +204,8 @@ TEST(Checker, WindowsLargerThanTheDesktopOrWhollyOffItAreWarnedAbout)
          "slot 3 (200, 345)"},
         {"a clock whose title bar is one pel below the bottom", Line("#ClockPos3 200 -117"), 640, 480, 1,
          "slot 3 (200, -117)"},
-        {"clocks of 150 x 160: the title bars of six are off, in one warning", Line("#ClockSize  150 160"), 640, 480,
-         1, "the clocks of slots 1 (2, 340), 2 (122, 340), 3 (241, 340), 4 (360, 340), 7 (521, 201), 8 (521, 61)"},
+        {"clocks of 150 x 160: the title bars of six are off, in one warning", Line("#ClockSize  150 160"), 640, 480, 1,
+         "the clocks of slots 1 (2, 340), 2 (122, 340), 3 (241, 340), 4 (360, 340), 7 (521, 201), 8 (521, 61)"},
         {"a map whose title bar is above the desktop's top", Line("#MapPosition 2 300"), 640, 480, 1,
          "the map at (2, 300), 400 x 280 pels, has the title bar partly off"},
         {"a clock just off the left edge", Line("#ClockPos3 -120 0"), 640, 480, 1, "lies wholly off"},
@@ -361,7 +361,8 @@ TEST(CheckerZones, SuggestsAZoneOfThePlacesCountryElseTheNearestOfItsStandardOff
         // The Faroes are nearer, but keep summer time.
         {Line(" 21 56 W 64  9 N  0.00   Reykjavik, Iceland"), "\"#Zone       Atlantic/Reykjavik\""},
         // No zone of these offsets lies within 1,000 km, but each country has one.
-        {Line(" 72 50 E 19  0 N  5.30   Mumbai, India"), "\"#Zone       Asia/Kolkata\" (Mumbai, a zone of its country IN"},
+        {Line(" 72 50 E 19  0 N  5.30   Mumbai, India"),
+         "\"#Zone       Asia/Kolkata\" (Mumbai, a zone of its country IN"},
         {Line("116 24 E 39 55 N  8.00   Beijing, China"), "\"#Zone       Asia/Shanghai\""},
         {Line(" 44 31 E 40 11 N  4.00   Yerevan, Armenia (Hayastan)"), "\"#Zone       Asia/Yerevan\""},
         {Line("150  0 W  0  0 N  0.00   Mid Pacific, Sea"), "no suggestion: no zone of standard offset +0 h 0 min"},
@@ -469,8 +470,8 @@ TEST(CheckCommand, AFileOfManyPiecesReportsAsAWholeOne)
 {
     std::string bytes = kGood;
     for (int i = 0; i < 396; ++i)
-        bytes += Line("  1 30 E 40 30 N  1.00   " + std::to_string(100 + i) + " Andorra, Andorra") +
-                 Zone("Europe/Andorra");
+        bytes +=
+            Line("  1 30 E 40 30 N  1.00   " + std::to_string(100 + i) + " Andorra, Andorra") + Zone("Europe/Andorra");
     for (int i = 0; i < 3000; ++i)
         bytes += i % 2 ? Line("* comment " + std::to_string(i)) : "* short " + std::to_string(i) + "\n";
     bytes += Line("#MapPosition 2 300");
@@ -485,7 +486,8 @@ TEST(CheckCommand, AFileOfManyPiecesReportsAsAWholeOne)
     std::istringstream lines(text);
     int zoned = 0;
     for (std::string line; std::getline(lines, line);)
-        zoned += line.find(" Andorra at ") != std::string::npos && line.find(", zone Europe/Andorra (") != std::string::npos;
+        zoned +=
+            line.find(" Andorra at ") != std::string::npos && line.find(", zone Europe/Andorra (") != std::string::npos;
     EXPECT_EQ(zoned, 396);
 }
 
@@ -677,7 +679,8 @@ TEST(CheckCommand, AFileLargerThanTheMemoryAllowedIsCheckedToItsEnd)
         } catch (...) {
             ::_exit(3);
         }
-        const bool whole = summary.last.find(std::to_string(lines + 1) + " lines, 0 places, 1 settings") != std::string::npos;
+        const bool whole =
+            summary.last.find(std::to_string(lines + 1) + " lines, 0 places, 1 settings") != std::string::npos;
         ::_exit(result == 0 && whole ? 0 : 2);
     }
     int status = 0;

@@ -130,8 +130,7 @@ TEST(MapCommands, StartFillsTheFreeSlotsInListOrder)
     Scene s;
     std::memcpy(ClockSlotsInUse, "** *** *", CLOCK_SLOTS);
     std::vector<std::string> told;
-    s.script({ClickItem(s, "Tokyo"), ClickItem(s, "London"), ClickItem(s, "Berlin"), ClickButton(s, IDC_ENTER),
-              [&] {
+    s.script({ClickItem(s, "Tokyo"), ClickItem(s, "London"), ClickItem(s, "Berlin"), ClickButton(s, IDC_ENTER), [&] {
                   HWND box = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
                   told = ChildTexts(box);
                   PushKey(s.host(), VK_NEWLINE);

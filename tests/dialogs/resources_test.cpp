@@ -219,8 +219,9 @@ TEST(Resources, PlaceDialogTemplates)
     const DLGTEMPLATE* add = FindDialog(IDD_ADDLOCATION);
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(Text(add->pszTitle), "ADD LOCATION");
-    const std::vector<USHORT> addIds = {0,          IDC_PLACEQUERY, IDC_MATCHLIST, IDC_PLACEINFO, IDC_ZONEINFO,
-                                        IDC_TIMEINFO, IDC_STARTCLOCK, IDC_ADD,       IDC_CANCEL};
+    const std::vector<USHORT> addIds = {
+        0,       IDC_PLACEQUERY, IDC_MATCHLIST, IDC_PLACEINFO, IDC_ZONEINFO, IDC_TIMEINFO, IDC_STARTCLOCK,
+        IDC_ADD, IDC_CANCEL};
     ASSERT_EQ(add->cItems, addIds.size());
     for (USHORT i = 0; i < add->cItems; i++)
         EXPECT_EQ(add->items[i].id, addIds[i]) << i;

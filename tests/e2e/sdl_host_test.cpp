@@ -104,16 +104,18 @@ TEST(SdlPlacement, TheScaleIsOneWhoseWindowFitsTheScreen)
     } cases[] = {
         {640, 480, 0, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
         {640, 480, 2, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
-        {640, 480, 3, 1920, 1080, 1920, 1040, 30, 2, 0, "--scale=3 makes a window of 1920 x 1440 pels, larger "
-                                                        "than the 1920 x 1080 screen (--scale=2 fits)"},
+        {640, 480, 3, 1920, 1080, 1920, 1040, 30, 2, 0,
+         "--scale=3 makes a window of 1920 x 1440 pels, larger "
+         "than the 1920 x 1080 screen (--scale=2 fits)"},
         // 512 rows twice are 1024: without room for the title bar, 2 would put it off the top.
         {640, 512, 0, 1920, 1080, 1920, 1050, -1, -1, 1, nullptr},
         {640, 512, 0, 1920, 1080, 1920, 1080, 0, 0, 2, nullptr},
         {640, 480, 0, 1024, 768, 1024, 768, -1, -1, 1, nullptr},
         // Larger than the usable part, but not than the screen: shown at 1.
         {1024, 768, 0, 1024, 768, 1024, 740, -1, -1, 1, nullptr},
-        {2000, 1000, 0, 1920, 1080, 1920, 1080, 0, 0, 0, "the desktop of 2000 x 1000 pels is larger than the 1920 x "
-                                                         "1080 screen"},
+        {2000, 1000, 0, 1920, 1080, 1920, 1080, 0, 0, 0,
+         "the desktop of 2000 x 1000 pels is larger than the 1920 x "
+         "1080 screen"},
         {2000, 1000, 1, 1920, 1080, 1920, 1080, 0, 0, 0, "--scale=1 makes a window of 2000 x 1000 pels"},
     };
     for (const auto& c : cases) {
@@ -423,7 +425,8 @@ std::string DisplayWithNoServer()
     int n = 150;
     for (; n < 400; ++n) {
         std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-        if (access(socket, F_OK) != 0) break;
+        if (access(socket, F_OK) != 0)
+            break;
     }
     return ":" + std::to_string(n);
 }
@@ -494,7 +497,8 @@ TEST(SdlHostStartDeathTest, AWindowThatCannotOpenEndsTheProgramWhenItIsNeeded)
         o.openFailed = [](const std::string& why) { std::fprintf(stderr, "reported: %s\n", why.c_str()); };
         std::string error;
         std::unique_ptr<host::SdlWindowHost> h = host::StartSdlHost(o, error);
-        if (!h) std::_Exit(3);
+        if (!h)
+            std::_Exit(3);
         // Calls that need no window go on; the wait for input is where the failure shows.
         h->setTitle("Never shown");
         h->framebuffer().pels[0] = 0xFFFFFF;

@@ -48,10 +48,14 @@ public:
                 for (int ky = 0; ky < scale_; ++ky)
                     for (int kx = 0; kx < scale_; ++kx) {
                         const int wx = offsetX_ + x * scale_ + kx, wy = offsetY_ + y * scale_ + ky;
-                        if (wx < w_ && wy < h_) pels_[static_cast<size_t>(wy) * w_ + wx] = fb.pels[y * fb.stride + x];
+                        if (wx < w_ && wy < h_)
+                            pels_[static_cast<size_t>(wy) * w_ + wx] = fb.pels[y * fb.stride + x];
                     }
     }
-    uint32_t at(int x, int y) const { return pels_[static_cast<size_t>(y) * w_ + x]; }
+    uint32_t at(int x, int y) const
+    {
+        return pels_[static_cast<size_t>(y) * w_ + x];
+    }
 
 private:
     int w_ = 0, h_ = 0, scale_ = 1, offsetX_ = 0, offsetY_ = 0;
@@ -71,7 +75,8 @@ protected:
     void SetUp() override
     {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X server (run under with_xvfb.sh)";
+        if (!display || !*display)
+            GTEST_SKIP() << "no X server (run under with_xvfb.sh)";
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
         host::SdlOptions o;
@@ -98,7 +103,10 @@ protected:
         xwindow_ = info.info.x11.window;
         Drain();
     }
-    void TearDown() override { host_.reset(); }
+    void TearDown() override
+    {
+        host_.reset();
+    }
 
     // Takes every event the host has, waiting a little for the server's answers.
     void Drain()
@@ -114,7 +122,8 @@ protected:
         host::Framebuffer& fb = host_->framebuffer();
         for (int y = 0; y < fb.height; ++y)
             for (int x = 0; x < fb.width; ++x)
-                fb.pels[y * fb.stride + x] = (tone * 0x2F1D3B + 0x010305 * static_cast<uint32_t>(y * 16 + x)) & 0xFFFFFF;
+                fb.pels[y * fb.stride + x] =
+                    (tone * 0x2F1D3B + 0x010305 * static_cast<uint32_t>(y * 16 + x)) & 0xFFFFFF;
     }
     // Something else draws over the whole window and the server asks for all of it again.
     void ScribbleAndExpose(int w, int h)
@@ -133,16 +142,16 @@ protected:
         ASSERT_TRUE(XGetWindowAttributes(display_, xwindow_, &a));
         ASSERT_EQ(a.width, w) << when;
         ASSERT_EQ(a.height, h) << when;
-        XImage* image = XGetImage(display_, xwindow_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display_, xwindow_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr) << when;
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const uint32_t got = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
                 if (got != model.at(x, y) && ++wrong <= 5)
-                    ADD_FAILURE() << when << ": window pel " << x << "," << y << " is " << std::hex << got
-                                  << ", not " << model.at(x, y);
+                    ADD_FAILURE() << when << ": window pel " << x << "," << y << " is " << std::hex << got << ", not "
+                                  << model.at(x, y);
             }
         XDestroyImage(image);
         EXPECT_EQ(wrong, 0) << when;

@@ -17,7 +17,8 @@ using testprogram::Program;
 
 std::string Places()
 {
-    return Line("#ClockSize  120 140") + Line("* places") + PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
+    return Line("#ClockSize  120 140") + Line("* places") +
+           PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
            PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris, France") +
            PlaceLine(139, 42, 'E', 35, 41, 'N', "9.00", "Tokyo, Japan");
 }

@@ -321,7 +321,8 @@ TEST_F(ReferenceFile, LinesEndedEarlyAreReadAsTheirRecordsPaddedWithBlanks)
 {
     const std::string records = Lines({"* Places", "#MapSize    300 200", "#ClockColor2  RED       YELLOW"}) +
                                 PlaceLine(0, 8, 'W', 51, 30, 'N', "0.00", "London, England") +
-                                Line("#Zone       Europe/London") + PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris,");
+                                Line("#Zone       Europe/London") +
+                                PlaceLine(2, 21, 'E', 48, 51, 'N', "1.00", "Paris,");
     auto shortened = [&](const char* end) {
         std::string out;
         for (size_t at = 0; at < records.size(); at += REFERENCE_LINE_LENGTH) {
@@ -338,8 +339,8 @@ TEST_F(ReferenceFile, LinesEndedEarlyAreReadAsTheirRecordsPaddedWithBlanks)
     } cases[] = {
         {"LF", shortened("\n")},
         {"CR LF", shortened("\r\n")},
-        {"the two mixed, and a record among them", records.substr(0, 63) + shortened("\n").substr(9, 20) +
-                                                       shortened("\r\n").substr(31)},
+        {"the two mixed, and a record among them",
+         records.substr(0, 63) + shortened("\n").substr(9, 20) + shortened("\r\n").substr(31)},
         {"a last line of records ended by LF", records.substr(0, records.size() - 2) + "\n"},
         // Blank lines at the end, fewer bytes than a line, are not read, as they never were.
         {"records and an empty line", records + "\r\n"},
@@ -396,9 +397,14 @@ TEST_F(ReferenceFile, NamesTypedInUtf8AreReadInTheProgramsCodePage)
     } cases[] = {
         {"Z\xc3\xbcrich, Switzerland", "Z\x81rich, Switzerland"},
         {"S\xc3\xa3o Paulo, Brazil", "Sao Paulo, Brazil"},
-        {"\xc5\x81\xc3\xb3" "d\xc5\xba, Poland", "L\xa2" "dz, Poland"},
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba, Poland",
+         "L\xa2"
+         "dz, Poland"},
         {"Bra\xc8\x99ov, Romania", "Brasov, Romania"},
-        {"Xi\xe2\x80\x99" "an \xe2\x98\x83, China", "Xi'an ?, China"},
+        {"Xi\xe2\x80\x99"
+         "an \xe2\x98\x83, China",
+         "Xi'an ?, China"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read);

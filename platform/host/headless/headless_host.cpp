@@ -14,21 +14,28 @@
 namespace host {
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error, int enlarge) {
+bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error, int enlarge)
+{
     auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return false;
     };
-    if (!fb.pels || fb.width <= 0 || fb.height <= 0) return fail("the desktop is empty");
+    if (!fb.pels || fb.width <= 0 || fb.height <= 0)
+        return fail("the desktop is empty");
     // The picture is written to a new file in the same folder and takes the name only when it
     // is whole, so that a failed write (a full disk) leaves an earlier picture as it was.
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail("cannot write " + path + ": " + std::strerror(errno));
+    if (fd < 0)
+        return fail("cannot write " + path + ": " + std::strerror(errno));
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
@@ -72,7 +79,8 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
             row[x * 3 + 1] = static_cast<png_byte>(src[x / n] >> 8);
             row[x * 3 + 2] = static_cast<png_byte>(src[x / n]);
         }
-        for (int copy = 0; copy < n; ++copy) png_write_row(png, row.data());
+        for (int copy = 0; copy < n; ++copy)
+            png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -85,15 +93,20 @@ bool WritePng(const std::string& path, const Framebuffer& fb, std::string* error
     return true;
 }
 
-HeadlessHost::HeadlessHost(int width, int height, int scale, bool native) : native_(native) {
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
-    if (scale < 1) scale = 1;
+HeadlessHost::HeadlessHost(int width, int height, int scale, bool native) : native_(native)
+{
+    if (width < 1)
+        width = 1;
+    if (height < 1)
+        height = 1;
+    if (scale < 1)
+        scale = 1;
     workArea_ = Place{0, 0, width, height};
     fb_.scale = scale;
     width *= scale;
     height *= scale;
-    if (!native) pels_.assign(static_cast<size_t>(width) * height, 0);
+    if (!native)
+        pels_.assign(static_cast<size_t>(width) * height, 0);
     fb_.pels = native ? nullptr : pels_.data();
     fb_.width = width;
     fb_.height = height;
@@ -106,8 +119,10 @@ HeadlessHost::HeadlessHost(int width, int height, int scale, bool native) : nati
     setWallClock(t);
 }
 
-void HeadlessHost::present(const Rect* rects, int count) {
-    if (count <= 0) return;
+void HeadlessHost::present(const Rect* rects, int count)
+{
+    if (count <= 0)
+        return;
     ++frames_;
     rects_ += count;
     lastPresented_.assign(rects, rects + count);
@@ -115,13 +130,15 @@ void HeadlessHost::present(const Rect* rects, int count) {
         presentedPels_ += static_cast<int64_t>(rects[i].x1 - rects[i].x0) * (rects[i].y1 - rects[i].y0);
 }
 
-bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
+bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs)
+{
     if (!events_.empty()) {
         ev = events_.front();
         events_.pop_front();
         return true;
     }
-    if (timeoutMs == 0) return false;
+    if (timeoutMs == 0)
+        return false;
     if (idle_) {
         // Keep the hook alive while it runs: it may replace itself.
         auto hook = idle_;
@@ -139,7 +156,8 @@ bool HeadlessHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
     return true;
 }
 
-WallTime HeadlessHost::wallClock() {
+WallTime HeadlessHost::wallClock()
+{
     int64_t secs = wallBaseSeconds_ + FloorDiv(nowMs_ - wallBaseMs_, 1000);
     int64_t ms = nowMs_ - wallBaseMs_ - FloorDiv(nowMs_ - wallBaseMs_, 1000) * 1000;
     // The machine's own rules give the local time and its offset at this virtual instant.
@@ -148,7 +166,8 @@ WallTime HeadlessHost::wallClock() {
     return t;
 }
 
-void HeadlessHost::setWallClock(const WallTime& t) {
+void HeadlessHost::setWallClock(const WallTime& t)
+{
     tm local{};
     local.tm_year = t.year - 1900;
     local.tm_mon = t.month - 1;
@@ -161,12 +180,14 @@ void HeadlessHost::setWallClock(const WallTime& t) {
     wallBaseMs_ = nowMs_ - t.hundredths * 10;
 }
 
-void HeadlessHost::setUtc(int64_t utcSeconds) {
+void HeadlessHost::setUtc(int64_t utcSeconds)
+{
     wallBaseSeconds_ = utcSeconds;
     wallBaseMs_ = nowMs_;
 }
 
-void HeadlessHost::setTimeOfDay(int hours, int minutes, int seconds) {
+void HeadlessHost::setTimeOfDay(int hours, int minutes, int seconds)
+{
     WallTime t = wallClock();
     t.hours = hours;
     t.minutes = minutes;
@@ -175,12 +196,14 @@ void HeadlessHost::setTimeOfDay(int hours, int minutes, int seconds) {
     setWallClock(t);
 }
 
-void HeadlessHost::beep(int frequencyHz, int) {
+void HeadlessHost::beep(int frequencyHz, int)
+{
     ++beeps_;
     lastBeepHz_ = frequencyHz;
 }
 
-void HeadlessHost::setIcon(const uint32_t* argb, int width, int height) {
+void HeadlessHost::setIcon(const uint32_t* argb, int width, int height)
+{
     if (!argb || width <= 0 || height <= 0) {
         icon_.clear();
         iconW_ = iconH_ = 0;
@@ -191,7 +214,8 @@ void HeadlessHost::setIcon(const uint32_t* argb, int width, int height) {
     iconH_ = height;
 }
 
-void HeadlessHost::pushMouseMove(int x, int y, unsigned mods) {
+void HeadlessHost::pushMouseMove(int x, int y, unsigned mods)
+{
     InputEvent ev;
     ev.kind = EventKind::MouseMove;
     ev.x = x;
@@ -200,7 +224,8 @@ void HeadlessHost::pushMouseMove(int x, int y, unsigned mods) {
     push(ev);
 }
 
-void HeadlessHost::pushMouseDown(int x, int y, int button, int clicks, unsigned mods) {
+void HeadlessHost::pushMouseDown(int x, int y, int button, int clicks, unsigned mods)
+{
     InputEvent ev;
     ev.kind = EventKind::MouseDown;
     ev.x = x;
@@ -211,7 +236,8 @@ void HeadlessHost::pushMouseDown(int x, int y, int button, int clicks, unsigned 
     push(ev);
 }
 
-void HeadlessHost::pushMouseUp(int x, int y, int button, unsigned mods) {
+void HeadlessHost::pushMouseUp(int x, int y, int button, unsigned mods)
+{
     InputEvent ev;
     ev.kind = EventKind::MouseUp;
     ev.x = x;
@@ -222,7 +248,8 @@ void HeadlessHost::pushMouseUp(int x, int y, int button, unsigned mods) {
     push(ev);
 }
 
-void HeadlessHost::pushWheel(int x, int y, int notches) {
+void HeadlessHost::pushWheel(int x, int y, int notches)
+{
     InputEvent ev;
     ev.kind = EventKind::Wheel;
     ev.x = x;
@@ -231,7 +258,8 @@ void HeadlessHost::pushWheel(int x, int y, int notches) {
     push(ev);
 }
 
-void HeadlessHost::pushKey(unsigned vk, unsigned ch, unsigned mods, bool down, bool repeat) {
+void HeadlessHost::pushKey(unsigned vk, unsigned ch, unsigned mods, bool down, bool repeat)
+{
     InputEvent ev;
     ev.kind = EventKind::Key;
     ev.vk = vk;
@@ -242,13 +270,15 @@ void HeadlessHost::pushKey(unsigned vk, unsigned ch, unsigned mods, bool down, b
     push(ev);
 }
 
-void HeadlessHost::pushQuit() {
+void HeadlessHost::pushQuit()
+{
     InputEvent ev;
     ev.kind = EventKind::Quit;
     push(ev);
 }
 
-void HeadlessHost::resetCounters() {
+void HeadlessHost::resetCounters()
+{
     beeps_ = 0;
     lastBeepHz_ = 0;
     frames_ = 0;
@@ -260,44 +290,62 @@ void HeadlessHost::resetCounters() {
 
 // ----- Native windows ----------------------------------------------------------------------
 
-uint32_t HeadlessHost::NativeWindow::pel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= pelsWidth || y >= pelsHeight) return 0;
+uint32_t HeadlessHost::NativeWindow::pel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= pelsWidth || y >= pelsHeight)
+        return 0;
     return pels[static_cast<size_t>(y) * pelsWidth + x];
 }
 
-Place HeadlessHost::workArea() { return native_ ? workArea_ : Host::workArea(); }
+Place HeadlessHost::workArea()
+{
+    return native_ ? workArea_ : Host::workArea();
+}
 
-WindowId HeadlessHost::createWindow(const WindowSpec& spec) {
-    if (!native_) return 0;
+WindowId HeadlessHost::createWindow(const WindowSpec& spec)
+{
+    if (!native_)
+        return 0;
     const WindowId id = nextId_++;
     windows_[id].spec = spec;
     return id;
 }
 
-void HeadlessHost::destroyWindow(WindowId id) {
+void HeadlessHost::destroyWindow(WindowId id)
+{
     windows_.erase(id);
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
 }
 
-void HeadlessHost::placeWindow(WindowId id, const Place& place) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.place = place;
+void HeadlessHost::placeWindow(WindowId id, const Place& place)
+{
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.place = place;
 }
 
-void HeadlessHost::showWindow(WindowId id, bool visible) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.shown = visible;
+void HeadlessHost::showWindow(WindowId id, bool visible)
+{
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.shown = visible;
 }
 
-void HeadlessHost::setWindowState(WindowId id, WindowState state) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.state = state;
+void HeadlessHost::setWindowState(WindowId id, WindowState state)
+{
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.state = state;
 }
 
-void HeadlessHost::setWindowTitle(WindowId id, const std::string& title) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.title = title;
+void HeadlessHost::setWindowTitle(WindowId id, const std::string& title)
+{
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.title = title;
 }
 
-void HeadlessHost::setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) {
+void HeadlessHost::setWindowIcon(WindowId id, const uint32_t* argb, int width, int height)
+{
     auto it = windows_.find(id);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+        return;
     NativeWindow& w = it->second;
     if (!argb || width <= 0 || height <= 0) {
         w.icon.clear();
@@ -310,11 +358,16 @@ void HeadlessHost::setWindowIcon(WindowId id, const uint32_t* argb, int width, i
     ++w.iconChanges;
 }
 
-void HeadlessHost::stackWindows(const WindowId* topFirst, int count) { stacking_.assign(topFirst, topFirst + count); }
+void HeadlessHost::stackWindows(const WindowId* topFirst, int count)
+{
+    stacking_.assign(topFirst, topFirst + count);
+}
 
-void HeadlessHost::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count) {
+void HeadlessHost::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count)
+{
     auto it = windows_.find(id);
-    if (it == windows_.end() || !pels.pels || count <= 0) return;
+    if (it == windows_.end() || !pels.pels || count <= 0)
+        return;
     NativeWindow& w = it->second;
     if (w.pelsWidth != pels.width || w.pelsHeight != pels.height) {
         w.pelsWidth = pels.width;
@@ -328,47 +381,59 @@ void HeadlessHost::presentWindow(WindowId id, const Framebuffer& pels, const Rec
     for (int i = 0; i < count; ++i) {
         const Rect r{std::max(rects[i].x0, 0), std::max(rects[i].y0, 0), std::min(rects[i].x1, pels.width),
                      std::min(rects[i].y1, pels.height)};
-        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+        if (r.x0 >= r.x1 || r.y0 >= r.y1)
+            continue;
         presentedPels_ += static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0);
         for (int y = r.y0; y < r.y1; ++y)
-            std::copy(pels.row(y) + r.x0, pels.row(y) + r.x1, w.pels.data() + static_cast<size_t>(y) * w.pelsWidth + r.x0);
+            std::copy(pels.row(y) + r.x0, pels.row(y) + r.x1,
+                      w.pels.data() + static_cast<size_t>(y) * w.pelsWidth + r.x0);
     }
 }
 
-bool HeadlessHost::beginMoveResize(WindowId id, unsigned edges, int, int) {
-    if (!movesWindows_ || !windows_.count(id)) return false;
+bool HeadlessHost::beginMoveResize(WindowId id, unsigned edges, int, int)
+{
+    if (!movesWindows_ || !windows_.count(id))
+        return false;
     moveResizeId_ = id;
     moveResizeEdges_ = edges;
     return true;
 }
 
-const HeadlessHost::NativeWindow* HeadlessHost::window(WindowId id) const {
+const HeadlessHost::NativeWindow* HeadlessHost::window(WindowId id) const
+{
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-WindowId HeadlessHost::idTitled(const std::string& title) const {
+WindowId HeadlessHost::idTitled(const std::string& title) const
+{
     for (const auto& [id, w] : windows_)
-        if (w.shown && w.title == title) return id;
+        if (w.shown && w.title == title)
+            return id;
     return 0;
 }
 
-const HeadlessHost::NativeWindow* HeadlessHost::windowTitled(const std::string& title) const {
+const HeadlessHost::NativeWindow* HeadlessHost::windowTitled(const std::string& title) const
+{
     return window(idTitled(title));
 }
 
-std::vector<uint32_t> HeadlessHost::screen(uint32_t background) const {
+std::vector<uint32_t> HeadlessHost::screen(uint32_t background) const
+{
     std::vector<uint32_t> out(static_cast<size_t>(fb_.width) * fb_.height, background);
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const NativeWindow* w = window(*it);
-        if (!w || !w->shown || (w->state == WindowState::Minimized && iconifies_)) continue;
+        if (!w || !w->shown || (w->state == WindowState::Minimized && iconifies_))
+            continue;
         const int top = fb_.height - (w->place.y + w->place.height);
         for (int y = 0; y < w->pelsHeight; ++y) {
             const int sy = top + y;
-            if (sy < 0 || sy >= fb_.height) continue;
+            if (sy < 0 || sy >= fb_.height)
+                continue;
             for (int x = 0; x < w->pelsWidth; ++x) {
                 const int sx = w->place.x + x;
-                if (sx >= 0 && sx < fb_.width) out[static_cast<size_t>(sy) * fb_.width + sx] = w->pel(x, y);
+                if (sx >= 0 && sx < fb_.width)
+                    out[static_cast<size_t>(sy) * fb_.width + sx] = w->pel(x, y);
             }
         }
     }
@@ -376,8 +441,10 @@ std::vector<uint32_t> HeadlessHost::screen(uint32_t background) const {
 }
 
 // The screen's window manager has done what it tells: the window is where it says.
-void HeadlessHost::pushWindowPlaced(WindowId id, const Place& place) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.place = place;
+void HeadlessHost::pushWindowPlaced(WindowId id, const Place& place)
+{
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.place = place;
     InputEvent ev;
     ev.kind = EventKind::WindowPlaced;
     ev.window = id;
@@ -388,11 +455,15 @@ void HeadlessHost::pushWindowPlaced(WindowId id, const Place& place) {
     push(ev);
 }
 
-void HeadlessHost::pushWindowEvent(EventKind kind, WindowId id, bool down) {
+void HeadlessHost::pushWindowEvent(EventKind kind, WindowId id, bool down)
+{
     if (auto it = windows_.find(id); it != windows_.end()) {
-        if (kind == EventKind::WindowMinimized) it->second.state = WindowState::Minimized;
-        if (kind == EventKind::WindowRestored) it->second.state = WindowState::Normal;
-        if (kind == EventKind::WindowActive && down) activated_ = id;
+        if (kind == EventKind::WindowMinimized)
+            it->second.state = WindowState::Minimized;
+        if (kind == EventKind::WindowRestored)
+            it->second.state = WindowState::Normal;
+        if (kind == EventKind::WindowActive && down)
+            activated_ = id;
     }
     InputEvent ev;
     ev.kind = kind;
@@ -401,8 +472,10 @@ void HeadlessHost::pushWindowEvent(EventKind kind, WindowId id, bool down) {
     push(ev);
 }
 
-uint32_t HeadlessHost::devicePel(int x, int y) const {
-    if (!fb_.pels || x < 0 || y < 0 || x >= fb_.width || y >= fb_.height) return 0;
+uint32_t HeadlessHost::devicePel(int x, int y) const
+{
+    if (!fb_.pels || x < 0 || y < 0 || x >= fb_.width || y >= fb_.height)
+        return 0;
     return fb_.row(fb_.height - 1 - y)[x];
 }
 

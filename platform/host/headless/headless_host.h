@@ -44,8 +44,12 @@ public:
     };
 
     // Host.
-    Framebuffer& framebuffer() override { return fb_; }
-    bool shareDesktop(uint32_t* bottomRow) override {
+    Framebuffer& framebuffer() override
+    {
+        return fb_;
+    }
+    bool shareDesktop(uint32_t* bottomRow) override
+    {
         ShareDesktopRows(fb_, pels_, bottomRow);
         return true;
     }
@@ -56,22 +60,36 @@ public:
     // at its own queue again; (c) else an EventKind::InputEnded event: no more input will
     // ever come. A scripted quit (pushQuit) is an EventKind::Quit, as a signal is on a screen.
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
-    int64_t nowMs() override { return nowMs_; }
+    int64_t nowMs() override
+    {
+        return nowMs_;
+    }
     WallTime wallClock() override;
     void beep(int frequencyHz, int durationMs) override;
-    void setTitle(const std::string& title) override { title_ = title; }
+    void setTitle(const std::string& title) override
+    {
+        title_ = title;
+    }
     void setIcon(const uint32_t* argb, int width, int height) override;
-    void setPointer(PointerShape shape) override {
+    void setPointer(PointerShape shape) override
+    {
         pointer_ = shape;
         ++pointerChanges_;
     }
     // Nobody sees this screen: a message box's text goes to standard error as well.
-    bool echoMessageBox(const char* caption, const char* text) override {
+    bool echoMessageBox(const char* caption, const char* text) override
+    {
         PrintMessageBox(caption, text);
         return true;
     }
-    bool nativeWindows() const override { return native_; }
-    bool iconifies() const override { return iconifies_; }
+    bool nativeWindows() const override
+    {
+        return native_;
+    }
+    bool iconifies() const override
+    {
+        return iconifies_;
+    }
     Place workArea() override;
     WindowId createWindow(const WindowSpec& spec) override;
     void destroyWindow(WindowId id) override;
@@ -81,29 +99,66 @@ public:
     void setWindowTitle(WindowId id, const std::string& title) override;
     void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) override;
     void stackWindows(const WindowId* topFirst, int count) override;
-    void activateWindow(WindowId id) override { activated_ = id; ++activations_; }
+    void activateWindow(WindowId id) override
+    {
+        activated_ = id;
+        ++activations_;
+    }
     void presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count) override;
     bool beginMoveResize(WindowId id, unsigned edges, int x, int y) override;
-    void textInput(bool on) override { textInput_ = on; }
+    void textInput(bool on) override
+    {
+        textInput_ = on;
+    }
 
     // The native screen. What the screen's window manager does: take minimised windows (true by
     // default), move and size windows itself (false by default), keep panels clear (the work
     // area, by default the whole screen).
-    void setIconifies(bool on) { iconifies_ = on; }
-    void setMovesWindows(bool on) { movesWindows_ = on; }
-    void setWorkArea(const Place& area) { workArea_ = area; }
-    const std::map<WindowId, NativeWindow>& windows() const { return windows_; }
+    void setIconifies(bool on)
+    {
+        iconifies_ = on;
+    }
+    void setMovesWindows(bool on)
+    {
+        movesWindows_ = on;
+    }
+    void setWorkArea(const Place& area)
+    {
+        workArea_ = area;
+    }
+    const std::map<WindowId, NativeWindow>& windows() const
+    {
+        return windows_;
+    }
     const NativeWindow* window(WindowId id) const;
     // The shown window with this title (nullptr: none).
     const NativeWindow* windowTitled(const std::string& title) const;
     WindowId idTitled(const std::string& title) const;
-    const std::vector<WindowId>& stacking() const { return stacking_; }
-    WindowId activated() const { return activated_; }  // the last window asked to be active
-    int activations() const { return activations_; }
-    bool textInputOn() const { return textInput_; }
+    const std::vector<WindowId>& stacking() const
+    {
+        return stacking_;
+    }
+    WindowId activated() const
+    {
+        return activated_;
+    }  // the last window asked to be active
+    int activations() const
+    {
+        return activations_;
+    }
+    bool textInputOn() const
+    {
+        return textInput_;
+    }
     // The last move or size handed to the window manager: window, edges, or 0 for none.
-    WindowId moveResizeWindow() const { return moveResizeId_; }
-    unsigned moveResizeEdges() const { return moveResizeEdges_; }
+    WindowId moveResizeWindow() const
+    {
+        return moveResizeId_;
+    }
+    unsigned moveResizeEdges() const
+    {
+        return moveResizeEdges_;
+    }
     // The screen as a picture: the shown, not minimised windows bottom to top over background,
     // rows top-down, the screen's size.
     std::vector<uint32_t> screen(uint32_t background) const;
@@ -114,14 +169,23 @@ public:
     // The virtual clocks. The wall clock is a UTC instant that runs on with the monotonic clock
     // from where it was last set; it is shown in the machine's local time (the TZ variable as
     // the C library last read it), with the machine's offset at that instant.
-    void setNow(int64_t ms) { nowMs_ = ms; }
-    void advance(int64_t ms) { nowMs_ += ms; }
+    void setNow(int64_t ms)
+    {
+        nowMs_ = ms;
+    }
+    void advance(int64_t ms)
+    {
+        nowMs_ += ms;
+    }
     void setWallClock(const WallTime& t);                    // the local date and time at the current moment
     void setUtc(int64_t utcSeconds);                         // the instant, seconds since 1970 UTC
     void setTimeOfDay(int hours, int minutes, int seconds);  // keeps the date
 
     // Scripted input, in desktop pels with y upwards.
-    void push(const InputEvent& ev) { events_.push_back(ev); }
+    void push(const InputEvent& ev)
+    {
+        events_.push_back(ev);
+    }
     void pushMouseMove(int x, int y, unsigned mods = 0);
     void pushMouseDown(int x, int y, int button = 1, int clicks = 1, unsigned mods = 0);
     void pushMouseUp(int x, int y, int button = 1, unsigned mods = 0);
@@ -129,32 +193,81 @@ public:
     // A key press (down) or release: a virtual key, a character or both.
     void pushKey(unsigned vk, unsigned ch, unsigned mods = 0, bool down = true, bool repeat = false);
     void pushQuit();
-    size_t pendingEvents() const { return events_.size(); }
-    void clearEvents() { events_.clear(); }
+    size_t pendingEvents() const
+    {
+        return events_.size();
+    }
+    void clearEvents()
+    {
+        events_.clear();
+    }
     // Runs when a loop would wait for input with nothing queued; returns true when it did
     // something (queued input, posted a message, moved the clock). nullptr removes it.
-    void setIdleHook(std::function<bool()> hook) { idle_ = std::move(hook); }
+    void setIdleHook(std::function<bool()> hook)
+    {
+        idle_ = std::move(hook);
+    }
 
     // What the window manager did.
-    int beeps() const { return beeps_; }
-    int lastBeepFrequency() const { return lastBeepHz_; }
-    int64_t presentedFrames() const { return frames_; }
-    int64_t presentedRects() const { return rects_; }
-    int64_t presentedPels() const { return presentedPels_; }
-    const std::vector<Rect>& lastPresented() const { return lastPresented_; }
+    int beeps() const
+    {
+        return beeps_;
+    }
+    int lastBeepFrequency() const
+    {
+        return lastBeepHz_;
+    }
+    int64_t presentedFrames() const
+    {
+        return frames_;
+    }
+    int64_t presentedRects() const
+    {
+        return rects_;
+    }
+    int64_t presentedPels() const
+    {
+        return presentedPels_;
+    }
+    const std::vector<Rect>& lastPresented() const
+    {
+        return lastPresented_;
+    }
     void resetCounters();
-    const std::string& title() const { return title_; }
-    PointerShape pointer() const { return pointer_; }
-    int pointerChanges() const { return pointerChanges_; }
-    const std::vector<uint32_t>& icon() const { return icon_; }
-    int iconWidth() const { return iconW_; }
-    int iconHeight() const { return iconH_; }
+    const std::string& title() const
+    {
+        return title_;
+    }
+    PointerShape pointer() const
+    {
+        return pointer_;
+    }
+    int pointerChanges() const
+    {
+        return pointerChanges_;
+    }
+    const std::vector<uint32_t>& icon() const
+    {
+        return icon_;
+    }
+    int iconWidth() const
+    {
+        return iconW_;
+    }
+    int iconHeight() const
+    {
+        return iconH_;
+    }
 
     // The framebuffer pel at desktop (x, y) with y upwards (at scale 2 and more, the lower-left
     // device pel of its block), and the device pel at (x, y) with y upwards.
-    uint32_t pel(int x, int y) const { return devicePel(x * fb_.scale, y * fb_.scale); }
+    uint32_t pel(int x, int y) const
+    {
+        return devicePel(x * fb_.scale, y * fb_.scale);
+    }
     uint32_t devicePel(int x, int y) const;
-    bool writePng(const std::string& path, std::string* error = nullptr, int enlarge = 1) const {
+    bool writePng(const std::string& path, std::string* error = nullptr, int enlarge = 1) const
+    {
         return WritePng(path, fb_, error, enlarge);
     }
 

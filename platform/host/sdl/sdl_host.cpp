@@ -34,13 +34,14 @@ namespace host {
 namespace {
 
 using sdl::InputTranslator;
-using sdl::Sdl;
 using sdl::Placement;
+using sdl::Sdl;
 
 // The longest tone a beep plays, in milliseconds, so that a careless caller cannot queue minutes.
 constexpr int kMaxBeepMs = 2000;
 
-int64_t MonotonicMs() {
+int64_t MonotonicMs()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -59,22 +60,34 @@ public:
     bool openWindow(std::string& error);
     // Frees what SDL keeps for the calling thread (its error text), on a thread SDL did not
     // make and that is about to end.
-    static void endThread() {
-        if (Sdl.loaded()) Sdl->SDL_TLSCleanup();
+    static void endThread()
+    {
+        if (Sdl.loaded())
+            Sdl->SDL_TLSCleanup();
     }
     // Called on the program's thread once it owns the opened window: the framebuffer, drawn
     // meanwhile, goes to the window in full.
-    void takeOver() { redrawAll(); }
+    void takeOver()
+    {
+        redrawAll();
+    }
 
-    Framebuffer& framebuffer() override { return fb_; }
-    bool shareDesktop(uint32_t* bottomRow) override {
+    Framebuffer& framebuffer() override
+    {
+        return fb_;
+    }
+    bool shareDesktop(uint32_t* bottomRow) override
+    {
         ShareDesktopRows(fb_, pels_, bottomRow);
         return true;
     }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
     // Milliseconds since the host was made, from the machine's monotonic clock.
-    int64_t nowMs() override { return MonotonicMs() - startMs_; }
+    int64_t nowMs() override
+    {
+        return MonotonicMs() - startMs_;
+    }
     WallTime wallClock() override;
     void beep(int frequencyHz, int durationMs) override;
     void setTitle(const std::string& title) override;
@@ -140,19 +153,27 @@ private:
 struct sigaction gHangUpBefore {};
 bool gHangUpTaken = false;
 
-void HangUpAsTerminate(int) { ::kill(::getpid(), SIGTERM); }
+void HangUpAsTerminate(int)
+{
+    ::kill(::getpid(), SIGTERM);
+}
 
-void TakeHangUp() {
+void TakeHangUp()
+{
     struct sigaction now {};
-    if (gHangUpTaken || ::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+    if (gHangUpTaken || ::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL)
+        return;
     struct sigaction hup {};
     hup.sa_handler = HangUpAsTerminate;
     sigemptyset(&hup.sa_mask);
-    if (::sigaction(SIGHUP, &hup, &gHangUpBefore) == 0) gHangUpTaken = true;
+    if (::sigaction(SIGHUP, &hup, &gHangUpBefore) == 0)
+        gHangUpTaken = true;
 }
 
-void GiveBackHangUp() {
-    if (gHangUpTaken) ::sigaction(SIGHUP, &gHangUpBefore, nullptr);
+void GiveBackHangUp()
+{
+    if (gHangUpTaken)
+        ::sigaction(SIGHUP, &gHangUpBefore, nullptr);
     gHangUpTaken = false;
 }
 
@@ -161,11 +182,12 @@ void GiveBackHangUp() {
 // as no X event came, the quit would never be seen. So there SIGINT and SIGTERM are taken over
 // from SDL and wake the wait through a pipe, which the wait watches beside the connection.
 int gQuitPipe[2] = {-1, -1};
-struct sigaction gQuitBefore[2] {};
+struct sigaction gQuitBefore[2]{};
 bool gQuitTaken = false;
 constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
 
-void QuitSignalled(int) {
+void QuitSignalled(int)
+{
     const int saved = errno;
     const char byte = 'q';
     (void)!::write(gQuitPipe[1], &byte, 1);
@@ -173,16 +195,20 @@ void QuitSignalled(int) {
 }
 
 // Installs the handlers and makes the pipe; false (nothing changed) when either fails.
-bool TakeQuitSignals() {
-    if (gQuitTaken) return true;
-    if (::pipe2(gQuitPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+bool TakeQuitSignals()
+{
+    if (gQuitTaken)
+        return true;
+    if (::pipe2(gQuitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return false;
     struct sigaction quit {};
     quit.sa_handler = QuitSignalled;
     sigemptyset(&quit.sa_mask);
     quit.sa_flags = SA_RESTART;
     for (int i = 0; i < 2; ++i)
         if (::sigaction(kQuitSignals[i], &quit, &gQuitBefore[i]) != 0) {
-            for (int j = 0; j < i; ++j) ::sigaction(kQuitSignals[j], &gQuitBefore[j], nullptr);
+            for (int j = 0; j < i; ++j)
+                ::sigaction(kQuitSignals[j], &gQuitBefore[j], nullptr);
             ::close(gQuitPipe[0]);
             ::close(gQuitPipe[1]);
             gQuitPipe[0] = gQuitPipe[1] = -1;
@@ -193,9 +219,12 @@ bool TakeQuitSignals() {
 }
 
 // Gives SDL its handlers back (it resets them when it shuts down) and closes the pipe.
-void GiveBackQuitSignals() {
-    if (!gQuitTaken) return;
-    for (int i = 0; i < 2; ++i) ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
+void GiveBackQuitSignals()
+{
+    if (!gQuitTaken)
+        return;
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
     ::close(gQuitPipe[0]);
     ::close(gQuitPipe[1]);
     gQuitPipe[0] = gQuitPipe[1] = -1;
@@ -203,37 +232,48 @@ void GiveBackQuitSignals() {
 }
 
 // Empties the pipe; true when a quit signal had come.
-bool TakeQuitSignalled() {
+bool TakeQuitSignalled()
+{
     char bytes[16];
     bool any = false;
-    while (::read(gQuitPipe[0], bytes, sizeof bytes) > 0) any = true;
+    while (::read(gQuitPipe[0], bytes, sizeof bytes) > 0)
+        any = true;
     return any;
 }
 
-SdlHost::~SdlHost() {
+SdlHost::~SdlHost()
+{
     GiveBackQuitSignals();
     GiveBackHangUp();
-    if (!started_) return;
+    if (!started_)
+        return;
     closeAudioWhenDone(true);
     for (SDL_Cursor* c : cursors_)
-        if (c) Sdl->SDL_FreeCursor(c);
-    if (shadow_) Sdl->SDL_FreeSurface(shadow_);
+        if (c)
+            Sdl->SDL_FreeCursor(c);
+    if (shadow_)
+        Sdl->SDL_FreeSurface(shadow_);
     x11_.reset();  // its picture of the window goes before the window
-    if (window_) Sdl->SDL_DestroyWindow(window_);
+    if (window_)
+        Sdl->SDL_DestroyWindow(window_);
     Sdl->SDL_Quit();
 }
 
 // Points standard error at /dev/null for its lifetime.
 class QuietStderr {
 public:
-    QuietStderr() {
+    QuietStderr()
+    {
         std::fflush(stderr);
         saved_ = dup(2);
         int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, 2);
+        if (null >= 0)
+            close(null);
     }
-    ~QuietStderr() {
+    ~QuietStderr()
+    {
         if (saved_ >= 0) {
             dup2(saved_, 2);
             close(saved_);
@@ -246,13 +286,15 @@ private:
     int saved_ = -1;
 };
 
-int64_t RealtimeNs() {
+int64_t RealtimeNs()
+{
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs()) {
+SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs())
+{
     // A scale given (and not to be pixelated) is the framebuffer's own: the desktop is drawn at
     // the screen's resolution and shown one to one.
     fb_.scale = options_.scale >= 2 && !options_.pixelated ? options_.scale : 1;
@@ -289,8 +331,10 @@ SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), s
     }
 }
 
-bool SdlHost::openWindow(std::string& error) {
-    if (!Sdl.load(error)) return false;
+bool SdlHost::openWindow(std::string& error)
+{
+    if (!Sdl.load(error))
+        return false;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -305,13 +349,16 @@ bool SdlHost::openWindow(std::string& error) {
     // nowhere. SDL_VIDEODRIVER, when set, chooses as usual.
     if (!driver || !*driver) {
         std::string order;
-        if (display && *display) order = "x11";
-        if (wayland && *wayland) order += order.empty() ? "wayland" : ",wayland";
+        if (display && *display)
+            order = "x11";
+        if (wayland && *wayland)
+            order += order.empty() ? "wayland" : ",wayland";
         Sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
     }
     if (Sdl->SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = "cannot open the display";
-        if (display && *display) error += std::string(" ") + display;
+        if (display && *display)
+            error += std::string(" ") + display;
         error += std::string(" (") + Sdl->SDL_GetError() + ")";
         return false;
     }
@@ -320,7 +367,7 @@ bool SdlHost::openWindow(std::string& error) {
 
     const int w = fb_.width, h = fb_.height;
     window_ = Sdl->SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("cannot open a window: ") + Sdl->SDL_GetError();
         Sdl->SDL_Quit();
@@ -335,9 +382,11 @@ bool SdlHost::openWindow(std::string& error) {
     SDL_Rect bounds{0, 0, w * std::max(1, requested), h * std::max(1, requested)};
     Sdl->SDL_GetDisplayBounds(screen, &bounds);
     SDL_Rect usable = bounds;
-    if (Sdl->SDL_GetDisplayUsableBounds(screen, &usable) != 0) usable = bounds;
+    if (Sdl->SDL_GetDisplayUsableBounds(screen, &usable) != 0)
+        usable = bounds;
     int top = -1, left = -1, bottom = 0, right = 0;
-    if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = -1;
+    if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = -1;
     const int scale = sdl::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error);
     if (scale == 0) {
         Sdl->SDL_DestroyWindow(window_);
@@ -355,7 +404,8 @@ bool SdlHost::openWindow(std::string& error) {
     if (!startDrawing(error)) {
         // A window that cannot be drawn into is taken down again, not left on the screen.
         x11_.reset();
-        if (shadow_) Sdl->SDL_FreeSurface(shadow_);
+        if (shadow_)
+            Sdl->SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
         Sdl->SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -379,7 +429,8 @@ bool SdlHost::openWindow(std::string& error) {
     return true;
 }
 
-bool SdlHost::startDrawing(std::string& error) {
+bool SdlHost::startDrawing(std::string& error)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -394,7 +445,8 @@ bool SdlHost::startDrawing(std::string& error) {
     return true;
 }
 
-void SdlHost::place(int windowWidth, int windowHeight) {
+void SdlHost::place(int windowWidth, int windowHeight)
+{
     surfaceW_ = windowWidth;
     surfaceH_ = windowHeight;
     sdl::Placement p = sdl::PlaceDesktop(fb_.width, fb_.height, windowWidth, windowHeight);
@@ -402,12 +454,14 @@ void SdlHost::place(int windowWidth, int windowHeight) {
     translator_.setPlacement(p);
 }
 
-bool SdlHost::canvas(bool& fresh) {
+bool SdlHost::canvas(bool& fresh)
+{
     fresh = false;
     if (x11_) {
         int w = 0, h = 0;
         Sdl->SDL_GetWindowSize(window_, &w, &h);
-        if (w <= 0 || h <= 0) return false;
+        if (w <= 0 || h <= 0)
+            return false;
         if (w != surfaceW_ || h != surfaceH_) {
             place(w, h);
             fresh = true;
@@ -415,7 +469,8 @@ bool SdlHost::canvas(bool& fresh) {
         return true;
     }
     SDL_Surface* s = Sdl->SDL_GetWindowSurface(window_);
-    if (!s) return false;
+    if (!s)
+        return false;
     if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
         fresh = true;
         surface_ = s;
@@ -428,22 +483,26 @@ bool SdlHost::canvas(bool& fresh) {
         const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
         if (!direct) {
             shadow_ = Sdl->SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
-            if (!shadow_) return false;
+            if (!shadow_)
+                return false;
         }
     }
     return true;
 }
 
-bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
+bool SdlHost::drawRect(const Rect& r, SDL_Rect& out)
+{
     const Placement& p = translator_.placement();
     const int x0 = std::max(0, r.x0), y0 = std::max(0, r.y0);
     const int x1 = std::min(fb_.width, r.x1), y1 = std::min(fb_.height, r.y1);
-    if (x0 >= x1 || y0 >= y1) return false;
+    if (x0 >= x1 || y0 >= y1)
+        return false;
     const int s = p.scale;
     // The window pels the rectangle covers, clipped to the window.
     const int wx0 = std::max(0, p.offsetX + x0 * s), wx1 = std::min(surfaceW_, p.offsetX + x1 * s);
     const int wy0 = std::max(0, p.offsetY + y0 * s), wy1 = std::min(surfaceH_, p.offsetY + y1 * s);
-    if (wx0 >= wx1 || wy0 >= wy1) return false;
+    if (wx0 >= wx1 || wy0 >= wy1)
+        return false;
 
     SDL_Surface* target = shadow_ ? shadow_ : surface_;
     const uint32_t alpha = target->format->Amask;
@@ -457,12 +516,14 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
         int col = (wx0 - p.offsetX) / s;
         int rep = s - (wx0 - p.offsetX) % s;  // window pels left of the current desktop pel
         if (s == 1) {
-            for (int i = 0; i < n; ++i) dst[i] = src[col + i] | alpha;
+            for (int i = 0; i < n; ++i)
+                dst[i] = src[col + i] | alpha;
         } else if (s == 2) {
             // The common factor on today's screens: each desktop pel becomes one pair, written
             // as one 64-bit value so that the loop has no branch per pel.
             int i = 0;
-            if (rep == 1) dst[i++] = src[col++] | alpha;  // the right half of a cut pair
+            if (rep == 1)
+                dst[i++] = src[col++] | alpha;  // the right half of a cut pair
             const int pairs = (n - i) / 2;
             for (int k = 0; k < pairs; ++k) {
                 const uint64_t v = src[col + k] | alpha;
@@ -471,7 +532,8 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
             }
             i += 2 * pairs;
             col += pairs;
-            if (i < n) dst[i] = src[col] | alpha;  // the left half of a cut pair
+            if (i < n)
+                dst[i] = src[col] | alpha;  // the left half of a cut pair
         } else {
             for (int i = 0; i < n; ++i) {
                 dst[i] = src[col] | alpha;
@@ -492,10 +554,13 @@ bool SdlHost::drawRect(const Rect& r, SDL_Rect& out) {
     return true;
 }
 
-void SdlHost::present(const Rect* rects, int count) {
-    if (!window_ || count <= 0) return;
+void SdlHost::present(const Rect* rects, int count)
+{
+    if (!window_ || count <= 0)
+        return;
     bool fresh = false;
-    if (!canvas(fresh)) return;
+    if (!canvas(fresh))
+        return;
     if (fresh) {
         redrawAll();  // a new size or surface shows nothing of the desktop yet
         return;
@@ -512,22 +577,29 @@ void SdlHost::present(const Rect* rects, int count) {
         return;
     }
     const bool lock = SDL_MUSTLOCK(surface_);
-    if (lock && Sdl->SDL_LockSurface(surface_) != 0) return;
+    if (lock && Sdl->SDL_LockSurface(surface_) != 0)
+        return;
     updates_.clear();
     for (int i = 0; i < count; ++i) {
         SDL_Rect out;
-        if (drawRect(rects[i], out)) updates_.push_back(out);
+        if (drawRect(rects[i], out))
+            updates_.push_back(out);
     }
-    if (lock) Sdl->SDL_UnlockSurface(surface_);
-    if (updates_.empty()) return;
+    if (lock)
+        Sdl->SDL_UnlockSurface(surface_);
+    if (updates_.empty())
+        return;
     if (shadow_)
-        for (SDL_Rect u : updates_) Sdl->SDL_BlitSurface(shadow_, &u, surface_, &u);
+        for (SDL_Rect u : updates_)
+            Sdl->SDL_BlitSurface(shadow_, &u, surface_, &u);
     Sdl->SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
 }
 
-void SdlHost::redrawAll() {
+void SdlHost::redrawAll()
+{
     bool fresh = false;
-    if (!canvas(fresh)) return;
+    if (!canvas(fresh))
+        return;
     const Placement& p = translator_.placement();
     // The desktop's part of the window; the rest is black bars.
     const int dx0 = p.offsetX, dy0 = p.offsetY;
@@ -544,7 +616,8 @@ void SdlHost::redrawAll() {
     }
     SDL_Surface* target = shadow_ ? shadow_ : surface_;
     const bool lock = SDL_MUSTLOCK(target);
-    if (lock && Sdl->SDL_LockSurface(target) != 0) return;
+    if (lock && Sdl->SDL_LockSurface(target) != 0)
+        return;
     const uint32_t black = target->format->Amask;
     auto* base = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < surfaceH_; ++y) {
@@ -553,28 +626,37 @@ void SdlHost::redrawAll() {
             std::fill(row, row + surfaceW_, black);
         } else {
             std::fill(row, row + std::min(dx0, surfaceW_), black);
-            if (dx1 < surfaceW_) std::fill(row + dx1, row + surfaceW_, black);
+            if (dx1 < surfaceW_)
+                std::fill(row + dx1, row + surfaceW_, black);
         }
     }
     SDL_Rect unused;
     drawRect(Rect{0, 0, fb_.width, fb_.height}, unused);
-    if (lock) Sdl->SDL_UnlockSurface(target);
-    if (shadow_) Sdl->SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
+    if (lock)
+        Sdl->SDL_UnlockSurface(target);
+    if (shadow_)
+        Sdl->SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
     Sdl->SDL_UpdateWindowSurface(window_);
 }
 
-void SdlHost::handleWindowEvent(const SDL_WindowEvent& w) {
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& w)
+{
     switch (w.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: redrawAll(); break;
-        default: break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+        redrawAll();
+        break;
+    default:
+        break;
     }
 }
 
-int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
+int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs)
+{
     // Events SDL already holds (pushed, or read by an earlier pump) come first.
-    if (Sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return 1;
+    if (Sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return 1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Pumping SDL reads the X connection several times over; most calls come when nothing is
     // there, so look first: at what the X library has queued already, then at the socket.
@@ -587,7 +669,8 @@ int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
             e.type = SDL_QUIT;
             return 1;
         }
-        if (ready == 0) return 0;
+        if (ready == 0)
+            return 0;
     }
 #else
     (void)timeoutMs;
@@ -596,7 +679,8 @@ int SdlHost::waitX11(SDL_Event& e, int64_t timeoutMs) {
     return Sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
 }
 
-bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
+bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs)
+{
     const int64_t start = nowMs();
     const int64_t deadline = timeoutMs < 0 ? INT64_MAX : start + timeoutMs;
     for (;;) {
@@ -608,7 +692,8 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         const int64_t now = nowMs();
         closeAudioWhenDone(false);
         int64_t until = deadline;
-        if (audio_) until = std::min(until, audioCloseAt_);
+        if (audio_)
+            until = std::min(until, audioCloseAt_);
         SDL_Event e;
         int got;
         if (xfd_ >= 0) {
@@ -621,7 +706,8 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
             got = Sdl->SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, INT_MAX)));
         }
         if (!got) {
-            if (nowMs() >= deadline) return false;
+            if (nowMs() >= deadline)
+                return false;
             continue;
         }
         if (e.type == SDL_WINDOWEVENT) {
@@ -630,19 +716,23 @@ bool SdlHost::nextEvent(InputEvent& ev, int64_t timeoutMs) {
         }
         translated_.clear();
         translator_.translate(e, translated_);
-        for (const InputEvent& t : translated_) pending_.push_back(t);
+        for (const InputEvent& t : translated_)
+            pending_.push_back(t);
     }
 }
 
-WallTime SdlHost::wallClock() {
+WallTime SdlHost::wallClock()
+{
     const int64_t ns = RealtimeNs() + clockOffsetNs_;
     WallTime w = LocalWallTime(ns / 1000000000);
     w.hundredths = static_cast<int>((ns % 1000000000) / 10000000);
     return w;
 }
 
-void SdlHost::closeAudioWhenDone(bool force) {
-    if (!audio_) return;
+void SdlHost::closeAudioWhenDone(bool force)
+{
+    if (!audio_)
+        return;
     if (force || nowMs() >= audioCloseAt_) {
         // The audio subsystem keeps a device-watching thread: shut it down with the device.
         Sdl->SDL_CloseAudioDevice(audio_);
@@ -651,10 +741,13 @@ void SdlHost::closeAudioWhenDone(bool force) {
     }
 }
 
-void SdlHost::beep(int frequencyHz, int durationMs) {
-    if (durationMs <= 0 || frequencyHz <= 0) return;
+void SdlHost::beep(int frequencyHz, int durationMs)
+{
+    if (durationMs <= 0 || frequencyHz <= 0)
+        return;
     durationMs = std::min(durationMs, kMaxBeepMs);
-    if (!audioOk_) return;  // no audio device: the beep is silent
+    if (!audioOk_)
+        return;  // no audio device: the beep is silent
     if (!audio_) {
         // The sound libraries report a missing device on standard error; that is no error
         // here, so their messages are held back while the device is opened.
@@ -669,7 +762,7 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         want.channels = 1;
         want.samples = 1024;
         audio_ = Sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_,
-                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         if (!audio_) {
             Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
             audioOk_ = false;
@@ -688,7 +781,8 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
         const double phase = std::fmod(i, period) / period;
         double v = phase < 0.5 ? 0.25 : -0.25;
         const int edge = std::min(i, frames - 1 - i);
-        if (edge < fade) v *= static_cast<double>(edge) / fade;
+        if (edge < fade)
+            v *= static_cast<double>(edge) / fade;
         for (int c = 0; c < channels; ++c)
             samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
     }
@@ -697,37 +791,62 @@ void SdlHost::beep(int frequencyHz, int durationMs) {
     audioCloseAt_ = std::max(audioCloseAt_, nowMs() + durationMs + 250);
 }
 
-void SdlHost::setTitle(const std::string& title) {
-    if (window_) Sdl->SDL_SetWindowTitle(window_, title.c_str());
+void SdlHost::setTitle(const std::string& title)
+{
+    if (window_)
+        Sdl->SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void SdlHost::setIcon(const uint32_t* argb, int width, int height) {
-    if (!window_ || !argb || width <= 0 || height <= 0) return;
+void SdlHost::setIcon(const uint32_t* argb, int width, int height)
+{
+    if (!window_ || !argb || width <= 0 || height <= 0)
+        return;
     SDL_Surface* s = Sdl->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return;
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return;
     Sdl->SDL_SetWindowIcon(window_, s);  // SDL copies the pels
     Sdl->SDL_FreeSurface(s);
 }
 
-void SdlHost::setPointer(PointerShape shape) {
+void SdlHost::setPointer(PointerShape shape)
+{
     const auto index = static_cast<size_t>(shape);
-    if (index >= std::size(cursors_)) return;
-    if (shape == pointer_ && cursors_[index]) return;
+    if (index >= std::size(cursors_))
+        return;
+    if (shape == pointer_ && cursors_[index])
+        return;
     if (!cursors_[index]) {
         SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
         switch (shape) {
-            case PointerShape::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
-            case PointerShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
-            case PointerShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-            case PointerShape::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
-            case PointerShape::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
-            case PointerShape::SizeNWSE: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-            case PointerShape::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
-            case PointerShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case PointerShape::Arrow:
+            id = SDL_SYSTEM_CURSOR_ARROW;
+            break;
+        case PointerShape::Wait:
+            id = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case PointerShape::Move:
+            id = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case PointerShape::SizeNS:
+            id = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        case PointerShape::SizeWE:
+            id = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case PointerShape::SizeNWSE:
+            id = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case PointerShape::SizeNESW:
+            id = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case PointerShape::Text:
+            id = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
         }
         cursors_[index] = Sdl->SDL_CreateSystemCursor(id);
-        if (!cursors_[index]) return;
+        if (!cursors_[index])
+            return;
     }
     Sdl->SDL_SetCursor(cursors_[index]);
     pointer_ = shape;
@@ -747,18 +866,23 @@ void SdlHost::setPointer(PointerShape shape) {
 // that its number formatting and parsing never see the switch.
 class SdlHostStart final : public SdlWindowHost {
 public:
-    explicit SdlHostStart(const SdlOptions& o) : options_(o), window_(std::make_unique<SdlHost>(o)) {
+    explicit SdlHostStart(const SdlOptions& o) : options_(o), window_(std::make_unique<SdlHost>(o))
+    {
         ownLocale_ = duplocale(LC_GLOBAL_LOCALE);
-        if (ownLocale_) previousLocale_ = uselocale(ownLocale_);
+        if (ownLocale_)
+            previousLocale_ = uselocale(ownLocale_);
         opener_ = std::thread([this] { open(); });
     }
-    ~SdlHostStart() override {
-        if (opener_.joinable()) opener_.join();
+    ~SdlHostStart() override
+    {
+        if (opener_.joinable())
+            opener_.join();
         giveBackLocale();
         window_.reset();
     }
 
-    bool waitOpen(std::string& error) override {
+    bool waitOpen(std::string& error) override
+    {
         ready(-1);
         if (failed_) {
             error = error_;
@@ -766,35 +890,57 @@ public:
         }
         return take(0);
     }
-    bool opened(std::string& error) override {
+    bool opened(std::string& error) override
+    {
         ready(-1);
-        if (failed_) error = error_;
+        if (failed_)
+            error = error_;
         return !failed_;
     }
 
-    Framebuffer& framebuffer() override { return window_->framebuffer(); }
+    Framebuffer& framebuffer() override
+    {
+        return window_->framebuffer();
+    }
     // The opening thread reads only the framebuffer's size, which sharing leaves as it is.
-    bool shareDesktop(uint32_t* bottomRow) override { return window_->shareDesktop(bottomRow); }
-    void present(const Rect* rects, int count) override {
+    bool shareDesktop(uint32_t* bottomRow) override
+    {
+        return window_->shareDesktop(bottomRow);
+    }
+    void present(const Rect* rects, int count) override
+    {
         // Before the window is there the frame stays in the framebuffer: the whole of it is
         // drawn when the window is taken over.
-        if (take(0)) window_->present(rects, count);
+        if (take(0))
+            window_->present(rects, count);
     }
-    bool nextEvent(InputEvent& ev, int64_t timeoutMs) override {
+    bool nextEvent(InputEvent& ev, int64_t timeoutMs) override
+    {
         if (!taken_) {
             // No input can come before the window exists; a wait for input waits for it.
             const int64_t start = nowMs();
-            if (!take(timeoutMs)) return false;
-            if (timeoutMs > 0) timeoutMs = std::max<int64_t>(0, timeoutMs - (nowMs() - start));
+            if (!take(timeoutMs))
+                return false;
+            if (timeoutMs > 0)
+                timeoutMs = std::max<int64_t>(0, timeoutMs - (nowMs() - start));
         }
         return window_->nextEvent(ev, timeoutMs);
     }
-    int64_t nowMs() override { return window_->nowMs(); }
-    WallTime wallClock() override { return window_->wallClock(); }
-    void beep(int frequencyHz, int durationMs) override {
-        if (take(-1)) window_->beep(frequencyHz, durationMs);
+    int64_t nowMs() override
+    {
+        return window_->nowMs();
     }
-    void setTitle(const std::string& title) override {
+    WallTime wallClock() override
+    {
+        return window_->wallClock();
+    }
+    void beep(int frequencyHz, int durationMs) override
+    {
+        if (take(-1))
+            window_->beep(frequencyHz, durationMs);
+    }
+    void setTitle(const std::string& title) override
+    {
         if (take(0)) {
             window_->setTitle(title);
             return;
@@ -802,17 +948,20 @@ public:
         title_ = title;
         titleSet_ = true;
     }
-    void setIcon(const uint32_t* argb, int width, int height) override {
+    void setIcon(const uint32_t* argb, int width, int height) override
+    {
         if (take(0)) {
             window_->setIcon(argb, width, height);
             return;
         }
-        if (!argb || width <= 0 || height <= 0) return;
+        if (!argb || width <= 0 || height <= 0)
+            return;
         icon_.assign(argb, argb + static_cast<size_t>(width) * height);
         iconWidth_ = width;
         iconHeight_ = height;
     }
-    void setPointer(PointerShape shape) override {
+    void setPointer(PointerShape shape) override
+    {
         if (take(0)) {
             window_->setPointer(shape);
             return;
@@ -823,8 +972,10 @@ public:
 
 private:
     // The opening thread's work.
-    void open() {
-        if (options_.beforeOpen) options_.beforeOpen();
+    void open()
+    {
+        if (options_.beforeOpen)
+            options_.beforeOpen();
         std::string error;
         const bool ok = window_->openWindow(error);
         SdlHost::endThread();
@@ -836,14 +987,17 @@ private:
     }
     // Waits up to timeoutMs (-1: no limit, 0: only looks) for the opening thread to finish;
     // true when it has.
-    bool ready(int64_t timeoutMs) {
-        if (joined_) return true;
+    bool ready(int64_t timeoutMs)
+    {
+        if (joined_)
+            return true;
         std::unique_lock<std::mutex> lock(mutex_);
         if (timeoutMs < 0)
             doneChanged_.wait(lock, [this] { return done_; });
         else if (timeoutMs > 0)
             doneChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; });
-        if (!done_) return false;
+        if (!done_)
+            return false;
         lock.unlock();
         opener_.join();
         joined_ = true;
@@ -853,9 +1007,12 @@ private:
     // True when the window is the program's thread's to use, taking it over the first time;
     // false when it is not open yet after timeoutMs. A window that could not be opened ends
     // the program here.
-    bool take(int64_t timeoutMs) {
-        if (taken_) return true;
-        if (!ready(timeoutMs)) return false;
+    bool take(int64_t timeoutMs)
+    {
+        if (taken_)
+            return true;
+        if (!ready(timeoutMs))
+            return false;
         if (failed_) {
             if (options_.openFailed)
                 options_.openFailed(error_);
@@ -865,17 +1022,22 @@ private:
             std::_Exit(1);
         }
         taken_ = true;
-        if (titleSet_) window_->setTitle(title_);
-        if (!icon_.empty()) window_->setIcon(icon_.data(), iconWidth_, iconHeight_);
-        if (pointerSet_) window_->setPointer(pointer_);
+        if (titleSet_)
+            window_->setTitle(title_);
+        if (!icon_.empty())
+            window_->setIcon(icon_.data(), iconWidth_, iconHeight_);
+        if (pointerSet_)
+            window_->setPointer(pointer_);
         title_.clear();
         icon_.clear();
         icon_.shrink_to_fit();
         window_->takeOver();
         return true;
     }
-    void giveBackLocale() {
-        if (!ownLocale_) return;
+    void giveBackLocale()
+    {
+        if (!ownLocale_)
+            return;
         uselocale(previousLocale_);
         freelocale(ownLocale_);
         ownLocale_ = nullptr;
@@ -909,8 +1071,10 @@ private:
 // for a user who names a folder for it, and checks the copy against the table before using
 // it: offer it one in the program's cache folder, unless the user named one already. Only a
 // folder of this user's that nobody else may write is offered.
-void OfferComposeCache(const std::string& cacheFolder) {
-    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE")) return;
+void OfferComposeCache(const std::string& cacheFolder)
+{
+    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE"))
+        return;
     const std::string folder = cacheFolder + "/compose";
     struct stat st {};
     if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -921,7 +1085,8 @@ void OfferComposeCache(const std::string& cacheFolder) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::string& error) {
+std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::string& error)
+{
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -934,7 +1099,8 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // start-up); with no session named there is none to ask, so say so. This is done here,
     // before the second thread exists, since changing the environment is not safe while
     // another thread may read it.
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     OfferComposeCache(options.cacheFolder);
     // The library and its fifty dependencies are mapped here, before the second thread runs:
     // every mapping and protection change of a process with two running threads stops the
@@ -946,9 +1112,11 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     return std::make_unique<SdlHostStart>(options);
 }
 
-std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
+std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error)
+{
     std::unique_ptr<SdlWindowHost> h = StartSdlHost(options, error);
-    if (!h || !h->waitOpen(error)) return nullptr;
+    if (!h || !h->waitOpen(error))
+        return nullptr;
     return h;
 }
 

@@ -14,7 +14,7 @@ namespace host {
 struct SdlOptions {
     int desktopWidth = 640;
     int desktopHeight = 480;
-    int scale = 0;                           // 0: the largest whole factor that fits the display
+    int scale = 0;  // 0: the largest whole factor that fits the display
     // With a scale of 2 and more given, whether the desktop is drawn at one pel and enlarged
     // (true) or drawn at that many device pels to the pel (false).
     bool pixelated = false;

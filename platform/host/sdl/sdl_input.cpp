@@ -30,41 +30,52 @@ constexpr uint16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-unsigned LowerAscii(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+unsigned LowerAscii(unsigned c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 // The modifier keys held now. Before the library is loaded there is no keyboard to ask, and
 // so none is held.
-Uint16 HeldModifiers() {
+Uint16 HeldModifiers()
+{
     return Sdl.loaded() ? static_cast<Uint16>(Sdl->SDL_GetModState()) : Uint16{0};
 }
 
 }  // namespace
 
-int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight,
-                int usableWidth, int usableHeight, int frameTop, int frameSides, std::string& error) {
+int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
+                int usableHeight, int frameTop, int frameSides, std::string& error)
+{
     // A frame not known yet: a title bar and borders of the usual sizes.
-    if (frameTop < 0) frameTop = 32;
-    if (frameSides < 0) frameSides = 4;
+    if (frameTop < 0)
+        frameTop = 32;
+    if (frameSides < 0)
+        frameSides = 4;
     const int roomW = usableWidth - 2 * frameSides, roomH = usableHeight - frameTop - frameSides;
     const int fits = std::min(roomW / desktopWidth, roomH / desktopHeight);
     const std::string screen = std::to_string(screenWidth) + " x " + std::to_string(screenHeight);
     if (requested > 0) {
-        if (desktopWidth * requested <= screenWidth && desktopHeight * requested <= screenHeight) return requested;
+        if (desktopWidth * requested <= screenWidth && desktopHeight * requested <= screenHeight)
+            return requested;
         error = "--scale=" + std::to_string(requested) + " makes a window of " +
                 std::to_string(desktopWidth * requested) + " x " + std::to_string(desktopHeight * requested) +
                 " pels, larger than the " + screen + " screen" +
                 (fits >= 1 ? " (--scale=" + std::to_string(fits) + " fits)" : "");
         return 0;
     }
-    if (fits >= 1) return fits;
+    if (fits >= 1)
+        return fits;
     // Without its frame the window may still fit the screen as a whole.
-    if (desktopWidth <= screenWidth && desktopHeight <= screenHeight) return 1;
+    if (desktopWidth <= screenWidth && desktopHeight <= screenHeight)
+        return 1;
     error = "the desktop of " + std::to_string(desktopWidth) + " x " + std::to_string(desktopHeight) +
             " pels is larger than the " + screen + " screen: choose a smaller --desktop";
     return 0;
 }
 
-Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int windowHeight) {
+Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int windowHeight)
+{
     Placement p;
     p.desktopWidth = desktopWidth;
     p.desktopHeight = desktopHeight;
@@ -78,7 +89,8 @@ Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int
     return p;
 }
 
-void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y) {
+void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y)
+{
     // Floor division, so that pels left of or above the desktop clamp to its edge.
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     int col = floorDiv(wx - p.offsetX, p.scale);
@@ -90,59 +102,95 @@ void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y) {
     y = p.desktopHeight / n - 1 - row / n;
 }
 
-unsigned ModsFromSdl(Uint16 mod) {
+unsigned ModsFromSdl(Uint16 mod)
+{
     unsigned m = 0;
-    if (mod & KMOD_SHIFT) m |= ModShift;
-    if (mod & KMOD_CTRL) m |= ModCtrl;
-    if (mod & KMOD_ALT) m |= ModAlt;
+    if (mod & KMOD_SHIFT)
+        m |= ModShift;
+    if (mod & KMOD_CTRL)
+        m |= ModCtrl;
+    if (mod & KMOD_ALT)
+        m |= ModAlt;
     return m;
 }
 
-unsigned VirtualKeyFromSdl(SDL_Keycode sym, Uint16 mod) {
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + static_cast<unsigned>(sym - SDLK_F1);
+unsigned VirtualKeyFromSdl(SDL_Keycode sym, Uint16 mod)
+{
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return VK_F1 + static_cast<unsigned>(sym - SDLK_F1);
     switch (sym) {
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return VK_ENTER;
-        case SDLK_ESCAPE: return VK_ESC;
-        case SDLK_TAB: return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_BACKSPACE: return VK_BACKSPACE;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_PAGEUP: return VK_PAGEUP;
-        case SDLK_PAGEDOWN: return VK_PAGEDOWN;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CTRL;
-        case SDLK_LALT:
-        case SDLK_RALT: return VK_ALT;
-        case SDLK_MODE: return VK_ALTGRAF;
-        case SDLK_CAPSLOCK: return VK_CAPSLOCK;
-        case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-        case SDLK_SCROLLLOCK: return VK_SCRLLOCK;
-        case SDLK_PAUSE: return VK_PAUSE;
-        case SDLK_PRINTSCREEN: return VK_PRINTSCRN;
-        default: return 0;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+        return VK_ENTER;
+    case SDLK_ESCAPE:
+        return VK_ESC;
+    case SDLK_TAB:
+        return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_BACKSPACE:
+        return VK_BACKSPACE;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PAGEUP;
+    case SDLK_PAGEDOWN:
+        return VK_PAGEDOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CTRL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_ALT;
+    case SDLK_MODE:
+        return VK_ALTGRAF;
+    case SDLK_CAPSLOCK:
+        return VK_CAPSLOCK;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCRLLOCK;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_PRINTSCREEN:
+        return VK_PRINTSCRN;
+    default:
+        return 0;
     }
 }
 
-unsigned Cp437FromUnicode(uint32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F) return cp;
-    if (cp < 0x80) return 0;
+unsigned Cp437FromUnicode(uint32_t cp)
+{
+    if (cp >= 0x20 && cp < 0x7F)
+        return cp;
+    if (cp < 0x80)
+        return 0;
     for (unsigned i = 0; i < 128; ++i)
-        if (kCp437High[i] == cp) return 0x80 + i;
+        if (kCp437High[i] == cp)
+            return 0x80 + i;
     return 0;
 }
 
-std::vector<unsigned> Cp437FromUtf8(const char* text) {
+std::vector<unsigned> Cp437FromUtf8(const char* text)
+{
     std::vector<unsigned> out;
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     while (*s) {
@@ -174,13 +222,16 @@ std::vector<unsigned> Cp437FromUtf8(const char* text) {
             cp = (cp << 6) | (*s & 0x3F);
             ++s;
         }
-        if (!ok) continue;
-        if (unsigned c = Cp437FromUnicode(cp)) out.push_back(c);
+        if (!ok)
+            continue;
+        if (unsigned c = Cp437FromUnicode(cp))
+            out.push_back(c);
     }
     return out;
 }
 
-void InputTranslator::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
+void InputTranslator::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out)
+{
     const Uint16 mod = k.keysym.mod;
     const SDL_Keycode sym = k.keysym.sym;
     InputEvent ev;
@@ -196,7 +247,8 @@ void InputTranslator::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& o
             // With Alt or Ctrl held there may be no text event: the key gives the character,
             // so that mnemonics and Alt+letter work.
             unsigned c = static_cast<unsigned>(sym);
-            if ((mod & KMOD_SHIFT) && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+            if ((mod & KMOD_SHIFT) && c >= 'a' && c <= 'z')
+                c -= 'a' - 'A';
             ev.ch = c;
         }
         charFromKey_ = ev.ch;
@@ -205,11 +257,13 @@ void InputTranslator::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& o
     }
     // Keys that are neither a virtual key nor a character come as text events, or not at all;
     // only key-ups of virtual keys are delivered (the window manager needs Alt's for the menu).
-    if (ev.vk == 0 && (ev.ch == 0 || !ev.down)) return;
+    if (ev.vk == 0 && (ev.ch == 0 || !ev.down))
+        return;
     out.push_back(ev);
 }
 
-void InputTranslator::text(const char* utf8, std::vector<InputEvent>& out) {
+void InputTranslator::text(const char* utf8, std::vector<InputEvent>& out)
+{
     const unsigned mods = ModsFromSdl(HeldModifiers());
     std::vector<unsigned> chars = Cp437FromUtf8(utf8);
     size_t first = 0;
@@ -225,7 +279,8 @@ void InputTranslator::text(const char* utf8, std::vector<InputEvent>& out) {
     }
 }
 
-void InputTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+void InputTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out)
+{
     if (e.type == SDL_TEXTINPUT) {
         text(e.text.text, out);
         return;
@@ -234,41 +289,56 @@ void InputTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out
         key(e.key, out);
         return;
     }
-    if (e.type != SDL_TEXTEDITING) charFromKey_ = 0;
+    if (e.type != SDL_TEXTEDITING)
+        charFromKey_ = 0;
     InputEvent ev;
     switch (e.type) {
-        case SDL_QUIT: ev.kind = EventKind::Quit; break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            ev.kind = EventKind::MouseMove;
-            WindowToDesktop(placement_, e.motion.x, e.motion.y, ev.x, ev.y);
+    case SDL_QUIT:
+        ev.kind = EventKind::Quit;
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
+            return;
+        ev.kind = EventKind::MouseMove;
+        WindowToDesktop(placement_, e.motion.x, e.motion.y, ev.x, ev.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID)
+            return;
+        switch (e.button.button) {
+        case SDL_BUTTON_LEFT:
+            ev.button = 1;
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            switch (e.button.button) {
-                case SDL_BUTTON_LEFT: ev.button = 1; break;
-                case SDL_BUTTON_RIGHT: ev.button = 2; break;
-                case SDL_BUTTON_MIDDLE: ev.button = 3; break;
-                default: return;
-            }
-            ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-            ev.down = e.type == SDL_MOUSEBUTTONDOWN;
-            // Every second press of a run of quick clicks is a double click.
-            ev.clicks = (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? 2 : 1;
-            WindowToDesktop(placement_, e.button.x, e.button.y, ev.x, ev.y);
+        case SDL_BUTTON_RIGHT:
+            ev.button = 2;
             break;
+        case SDL_BUTTON_MIDDLE:
+            ev.button = 3;
+            break;
+        default:
+            return;
         }
-        case SDL_MOUSEWHEEL: {
-            int notches = e.wheel.y;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            if (notches == 0) return;
-            ev.kind = EventKind::Wheel;
-            ev.wheel = notches;
-            WindowToDesktop(placement_, e.wheel.mouseX, e.wheel.mouseY, ev.x, ev.y);
-            break;
-        }
-        default: return;
+        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+        ev.down = e.type == SDL_MOUSEBUTTONDOWN;
+        // Every second press of a run of quick clicks is a double click.
+        ev.clicks = (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? 2 : 1;
+        WindowToDesktop(placement_, e.button.x, e.button.y, ev.x, ev.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (notches == 0)
+            return;
+        ev.kind = EventKind::Wheel;
+        ev.wheel = notches;
+        WindowToDesktop(placement_, e.wheel.mouseX, e.wheel.mouseY, ev.x, ev.y);
+        break;
+    }
+    default:
+        return;
     }
     ev.mods = ModsFromSdl(HeldModifiers());
     out.push_back(ev);

@@ -30,8 +30,8 @@ Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int
 // with its frame fits the usable part of the screen. The frame's sizes are those the window
 // manager gives (-1 when it has not said yet: room is kept for a title bar and borders). Returns
 // 0 with the reason when the window would be larger than the screen.
-int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight,
-                int usableWidth, int usableHeight, int frameTop, int frameSides, std::string& error);
+int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
+                int usableHeight, int frameTop, int frameSides, std::string& error);
 
 // A window pel to desktop pels with y upwards, clamped to the desktop (a drag can leave it).
 // PlaceDesktop leaves deviceScale at 1; the host sets it.
@@ -54,9 +54,16 @@ std::vector<unsigned> Cp437FromUtf8(const char* text);
 // it for the same key is not delivered twice.
 class InputTranslator {
 public:
-    explicit InputTranslator(const Placement& placement) : placement_(placement) {}
-    void setPlacement(const Placement& p) { placement_ = p; }
-    const Placement& placement() const { return placement_; }
+    explicit InputTranslator(const Placement& placement) : placement_(placement)
+    {}
+    void setPlacement(const Placement& p)
+    {
+        placement_ = p;
+    }
+    const Placement& placement() const
+    {
+        return placement_;
+    }
 
     // Appends the host events of one SDL event to out (none for events the host ignores).
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);

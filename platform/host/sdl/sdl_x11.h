@@ -39,8 +39,7 @@ private:
     X11Presenter() = default;
     // Rows [y0, y1) of columns [x0, x1) of the framebuffer into drawable at (dx, dy), in
     // requests of a bounded size (the X library keeps a scratch buffer as large as the largest).
-    void put(const Framebuffer& fb, unsigned long drawable, void* gc, int x0, int y0, int x1, int y1, int dx,
-             int dy);
+    void put(const Framebuffer& fb, unsigned long drawable, void* gc, int x0, int y0, int x1, int y1, int dx, int dy);
 
     void* display_ = nullptr;
     unsigned long window_ = 0;

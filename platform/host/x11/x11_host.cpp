@@ -37,21 +37,25 @@
 namespace host {
 namespace {
 
-int64_t MonotonicNs() {
+int64_t MonotonicNs()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-int64_t RealtimeNs() {
+int64_t RealtimeNs()
+{
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // The wall clock's offset from the machine's for --at (a local date and time, or a time of today).
-int64_t ClockOffsetNs(const X11Options& o) {
-    if (!o.atGiven) return 0;
+int64_t ClockOffsetNs(const X11Options& o)
+{
+    if (!o.atGiven)
+        return 0;
     const int64_t now = RealtimeNs();
     time_t t = static_cast<time_t>(now / 1000000000);
     tm local{};
@@ -73,7 +77,8 @@ std::string gCommand = "veltrax";
 
 // A protocol error concerns one request: it is reported and the program goes on (a window the
 // screen's window manager destroyed, a size the server refused).
-int ReportError(Display* d, XErrorEvent* e) {
+int ReportError(Display* d, XErrorEvent* e)
+{
     char text[160] = "";
     XGetErrorText(d, e->error_code, text, sizeof text);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx); going on\n", gCommand.c_str(), text,
@@ -83,7 +88,8 @@ int ReportError(Display* d, XErrorEvent* e) {
 
 // The connection is gone: nothing can be shown any more, and the X library does not come back
 // from here.
-int DisplayLost(Display*) {
+int DisplayLost(Display*)
+{
     std::fprintf(stderr, "%s: lost the connection to the X display\n", gCommand.c_str());
     std::fflush(stderr);
     _exit(1);
@@ -100,10 +106,15 @@ struct sigaction gQuitBefore[3]{};
 bool gQuitHandled[3] = {};
 constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-void QuitSignalled(int) { gQuitSignalled = 1; }
+void QuitSignalled(int)
+{
+    gQuitSignalled = 1;
+}
 
-void TakeQuitSignals() {
-    if (gQuitTaken) return;
+void TakeQuitSignals()
+{
+    if (gQuitTaken)
+        return;
     struct sigaction quit {};
     quit.sa_handler = QuitSignalled;
     sigemptyset(&quit.sa_mask);
@@ -115,26 +126,33 @@ void TakeQuitSignals() {
         if (kQuitSignals[i] == SIGHUP && (::sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL))
             continue;
         gQuitHandled[i] = ::sigaction(kQuitSignals[i], &quit, &gQuitBefore[i]) == 0;
-        if (gQuitHandled[i]) sigaddset(&held, kQuitSignals[i]);
+        if (gQuitHandled[i])
+            sigaddset(&held, kQuitSignals[i]);
     }
     ::sigprocmask(SIG_BLOCK, &held, &gHeldBefore);
     gQuitTaken = true;
 }
 
-void GiveBackQuitSignals() {
-    if (!gQuitTaken) return;
+void GiveBackQuitSignals()
+{
+    if (!gQuitTaken)
+        return;
     ::sigprocmask(SIG_SETMASK, &gHeldBefore, nullptr);
     for (int i = 0; i < 3; ++i)
-        if (gQuitHandled[i]) ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
-    for (bool& handled : gQuitHandled) handled = false;
+        if (gQuitHandled[i])
+            ::sigaction(kQuitSignals[i], &gQuitBefore[i], nullptr);
+    for (bool& handled : gQuitHandled)
+        handled = false;
     gQuitTaken = false;
 }
 
 // The input method's compose table is parsed at its opening; the X library keeps a parsed copy
 // for a user who names a folder for it. Only a folder of this user's that nobody else may write
 // is offered, and none when the user named one.
-void OfferComposeCache(const std::string& cacheFolder) {
-    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE")) return;
+void OfferComposeCache(const std::string& cacheFolder)
+{
+    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE"))
+        return;
     const std::string folder = cacheFolder + "/compose";
     struct stat st {};
     if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -146,7 +164,8 @@ void OfferComposeCache(const std::string& cacheFolder) {
 // Whether a request failed while a shared-memory segment was being attached (a server that
 // cannot reach this process's memory): the segment is then not used, and nothing is reported.
 bool gAttachFailed = false;
-int NoteAttachFailure(Display*, XErrorEvent*) {
+int NoteAttachFailure(Display*, XErrorEvent*)
+{
     gAttachFailed = true;
     return 0;
 }
@@ -228,46 +247,73 @@ public:
     X11Host(Display* d, const X11Options& o);
     ~X11Host() override;
 
-    Framebuffer& framebuffer() override { return fb_; }
-    bool shareDesktop(uint32_t* bottomRow) override {
-        if (native_) return false;
+    Framebuffer& framebuffer() override
+    {
+        return fb_;
+    }
+    bool shareDesktop(uint32_t* bottomRow) override
+    {
+        if (native_)
+            return false;
         ShareDesktopRows(fb_, pels_, bottomRow);
         return true;
     }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
-    int64_t nowMs() override { return (MonotonicNs() - startNs_) / 1000000; }
-    WallTime wallClock() override {
+    int64_t nowMs() override
+    {
+        return (MonotonicNs() - startNs_) / 1000000;
+    }
+    WallTime wallClock() override
+    {
         const int64_t ns = RealtimeNs() + clockOffsetNs_;
         WallTime w = LocalWallTime(ns / 1000000000);
         w.hundredths = static_cast<int>((ns % 1000000000) / 10000000);
         return w;
     }
-    void beep(int, int) override {
+    void beep(int, int) override
+    {
         XBell(dpy_, 0);
         XFlush(dpy_);
     }
-    void setTitle(const std::string& title) override {
-        if (!native_) setTitleOf(box_, title);
+    void setTitle(const std::string& title) override
+    {
+        if (!native_)
+            setTitleOf(box_, title);
     }
-    void setIcon(const uint32_t* argb, int width, int height) override {
-        if (!native_) setIconOf(box_, argb, width, height);
+    void setIcon(const uint32_t* argb, int width, int height) override
+    {
+        if (!native_)
+            setIconOf(box_, argb, width, height);
     }
     void setPointer(PointerShape shape) override;
 
-    bool nativeWindows() const override { return native_; }
-    bool iconifies() const override { return wmRunning_; }
-    Place workArea() override { return workArea_; }
+    bool nativeWindows() const override
+    {
+        return native_;
+    }
+    bool iconifies() const override
+    {
+        return wmRunning_;
+    }
+    Place workArea() override
+    {
+        return workArea_;
+    }
     WindowId createWindow(const WindowSpec& spec) override;
     void destroyWindow(WindowId id) override;
     void placeWindow(WindowId id, const Place& place) override;
     void showWindow(WindowId id, bool visible) override;
     void setWindowState(WindowId id, WindowState state) override;
-    void setWindowTitle(WindowId id, const std::string& title) override {
-        if (XWindow* w = find(id)) setTitleOf(*w, title);
+    void setWindowTitle(WindowId id, const std::string& title) override
+    {
+        if (XWindow* w = find(id))
+            setTitleOf(*w, title);
     }
-    void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) override {
-        if (XWindow* w = find(id)) setIconOf(*w, argb, width, height);
+    void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) override
+    {
+        if (XWindow* w = find(id))
+            setIconOf(*w, argb, width, height);
     }
     void stackWindows(const WindowId* topFirst, int count) override;
     void activateWindow(WindowId id) override;
@@ -275,13 +321,20 @@ public:
     bool beginMoveResize(WindowId id, unsigned edges, int x, int y) override;
     void textInput(bool on) override;
 
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
+    bool ok() const
+    {
+        return ok_;
+    }
+    const std::string& error() const
+    {
+        return error_;
+    }
 
 private:
     // A window of the program's that is still on the server (one another client destroyed is
     // asked for nothing more).
-    XWindow* find(WindowId id) {
+    XWindow* find(WindowId id)
+    {
         auto it = windows_.find(id);
         return it == windows_.end() || !it->second.xid ? nullptr : &it->second;
     }
@@ -300,7 +353,10 @@ private:
     void freeSharedMemory();
     void grabForPopups();
     void readWorkArea();
-    bool supported(Atom a) const { return std::find(supported_.begin(), supported_.end(), a) != supported_.end(); }
+    bool supported(Atom a) const
+    {
+        return std::find(supported_.begin(), supported_.end(), a) != supported_.end();
+    }
     void sendToRoot(::Window xid, Atom type, long l0, long l1, long l2, long l3, long l4);
     // Turns one X event into host events, if any.
     void translate(XEvent& e);
@@ -351,7 +407,8 @@ private:
     std::string clientMachine_;
 };
 
-X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
+X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
+{
     gCommand = o.command.empty() ? "veltrax" : o.command;
     XSetErrorHandler(ReportError);
     XSetIOErrorHandler(DisplayLost);
@@ -386,7 +443,8 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
                                &n, &after, &data) == Success &&
             data && n == 1)
             wmRunning_ = true;
-        if (data) XFree(data);
+        if (data)
+            XFree(data);
         data = nullptr;
         if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_SUPPORTED], 0, 4096, False, XA_ATOM, &type, &format, &n,
                                &after, &data) == Success &&
@@ -394,7 +452,8 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
             const auto* a = reinterpret_cast<const Atom*>(data);
             supported_.assign(a, a + n);
         }
-        if (data) XFree(data);
+        if (data)
+            XFree(data);
     }
     native_ = !o.box;
     if (native_) {
@@ -415,9 +474,11 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
         fb_.stride = fb_.width;
         workArea_ = Place{0, 0, fb_.width, fb_.height};
     }
-    if (scale_ > 1 && !renderOk_) scale_ = 1;  // the server can't enlarge: shown pel for pel
+    if (scale_ > 1 && !renderOk_)
+        scale_ = 1;  // the server can't enlarge: shown pel for pel
     char host[256] = "";
-    if (gethostname(host, sizeof host - 1) == 0) clientMachine_ = host;
+    if (gethostname(host, sizeof host - 1) == 0)
+        clientMachine_ = host;
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
     OfferComposeCache(o.cacheFolder);
     TakeQuitSignals();
@@ -441,26 +502,33 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d) {
     XFlush(dpy_);
 }
 
-X11Host::~X11Host() {
+X11Host::~X11Host()
+{
     freeSharedMemory();
-    if (ic_) XDestroyIC(ic_);
-    if (im_) XCloseIM(im_);
+    if (ic_)
+        XDestroyIC(ic_);
+    if (im_)
+        XCloseIM(im_);
     for (auto& [id, w] : windows_) {
         freePixmaps(w);
-        if (w.xid) XDestroyWindow(dpy_, w.xid);
+        if (w.xid)
+            XDestroyWindow(dpy_, w.xid);
     }
     if (box_.xid) {
         freePixmaps(box_);
         XDestroyWindow(dpy_, box_.xid);
     }
     for (Cursor c : cursors_)
-        if (c) XFreeCursor(dpy_, c);
-    if (gc_) XFreeGC(dpy_, gc_);
+        if (c)
+            XFreeCursor(dpy_, c);
+    if (gc_)
+        XFreeGC(dpy_, gc_);
     XCloseDisplay(dpy_);
     GiveBackQuitSignals();
 }
 
-void X11Host::readWorkArea() {
+void X11Host::readWorkArea()
+{
     workArea_ = Place{0, 0, fb_.width, fb_.height};
     Atom type = 0;
     int format = 0;
@@ -474,12 +542,15 @@ void X11Host::readWorkArea() {
         const int x0 = static_cast<int>((v[0] + scale_ - 1) / scale_), x1 = static_cast<int>((v[0] + v[2]) / scale_);
         const int top = static_cast<int>((v[1] + scale_ - 1) / scale_),
                   bottom = static_cast<int>((v[1] + v[3]) / scale_);
-        if (x1 > x0 && bottom > top) workArea_ = Place{x0, fb_.height - bottom, x1 - x0, bottom - top};
+        if (x1 > x0 && bottom > top)
+            workArea_ = Place{x0, fb_.height - bottom, x1 - x0, bottom - top};
     }
-    if (data) XFree(data);
+    if (data)
+        XFree(data);
 }
 
-::Window X11Host::makeWindow(bool overrideRedirect) {
+::Window X11Host::makeWindow(bool overrideRedirect)
+{
     XSetWindowAttributes a{};
     a.background_pixel = 0;
     a.border_pixel = 0;
@@ -490,11 +561,13 @@ void X11Host::readWorkArea() {
     a.save_under = overrideRedirect ? True : False;
     a.cursor = cursors_[static_cast<int>(pointer_)];
     unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWOverrideRedirect | CWSaveUnder;
-    if (a.cursor) mask |= CWCursor;
+    if (a.cursor)
+        mask |= CWCursor;
     return XCreateWindow(dpy_, root_, 0, 0, 1, 1, 0, depth_, InputOutput, visual_, mask, &a);
 }
 
-void X11Host::setCommonProperties(::Window xid, Atom type) {
+void X11Host::setCommonProperties(::Window xid, Atom type)
+{
     XClassHint cls{const_cast<char*>("veltrax"), const_cast<char*>("Veltrax")};
     XSetClassHint(dpy_, xid, &cls);
     const long pid = static_cast<long>(getpid());
@@ -520,13 +593,16 @@ void X11Host::setCommonProperties(::Window xid, Atom type) {
     XFree(wm);
 }
 
-WindowId X11Host::createWindow(const WindowSpec& spec) {
-    if (!native_) return 0;
+WindowId X11Host::createWindow(const WindowSpec& spec)
+{
+    if (!native_)
+        return 0;
     const bool popup = spec.role == WindowRole::Popup;
     XWindow w;
     w.spec = spec;
     w.xid = makeWindow(popup);
-    if (!w.xid) return 0;
+    if (!w.xid)
+        return 0;
     const Atom type = popup                             ? atoms_[A_NET_WM_WINDOW_TYPE_POPUP_MENU]
                       : spec.role == WindowRole::Dialog ? atoms_[A_NET_WM_WINDOW_TYPE_DIALOG]
                                                         : atoms_[A_NET_WM_WINDOW_TYPE_NORMAL];
@@ -535,7 +611,8 @@ WindowId X11Host::createWindow(const WindowSpec& spec) {
     const long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
     XChangeProperty(dpy_, w.xid, atoms_[A_MOTIF_WM_HINTS], atoms_[A_MOTIF_WM_HINTS], 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motif), 5);
-    if (XWindow* owner = find(spec.owner)) XSetTransientForHint(dpy_, w.xid, owner->xid);
+    if (XWindow* owner = find(spec.owner))
+        XSetTransientForHint(dpy_, w.xid, owner->xid);
     if (spec.modal) {
         const Atom modal = atoms_[A_NET_WM_STATE_MODAL];
         XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_STATE], XA_ATOM, 32, PropModeReplace,
@@ -546,27 +623,37 @@ WindowId X11Host::createWindow(const WindowSpec& spec) {
     return id;
 }
 
-void X11Host::freePixmaps(XWindow& w) {
-    if (w.backgroundPicture) XRenderFreePicture(dpy_, w.backgroundPicture);
-    if (w.sourcePicture) XRenderFreePicture(dpy_, w.sourcePicture);
-    if (w.background) XFreePixmap(dpy_, w.background);
-    if (w.source) XFreePixmap(dpy_, w.source);
-    if (w.iconPixmap) XFreePixmap(dpy_, w.iconPixmap);
+void X11Host::freePixmaps(XWindow& w)
+{
+    if (w.backgroundPicture)
+        XRenderFreePicture(dpy_, w.backgroundPicture);
+    if (w.sourcePicture)
+        XRenderFreePicture(dpy_, w.sourcePicture);
+    if (w.background)
+        XFreePixmap(dpy_, w.background);
+    if (w.source)
+        XFreePixmap(dpy_, w.source);
+    if (w.iconPixmap)
+        XFreePixmap(dpy_, w.iconPixmap);
     w.backgroundPicture = w.sourcePicture = 0;
     w.background = w.source = w.iconPixmap = 0;
     w.pelsWidth = w.pelsHeight = 0;
 }
 
-void X11Host::destroyWindow(WindowId id) {
+void X11Host::destroyWindow(WindowId id)
+{
     auto it = windows_.find(id);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+        return;
     freePixmaps(it->second);
-    if (it->second.xid) XDestroyWindow(dpy_, it->second.xid);
+    if (it->second.xid)
+        XDestroyWindow(dpy_, it->second.xid);
     windows_.erase(it);
     grabForPopups();
 }
 
-void X11Host::placeX(XWindow& w, const Place& p) {
+void X11Host::placeX(XWindow& w, const Place& p)
+{
     const int s = scale_;
     const int x = p.x * s, y = (fb_.height - (p.y + p.height)) * s;
     const unsigned width = static_cast<unsigned>(std::max(1, p.width * s));
@@ -588,11 +675,14 @@ void X11Host::placeX(XWindow& w, const Place& p) {
     w.place = p;
 }
 
-void X11Host::placeWindow(WindowId id, const Place& place) {
-    if (XWindow* w = find(id)) placeX(*w, place);
+void X11Host::placeWindow(WindowId id, const Place& place)
+{
+    if (XWindow* w = find(id))
+        placeX(*w, place);
 }
 
-void X11Host::grabForPopups() {
+void X11Host::grabForPopups()
+{
     // While a pop-up menu is open, the pointer and the keyboard are ours: a press anywhere
     // reaches the menu, which closes when it is outside. A window can be grabbed for only once
     // the server shows it: until its MapNotify comes, this waits.
@@ -601,7 +691,8 @@ void X11Host::grabForPopups() {
     for (auto& [id, w] : windows_)
         if (w.spec.role == WindowRole::Popup && w.wanted && w.xid) {
             wanted = true;
-            if (w.mapped) popup = w.xid;
+            if (w.mapped)
+                popup = w.xid;
         }
     if (popup && !grabbed_) {
         const int pointer = XGrabPointer(dpy_, popup, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
@@ -615,9 +706,11 @@ void X11Host::grabForPopups() {
     }
 }
 
-void X11Host::showWindow(WindowId id, bool visible) {
+void X11Host::showWindow(WindowId id, bool visible)
+{
     XWindow* w = find(id);
-    if (!w || w->wanted == visible) return;
+    if (!w || w->wanted == visible)
+        return;
     w->wanted = visible;
     if (visible) {
         if (w->spec.role == WindowRole::Popup) {
@@ -642,12 +735,15 @@ void X11Host::showWindow(WindowId id, bool visible) {
     grabForPopups();
 }
 
-void X11Host::setWindowState(WindowId id, WindowState state) {
+void X11Host::setWindowState(WindowId id, WindowState state)
+{
     XWindow* w = find(id);
-    if (!w || w->state == state) return;
+    if (!w || w->state == state)
+        return;
     const WindowState from = w->state;
     w->state = state;
-    if (!w->wanted) return;  // the state goes with the window when it is shown
+    if (!w->wanted)
+        return;  // the state goes with the window when it is shown
     if (state == WindowState::Minimized && wmRunning_) {
         ++w->unmapsExpected;
         XIconifyWindow(dpy_, w->xid, screen_);
@@ -656,8 +752,10 @@ void X11Host::setWindowState(WindowId id, WindowState state) {
     }
 }
 
-void X11Host::setTitleOf(XWindow& w, const std::string& title) {
-    if (!w.xid) return;
+void X11Host::setTitleOf(XWindow& w, const std::string& title)
+{
+    if (!w.xid)
+        return;
     const std::string utf8 = Utf8FromCp437(title);
     XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_NAME], atoms_[A_UTF8_STRING], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
@@ -673,8 +771,10 @@ void X11Host::setTitleOf(XWindow& w, const std::string& title) {
     XSetIconName(dpy_, w.xid, latin.c_str());
 }
 
-void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height) {
-    if (!w.xid) return;
+void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height)
+{
+    if (!w.xid)
+        return;
     if (!argb || width <= 0 || height <= 0) {
         XDeleteProperty(dpy_, w.xid, atoms_[A_NET_WM_ICON]);
         return;
@@ -692,7 +792,8 @@ void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height)
     XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     // And as WM_HINTS' icon pixmap, for window managers that read only that.
-    if (!w.iconPixmap) w.iconPixmap = XCreatePixmap(dpy_, root_, 32, 32, static_cast<unsigned>(depth_));
+    if (!w.iconPixmap)
+        w.iconPixmap = XCreatePixmap(dpy_, root_, 32, 32, static_cast<unsigned>(depth_));
     std::vector<uint32_t> icon(32 * 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
@@ -705,34 +806,42 @@ void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height)
         XDestroyImage(img);
     }
     XWMHints* wm = XGetWMHints(dpy_, w.xid);
-    if (!wm) wm = XAllocWMHints();
+    if (!wm)
+        wm = XAllocWMHints();
     wm->flags |= IconPixmapHint;
     wm->icon_pixmap = w.iconPixmap;
     XSetWMHints(dpy_, w.xid, wm);
     XFree(wm);
 }
 
-void X11Host::stackWindows(const WindowId* topFirst, int count) {
+void X11Host::stackWindows(const WindowId* topFirst, int count)
+{
     std::vector<::Window> order;
     for (int i = 0; i < count; ++i)
         if (XWindow* w = find(topFirst[i])) {
             // With a window manager only pop-ups are ours to stack; it stacks the rest.
-            if (!wmRunning_ || w->spec.role == WindowRole::Popup) order.push_back(w->xid);
+            if (!wmRunning_ || w->spec.role == WindowRole::Popup)
+                order.push_back(w->xid);
         }
-    if (order.empty()) return;
+    if (order.empty())
+        return;
     XRaiseWindow(dpy_, order.front());
-    if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+    if (order.size() > 1)
+        XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
 }
 
-void X11Host::activateWindow(WindowId id) {
+void X11Host::activateWindow(WindowId id)
+{
     XWindow* w = find(id);
-    if (!w || !w->wanted || w->spec.role == WindowRole::Popup) return;
+    if (!w || !w->wanted || w->spec.role == WindowRole::Popup)
+        return;
     // A window that has the screen's focus already is active there: asking again would make
     // a window manager end what it is doing with it (a move it was handed).
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(dpy_, &focus, &revert);
-    if (focus == w->xid) return;
+    if (focus == w->xid)
+        return;
     if (wmRunning_ && supported(atoms_[A_NET_ACTIVE_WINDOW])) {
         sendToRoot(w->xid, atoms_[A_NET_ACTIVE_WINDOW], 1 /* an application */, CurrentTime, 0, 0, 0);
     } else if (w->mapped) {
@@ -741,7 +850,8 @@ void X11Host::activateWindow(WindowId id) {
     }
 }
 
-void X11Host::sendToRoot(::Window xid, Atom type, long l0, long l1, long l2, long l3, long l4) {
+void X11Host::sendToRoot(::Window xid, Atom type, long l0, long l1, long l2, long l3, long l4)
+{
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = xid;
@@ -755,9 +865,11 @@ void X11Host::sendToRoot(::Window xid, Atom type, long l0, long l1, long l2, lon
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
-bool X11Host::beginMoveResize(WindowId id, unsigned edges, int x, int y) {
+bool X11Host::beginMoveResize(WindowId id, unsigned edges, int x, int y)
+{
     XWindow* w = find(id);
-    if (!w || !wmRunning_ || !supported(atoms_[A_NET_WM_MOVERESIZE])) return false;
+    if (!w || !wmRunning_ || !supported(atoms_[A_NET_WM_MOVERESIZE]))
+        return false;
     // The directions of the convention: corners and sides clockwise from the top-left, 8 a move.
     const bool l = edges & 1, r = edges & 2, b = edges & 4, t = edges & 8;
     long dir = 8;
@@ -787,7 +899,8 @@ bool X11Host::beginMoveResize(WindowId id, unsigned edges, int x, int y) {
     return true;
 }
 
-void X11Host::textInput(bool on) {
+void X11Host::textInput(bool on)
+{
     // The input method (and its compose table) is opened only when a text control needs it.
     if (on && !im_) {
         XSetLocaleModifiers("");
@@ -817,29 +930,39 @@ void X11Host::textInput(bool on) {
     }
 }
 
-void X11Host::setPointer(PointerShape shape) {
+void X11Host::setPointer(PointerShape shape)
+{
     static const unsigned kShapes[8] = {
         XC_left_ptr,           XC_watch, XC_fleur, XC_sb_v_double_arrow, XC_sb_h_double_arrow, XC_bottom_right_corner,
         XC_bottom_left_corner, XC_xterm};
     const int i = static_cast<int>(shape);
-    if (i < 0 || i >= 8) return;
+    if (i < 0 || i >= 8)
+        return;
     pointer_ = shape;
-    if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, kShapes[i]);
-    if (box_.xid) XDefineCursor(dpy_, box_.xid, cursors_[i]);
+    if (!cursors_[i])
+        cursors_[i] = XCreateFontCursor(dpy_, kShapes[i]);
+    if (box_.xid)
+        XDefineCursor(dpy_, box_.xid, cursors_[i]);
     for (auto& [id, w] : windows_)
-        if (w.xid) XDefineCursor(dpy_, w.xid, cursors_[i]);
+        if (w.xid)
+            XDefineCursor(dpy_, w.xid, cursors_[i]);
     XFlush(dpy_);
 }
 
-bool X11Host::sharedMemory(size_t bytes) {
-    if (!shmOk_) return false;
-    if (shmBytes_ >= bytes) return true;
+bool X11Host::sharedMemory(size_t bytes)
+{
+    if (!shmOk_)
+        return false;
+    if (shmBytes_ >= bytes)
+        return true;
     freeSharedMemory();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
+    if (id < 0)
+        return false;
     void* at = shmat(id, nullptr, 0);
     shmctl(id, IPC_RMID, nullptr);  // gone once both sides let go
-    if (at == reinterpret_cast<void*>(-1)) return false;
+    if (at == reinterpret_cast<void*>(-1))
+        return false;
     shm_.shmid = id;
     shm_.shmaddr = static_cast<char*>(at);
     shm_.readOnly = True;
@@ -858,8 +981,10 @@ bool X11Host::sharedMemory(size_t bytes) {
     return true;
 }
 
-void X11Host::freeSharedMemory() {
-    if (!shmBytes_) return;
+void X11Host::freeSharedMemory()
+{
+    if (!shmBytes_)
+        return;
     XShmDetach(dpy_, &shm_);
     XSync(dpy_, False);
     shmdt(shm_.shmaddr);
@@ -867,7 +992,8 @@ void X11Host::freeSharedMemory() {
     shmBytes_ = 0;
 }
 
-void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count) {
+void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count)
+{
     const int s = scale_;
     if (w.pelsWidth != pels.width || w.pelsHeight != pels.height || !w.background) {
         // A new size: new pixmaps, drawn whole below.
@@ -901,7 +1027,8 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
     for (int i = 0; i < count; ++i) {
         const Rect r{std::max(rects[i].x0, 0), std::max(rects[i].y0, 0), std::min(rects[i].x1, pels.width),
                      std::min(rects[i].y1, pels.height)};
-        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+        if (r.x0 >= r.x1 || r.y0 >= r.y1)
+            continue;
         const int rw = r.x1 - r.x0, rh = r.y1 - r.y0;
         const size_t bytes = static_cast<size_t>(rw) * rh * 4;
         // The rows go top-down and contiguous (the picture's rows may run bottom-up, as a
@@ -922,7 +1049,8 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
                              : XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                             reinterpret_cast<char*>(rows), static_cast<unsigned>(rw),
                                             static_cast<unsigned>(rh), 32, rw * 4);
-        if (!img) continue;
+        if (!img)
+            continue;
         if (shared) {
             XShmPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh),
                          False);
@@ -939,31 +1067,40 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
                    False);
     }
     // What an upload needed is not kept: the next one is a different size more often than not.
-    if (scratch_.capacity() > 64 * 1024) std::vector<uint32_t>().swap(scratch_);
+    if (scratch_.capacity() > 64 * 1024)
+        std::vector<uint32_t>().swap(scratch_);
     freeSharedMemory();
     XFlush(dpy_);
 }
 
-void X11Host::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count) {
+void X11Host::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count)
+{
     XWindow* w = find(id);
-    if (w && pels.pels && count > 0) upload(*w, pels, rects, count);
+    if (w && pels.pels && count > 0)
+        upload(*w, pels, rects, count);
 }
 
-void X11Host::present(const Rect* rects, int count) {
-    if (!native_ && count > 0) upload(box_, fb_, rects, count);
+void X11Host::present(const Rect* rects, int count)
+{
+    if (!native_ && count > 0)
+        upload(box_, fb_, rects, count);
 }
 
-WindowId X11Host::idOf(::Window xid, XWindow** out) {
+WindowId X11Host::idOf(::Window xid, XWindow** out)
+{
     for (auto& [id, w] : windows_)
         if (w.xid == xid) {
-            if (out) *out = &w;
+            if (out)
+                *out = &w;
             return id;
         }
-    if (out) *out = box_.xid == xid ? &box_ : nullptr;
+    if (out)
+        *out = box_.xid == xid ? &box_ : nullptr;
     return 0;
 }
 
-void X11Host::desktopPoint(const XWindow* w, int wx, int wy, int rx, int ry, int& x, int& y) const {
+void X11Host::desktopPoint(const XWindow* w, int wx, int wy, int rx, int ry, int& x, int& y) const
+{
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     if (native_) {
         x = floorDiv(rx, scale_);
@@ -975,16 +1112,21 @@ void X11Host::desktopPoint(const XWindow* w, int wx, int wy, int rx, int ry, int
     y = fb_.height - 1 - std::clamp(floorDiv(wy, scale_), 0, fb_.height - 1);
 }
 
-unsigned ModsOf(unsigned state) {
+unsigned ModsOf(unsigned state)
+{
     unsigned m = 0;
-    if (state & ShiftMask) m |= ModShift;
-    if (state & ControlMask) m |= ModCtrl;
-    if (state & Mod1Mask) m |= ModAlt;
+    if (state & ShiftMask)
+        m |= ModShift;
+    if (state & ControlMask)
+        m |= ModCtrl;
+    if (state & Mod1Mask)
+        m |= ModAlt;
     return m;
 }
 
 void X11Host::pointerEvent(EventKind kind, const XWindow* w, WindowId id, int wx, int wy, int rx, int ry,
-                           unsigned state) {
+                           unsigned state)
+{
     InputEvent ev;
     ev.kind = kind;
     ev.window = id;
@@ -993,14 +1135,16 @@ void X11Host::pointerEvent(EventKind kind, const XWindow* w, WindowId id, int wx
     pending_.push_back(ev);
 }
 
-void X11Host::keyEvent(XKeyEvent& k, bool down) {
+void X11Host::keyEvent(XKeyEvent& k, bool down)
+{
     char text[32] = "";
     KeySym sym = NoSymbol;
     int len = 0;
     if (down && ic_) {
         Status status = 0;
         len = Xutf8LookupString(ic_, &k, text, sizeof text - 1, &sym, &status);
-        if (status == XBufferOverflow) len = 0;
+        if (status == XBufferOverflow)
+            len = 0;
     } else {
         len = XLookupString(&k, text, sizeof text - 1, &sym, nullptr);
     }
@@ -1017,7 +1161,8 @@ void X11Host::keyEvent(XKeyEvent& k, bool down) {
     ev.vk = x11keys::VirtualKey(sym, (k.state & ShiftMask) != 0);
     if (down && ev.vk == 0) {
         uint32_t u = x11keys::UnicodeOf(sym);
-        if ((k.state & (ControlMask | Mod1Mask)) && plain != NoSymbol) u = x11keys::UnicodeOf(plain);
+        if ((k.state & (ControlMask | Mod1Mask)) && plain != NoSymbol)
+            u = x11keys::UnicodeOf(plain);
         if (!u && ic_ && len > 0)
             u = static_cast<unsigned char>(text[0]) < 0x80 ? static_cast<unsigned char>(text[0]) : 0;
         ev.ch = Cp437FromUnicode(u);
@@ -1025,158 +1170,174 @@ void X11Host::keyEvent(XKeyEvent& k, bool down) {
         ev.ch = ' ';
     }
     // Only key-ups of virtual keys are delivered (the window manager needs Alt's for the menu).
-    if (ev.vk == 0 && (ev.ch == 0 || !down)) return;
+    if (ev.vk == 0 && (ev.ch == 0 || !down))
+        return;
     pending_.push_back(ev);
 }
 
-void X11Host::translate(XEvent& e) {
-    if (ic_ && XFilterEvent(&e, None)) return;
+void X11Host::translate(XEvent& e)
+{
+    if (ic_ && XFilterEvent(&e, None))
+        return;
     XWindow* w = nullptr;
     const WindowId id = idOf(e.xany.window, &w);
-    if (!w) return;
+    if (!w)
+        return;
     switch (e.type) {
-        case MotionNotify: {
-            // Only the latest of a run of moves counts.
-            while (XEventsQueued(dpy_, QueuedAlready) > 0) {
-                XEvent next;
-                XPeekEvent(dpy_, &next);
-                if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
-                XNextEvent(dpy_, &e);
-            }
-            pointerEvent(EventKind::MouseMove, w, id, e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root,
-                         e.xmotion.state);
-            return;
+    case MotionNotify: {
+        // Only the latest of a run of moves counts.
+        while (XEventsQueued(dpy_, QueuedAlready) > 0) {
+            XEvent next;
+            XPeekEvent(dpy_, &next);
+            if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window)
+                break;
+            XNextEvent(dpy_, &e);
         }
-        case ButtonPress:
-        case ButtonRelease: {
-            const auto& b = e.xbutton;
-            if (b.button == Button4 || b.button == Button5) {
-                if (e.type != ButtonPress) return;
-                pointerEvent(EventKind::Wheel, w, id, b.x, b.y, b.x_root, b.y_root, b.state);
-                pending_.back().wheel = b.button == Button4 ? 1 : -1;
+        pointerEvent(EventKind::MouseMove, w, id, e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root,
+                     e.xmotion.state);
+        return;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const auto& b = e.xbutton;
+        if (b.button == Button4 || b.button == Button5) {
+            if (e.type != ButtonPress)
                 return;
-            }
-            const int button = b.button == Button1 ? 1 : b.button == Button3 ? 2 : b.button == Button2 ? 3 : 0;
-            if (!button) return;
-            const bool down = e.type == ButtonPress;
-            pointerEvent(down ? EventKind::MouseDown : EventKind::MouseUp, w, id, b.x, b.y, b.x_root, b.y_root,
-                         b.state);
-            InputEvent& ev = pending_.back();
-            ev.button = button;
-            ev.down = down;
-            if (down) {
-                // Every second press of a run of quick clicks at one place is a double click.
-                const int64_t t = static_cast<int64_t>(b.time);
-                const bool dbl = !lastWasDouble_ && button == lastButton_ && t - lastPressMs_ <= kDoubleClickMs &&
-                                 std::abs(b.x_root - lastPressX_) <= 4 && std::abs(b.y_root - lastPressY_) <= 4;
-                ev.clicks = dbl ? 2 : 1;
-                lastWasDouble_ = dbl;
-                lastButton_ = button;
-                lastPressMs_ = t;
-                lastPressX_ = b.x_root;
-                lastPressY_ = b.y_root;
-            }
+            pointerEvent(EventKind::Wheel, w, id, b.x, b.y, b.x_root, b.y_root, b.state);
+            pending_.back().wheel = b.button == Button4 ? 1 : -1;
             return;
         }
-        case KeyPress: keyEvent(e.xkey, true); return;
-        case KeyRelease: keyEvent(e.xkey, false); return;
-        case ClientMessage:
-            if (e.xclient.message_type == atoms_[A_WM_PROTOCOLS] &&
-                static_cast<Atom>(e.xclient.data.l[0]) == atoms_[A_WM_DELETE_WINDOW]) {
-                InputEvent ev;
-                ev.kind = native_ ? EventKind::WindowClose : EventKind::Quit;
-                ev.window = id;
-                pending_.push_back(ev);
-            }
+        const int button = b.button == Button1 ? 1 : b.button == Button3 ? 2 : b.button == Button2 ? 3 : 0;
+        if (!button)
             return;
-        case ConfigureNotify: {
-            if (!native_ || w->spec.role == WindowRole::Popup || w->state == WindowState::Minimized) return;
-            // Where the window is on the screen: a window manager's own notice says so (in the
-            // screen's coordinates), as does the server's for a window that is the screen's own
-            // child. The server's notice of a window a window manager has taken in is relative
-            // to its frame, which may still be on its way: it tells the size only.
-            int rx = e.xconfigure.x, ry = e.xconfigure.y;
-            if (!e.xconfigure.send_event && wmRunning_) {
-                rx = w->place.x * scale_;
-                ry = (fb_.height - (w->place.y + w->place.height)) * scale_;
-            }
-            const int s = scale_;
-            const int width = e.xconfigure.width / s, height = e.xconfigure.height / s;
-            const Place p{rx / s, fb_.height - (ry / s + height), width, height};
-            if (p == w->place || width <= 0 || height <= 0) return;
-            w->place = p;
+        const bool down = e.type == ButtonPress;
+        pointerEvent(down ? EventKind::MouseDown : EventKind::MouseUp, w, id, b.x, b.y, b.x_root, b.y_root, b.state);
+        InputEvent& ev = pending_.back();
+        ev.button = button;
+        ev.down = down;
+        if (down) {
+            // Every second press of a run of quick clicks at one place is a double click.
+            const int64_t t = static_cast<int64_t>(b.time);
+            const bool dbl = !lastWasDouble_ && button == lastButton_ && t - lastPressMs_ <= kDoubleClickMs &&
+                             std::abs(b.x_root - lastPressX_) <= 4 && std::abs(b.y_root - lastPressY_) <= 4;
+            ev.clicks = dbl ? 2 : 1;
+            lastWasDouble_ = dbl;
+            lastButton_ = button;
+            lastPressMs_ = t;
+            lastPressX_ = b.x_root;
+            lastPressY_ = b.y_root;
+        }
+        return;
+    }
+    case KeyPress:
+        keyEvent(e.xkey, true);
+        return;
+    case KeyRelease:
+        keyEvent(e.xkey, false);
+        return;
+    case ClientMessage:
+        if (e.xclient.message_type == atoms_[A_WM_PROTOCOLS] &&
+            static_cast<Atom>(e.xclient.data.l[0]) == atoms_[A_WM_DELETE_WINDOW]) {
             InputEvent ev;
-            ev.kind = EventKind::WindowPlaced;
+            ev.kind = native_ ? EventKind::WindowClose : EventKind::Quit;
             ev.window = id;
-            ev.x = p.x;
-            ev.y = p.y;
-            ev.width = p.width;
-            ev.height = p.height;
             pending_.push_back(ev);
-            return;
         }
-        case MapNotify:
-            w->mapped = true;
-            if (native_ && w->state == WindowState::Minimized) {
-                // Restored from the taskbar.
-                w->state = WindowState::Normal;
-                InputEvent ev;
-                ev.kind = EventKind::WindowRestored;
-                ev.window = id;
-                pending_.push_back(ev);
-            }
-            if (w->spec.role == WindowRole::Popup) grabForPopups();
+        return;
+    case ConfigureNotify: {
+        if (!native_ || w->spec.role == WindowRole::Popup || w->state == WindowState::Minimized)
             return;
-        case UnmapNotify:
-            w->mapped = false;
-            if (w->unmapsExpected > 0) {
-                --w->unmapsExpected;
-                return;
-            }
-            if (native_ && w->wanted && w->state != WindowState::Minimized && w->spec.role != WindowRole::Popup) {
-                // Minimised by the screen's window manager (its own key or the taskbar).
-                w->state = WindowState::Minimized;
-                InputEvent ev;
-                ev.kind = EventKind::WindowMinimized;
-                ev.window = id;
-                pending_.push_back(ev);
-            }
+        // Where the window is on the screen: a window manager's own notice says so (in the
+        // screen's coordinates), as does the server's for a window that is the screen's own
+        // child. The server's notice of a window a window manager has taken in is relative
+        // to its frame, which may still be on its way: it tells the size only.
+        int rx = e.xconfigure.x, ry = e.xconfigure.y;
+        if (!e.xconfigure.send_event && wmRunning_) {
+            rx = w->place.x * scale_;
+            ry = (fb_.height - (w->place.y + w->place.height)) * scale_;
+        }
+        const int s = scale_;
+        const int width = e.xconfigure.width / s, height = e.xconfigure.height / s;
+        const Place p{rx / s, fb_.height - (ry / s + height), width, height};
+        if (p == w->place || width <= 0 || height <= 0)
             return;
-        case FocusIn:
-        case FocusOut: {
-            const auto& f = e.xfocus;
-            if (!native_ || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer ||
-                f.detail == NotifyInferior)
-                return;
+        w->place = p;
+        InputEvent ev;
+        ev.kind = EventKind::WindowPlaced;
+        ev.window = id;
+        ev.x = p.x;
+        ev.y = p.y;
+        ev.width = p.width;
+        ev.height = p.height;
+        pending_.push_back(ev);
+        return;
+    }
+    case MapNotify:
+        w->mapped = true;
+        if (native_ && w->state == WindowState::Minimized) {
+            // Restored from the taskbar.
+            w->state = WindowState::Normal;
             InputEvent ev;
-            ev.kind = EventKind::WindowActive;
+            ev.kind = EventKind::WindowRestored;
             ev.window = id;
-            ev.down = e.type == FocusIn;
-            if (!ev.down) {
-                // Only a focus that left for another program's window deactivates.
-                ::Window focus = 0;
-                int revert = 0;
-                XGetInputFocus(dpy_, &focus, &revert);
-                XWindow* now = nullptr;
-                idOf(focus, &now);
-                if (now || focus == w->xid) return;
-            }
             pending_.push_back(ev);
+        }
+        if (w->spec.role == WindowRole::Popup)
+            grabForPopups();
+        return;
+    case UnmapNotify:
+        w->mapped = false;
+        if (w->unmapsExpected > 0) {
+            --w->unmapsExpected;
             return;
         }
-        case DestroyNotify:
-            // Destroyed by someone else: reported, and forgotten.
-            if (native_ && id) {
-                std::fprintf(stderr, "%s: the X window 0x%lx was destroyed by another client\n", gCommand.c_str(),
-                             static_cast<unsigned long>(w->xid));
-                w->xid = 0;
-            }
+        if (native_ && w->wanted && w->state != WindowState::Minimized && w->spec.role != WindowRole::Popup) {
+            // Minimised by the screen's window manager (its own key or the taskbar).
+            w->state = WindowState::Minimized;
+            InputEvent ev;
+            ev.kind = EventKind::WindowMinimized;
+            ev.window = id;
+            pending_.push_back(ev);
+        }
+        return;
+    case FocusIn:
+    case FocusOut: {
+        const auto& f = e.xfocus;
+        if (!native_ || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer ||
+            f.detail == NotifyInferior)
             return;
-        default: return;
+        InputEvent ev;
+        ev.kind = EventKind::WindowActive;
+        ev.window = id;
+        ev.down = e.type == FocusIn;
+        if (!ev.down) {
+            // Only a focus that left for another program's window deactivates.
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            XWindow* now = nullptr;
+            idOf(focus, &now);
+            if (now || focus == w->xid)
+                return;
+        }
+        pending_.push_back(ev);
+        return;
+    }
+    case DestroyNotify:
+        // Destroyed by someone else: reported, and forgotten.
+        if (native_ && id) {
+            std::fprintf(stderr, "%s: the X window 0x%lx was destroyed by another client\n", gCommand.c_str(),
+                         static_cast<unsigned long>(w->xid));
+            w->xid = 0;
+        }
+        return;
+    default:
+        return;
     }
 }
 
-bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs) {
+bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
+{
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
     // The socket is read only when it may hold something: after the wait below said so, or for
     // a look without waiting, unless a wait found it empty a moment ago (what came since is
@@ -1199,11 +1360,13 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs) {
             ev.kind = EventKind::Quit;
             return true;
         }
-        if (timeoutMs == 0) return false;
+        if (timeoutMs == 0)
+            return false;
         int wait = -1;
         if (deadline >= 0) {
             const int64_t left = deadline - nowMs();
-            if (left <= 0) return false;
+            if (left <= 0)
+                return false;
             wait = static_cast<int>(std::min<int64_t>(left, INT_MAX));
         }
         XFlush(dpy_);
@@ -1214,23 +1377,29 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs) {
             quietSinceNs_ = MonotonicNs();
             return false;
         }
-        if (n < 0) continue;  // a signal came: the flag says which
+        if (n < 0)
+            continue;  // a signal came: the flag says which
         // A closed connection is found by the X library's next read, which ends the program.
-        if (fd.revents & (POLLIN | POLLHUP | POLLERR)) readSocket = true;
+        if (fd.revents & (POLLIN | POLLHUP | POLLERR))
+            readSocket = true;
     }
 }
 
 }  // namespace
 
-int ScaleFromResources(const char* resources) {
-    if (!resources) return 1;
+int ScaleFromResources(const char* resources)
+{
+    if (!resources)
+        return 1;
     const char* p = std::strstr(resources, "Xft.dpi:");
-    if (!p) return 1;
+    if (!p)
+        return 1;
     const double dpi = std::atof(p + 8);
     return dpi >= 288 ? 3 : dpi >= 192 ? 2 : 1;
 }
 
-std::string Utf8FromCp437(const std::string& text) {
+std::string Utf8FromCp437(const std::string& text)
+{
     std::string out;
     for (unsigned char c : text) {
         const uint32_t u = base::Cp437ToUnicode(c);
@@ -1248,15 +1417,20 @@ std::string Utf8FromCp437(const std::string& text) {
     return out;
 }
 
-unsigned Cp437FromUnicode(uint32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F) return cp;
-    if (cp < 0x80) return 0;
+unsigned Cp437FromUnicode(uint32_t cp)
+{
+    if (cp >= 0x20 && cp < 0x7F)
+        return cp;
+    if (cp < 0x80)
+        return 0;
     for (unsigned c = 0x80; c < 0x100; ++c)
-        if (base::Cp437ToUnicode(static_cast<uint8_t>(c)) == cp) return c;
+        if (base::Cp437ToUnicode(static_cast<uint8_t>(c)) == cp)
+            return c;
     return 0;
 }
 
-std::unique_ptr<Host> CreateX11Host(const X11Options& options, std::string& error) {
+std::unique_ptr<Host> CreateX11Host(const X11Options& options, std::string& error)
+{
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         error = "no display to open a window on (DISPLAY is not set)";

@@ -62,27 +62,41 @@ constexpr KeyName kKeys[] = {
 
 }  // namespace
 
-unsigned VirtualKey(unsigned long keysym, bool shift) {
-    if (keysym >= XK_F1 && keysym <= XK_F12) return VK_F1 + static_cast<unsigned>(keysym - XK_F1);
+unsigned VirtualKey(unsigned long keysym, bool shift)
+{
+    if (keysym >= XK_F1 && keysym <= XK_F12)
+        return VK_F1 + static_cast<unsigned>(keysym - XK_F1);
     for (const KeyName& k : kKeys)
-        if (k.keysym == keysym) return k.vk == VK_TAB && shift ? VK_BACKTAB : k.vk;
+        if (k.keysym == keysym)
+            return k.vk == VK_TAB && shift ? VK_BACKTAB : k.vk;
     return 0;
 }
 
-uint32_t UnicodeOf(unsigned long keysym) {
+uint32_t UnicodeOf(unsigned long keysym)
+{
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
         return static_cast<uint32_t>(keysym);  // Latin-1 key symbols are their characters
-    if ((keysym & 0xFF000000UL) == 0x01000000UL) return static_cast<uint32_t>(keysym & 0x00FFFFFF);
-    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<uint32_t>('0' + (keysym - XK_KP_0));
+    if ((keysym & 0xFF000000UL) == 0x01000000UL)
+        return static_cast<uint32_t>(keysym & 0x00FFFFFF);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
+        return static_cast<uint32_t>('0' + (keysym - XK_KP_0));
     switch (keysym) {
-        case XK_KP_Decimal: return '.';
-        case XK_KP_Add: return '+';
-        case XK_KP_Subtract: return '-';
-        case XK_KP_Multiply: return '*';
-        case XK_KP_Divide: return '/';
-        case XK_KP_Space: return ' ';
-        case XK_EuroSign: return 0x20AC;
-        default: return 0;
+    case XK_KP_Decimal:
+        return '.';
+    case XK_KP_Add:
+        return '+';
+    case XK_KP_Subtract:
+        return '-';
+    case XK_KP_Multiply:
+        return '*';
+    case XK_KP_Divide:
+        return '/';
+    case XK_KP_Space:
+        return ' ';
+    case XK_EuroSign:
+        return 0x20AC;
+    default:
+        return 0;
     }
 }
 

@@ -18,26 +18,33 @@ namespace win::controls {
 template <typename T>
 class StateMap {
 public:
-    T* get(HWND hwnd) {
+    T* get(HWND hwnd)
+    {
         auto it = map_.find(hwnd);
         return it == map_.end() ? nullptr : it->second.get();
     }
-    T& create(HWND hwnd) {
+    T& create(HWND hwnd)
+    {
         auto& p = map_[hwnd];
         p = std::make_unique<T>();
         return *p;
     }
-    void erase(HWND hwnd) { map_.erase(hwnd); }
+    void erase(HWND hwnd)
+    {
+        map_.erase(hwnd);
+    }
 
 private:
     std::unordered_map<HWND, std::unique_ptr<T>> map_;
 };
 
 // Mouse messages carry the pointer position in window coordinates as two signed shorts.
-inline POINTL PointFromMp(MPARAM mp) {
+inline POINTL PointFromMp(MPARAM mp)
+{
     return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
 }
-inline bool Inside(const RECTL& r, POINTL p) {
+inline bool Inside(const RECTL& r, POINTL p)
+{
     return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
 }
 RECTL WindowRect(HWND hwnd);

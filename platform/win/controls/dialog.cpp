@@ -23,34 +23,42 @@ struct Dialog {
 
 StateMap<Dialog> g_dialogs;
 
-bool Usable(HWND hwnd) {
+bool Usable(HWND hwnd)
+{
     ULONG style = WindowStyle(hwnd);
     return WinIsWindow(0, hwnd) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-HWND FirstTabStop(const Dialog& d) {
+HWND FirstTabStop(const Dialog& d)
+{
     for (HWND c : d.controls) {
-        if ((WindowStyle(c) & WS_TABSTOP) && Usable(c)) return c;
+        if ((WindowStyle(c) & WS_TABSTOP) && Usable(c))
+            return c;
     }
     return NULLHANDLE;
 }
 
 // The dialog control that holds the focus (the focus may be on a control's own child).
-int FocusIndex(const Dialog& d) {
+int FocusIndex(const Dialog& d)
+{
     HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
     for (int guard = 0; f && guard < 8; ++guard) {
         auto it = std::find(d.controls.begin(), d.controls.end(), f);
-        if (it != d.controls.end()) return static_cast<int>(it - d.controls.begin());
+        if (it != d.controls.end())
+            return static_cast<int>(it - d.controls.begin());
         f = WinQueryWindow(f, QW_PARENT, FALSE);
     }
     return -1;
 }
 
-void MoveFocus(const Dialog& d, int dir) {
+void MoveFocus(const Dialog& d, int dir)
+{
     int n = static_cast<int>(d.controls.size());
-    if (n == 0) return;
+    if (n == 0)
+        return;
     int from = FocusIndex(d);
-    if (from < 0) from = dir > 0 ? -1 : n;
+    if (from < 0)
+        from = dir > 0 ? -1 : n;
     for (int step = 1; step <= n; ++step) {
         int i = ((from + dir * step) % n + n) % n;
         HWND c = d.controls[i];
@@ -63,13 +71,17 @@ void MoveFocus(const Dialog& d, int dir) {
 
 // The arrow keys move the focus round the controls of the focus's group (from a control
 // with WS_GROUP up to the next one) that can take it: push buttons and tab stops.
-bool MoveInGroup(const Dialog& d, int dir) {
+bool MoveInGroup(const Dialog& d, int dir)
+{
     int n = static_cast<int>(d.controls.size());
     int from = FocusIndex(d);
-    if (from < 0) return false;
+    if (from < 0)
+        return false;
     int first = from, end = from + 1;
-    while (first > 0 && !(WindowStyle(d.controls[first]) & WS_GROUP)) --first;
-    while (end < n && !(WindowStyle(d.controls[end]) & WS_GROUP)) ++end;
+    while (first > 0 && !(WindowStyle(d.controls[first]) & WS_GROUP))
+        --first;
+    while (end < n && !(WindowStyle(d.controls[end]) & WS_GROUP))
+        ++end;
     int size = end - first;
     for (int step = 1; step < size; ++step) {
         HWND c = d.controls[first + ((from - first + dir * step) % size + size) % size];
@@ -81,41 +93,53 @@ bool MoveInGroup(const Dialog& d, int dir) {
     return false;
 }
 
-HWND DefaultButton(const Dialog& d) {
+HWND DefaultButton(const Dialog& d)
+{
     for (HWND c : d.controls) {
-        if (IsPushButton(c) && (WindowStyle(c) & BS_DEFAULT) && Usable(c)) return c;
+        if (IsPushButton(c) && (WindowStyle(c) & BS_DEFAULT) && Usable(c))
+            return c;
     }
     return NULLHANDLE;
 }
 
-bool DialogChar(HWND dlg, Dialog& d, USHORT flags, unsigned vk) {
-    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return false;
+bool DialogChar(HWND dlg, Dialog& d, USHORT flags, unsigned vk)
+{
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
+        return false;
     switch (vk) {
-        case VK_ESC:
-            WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-            return true;
-        case VK_ENTER:
-        case VK_NEWLINE: {
-            // Enter pushes the push button that has the focus, else the default one.
-            int f = FocusIndex(d);
-            HWND def =
-                f >= 0 && IsPushButton(d.controls[f]) && Usable(d.controls[f]) ? d.controls[f] : DefaultButton(d);
-            if (!def) return false;
-            WinSendMsg(def, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
-            return true;
-        }
-        case VK_TAB: MoveFocus(d, (flags & KC_SHIFT) ? -1 : +1); return true;
-        case VK_BACKTAB: MoveFocus(d, -1); return true;
-        case VK_LEFT:
-        case VK_UP: return MoveInGroup(d, -1);
-        case VK_RIGHT:
-        case VK_DOWN: return MoveInGroup(d, +1);
-        default: return false;
+    case VK_ESC:
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return true;
+    case VK_ENTER:
+    case VK_NEWLINE: {
+        // Enter pushes the push button that has the focus, else the default one.
+        int f = FocusIndex(d);
+        HWND def = f >= 0 && IsPushButton(d.controls[f]) && Usable(d.controls[f]) ? d.controls[f] : DefaultButton(d);
+        if (!def)
+            return false;
+        WinSendMsg(def, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+        return true;
+    }
+    case VK_TAB:
+        MoveFocus(d, (flags & KC_SHIFT) ? -1 : +1);
+        return true;
+    case VK_BACKTAB:
+        MoveFocus(d, -1);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+        return MoveInGroup(d, -1);
+    case VK_RIGHT:
+    case VK_DOWN:
+        return MoveInGroup(d, +1);
+    default:
+        return false;
     }
 }
 
 // Keeps a rectangle of size cx, cy at x, y (parent coordinates) on the desktop.
-void KeepOnDesktop(HWND parent, LONG& x, LONG& y, LONG cx, LONG cy) {
+void KeepOnDesktop(HWND parent, LONG& x, LONG& y, LONG cx, LONG cy)
+{
     POINTL p{x, y};
     WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
     RECTL desk = WindowRect(HWND_DESKTOP);
@@ -128,29 +152,36 @@ void KeepOnDesktop(HWND parent, LONG& x, LONG& y, LONG cx, LONG cy) {
 }  // namespace
 
 HWND CreateDialogFrame(HWND parent, HWND owner, PFNWP proc, PCSZ title, ULONG style, ULONG createFlags, LONG x, LONG y,
-                       LONG cx, LONG cy, HMODULE hmod, USHORT id) {
+                       LONG cx, LONG cy, HMODULE hmod, USHORT id)
+{
     FRAMECDATA fcd{sizeof(FRAMECDATA), createFlags, hmod, id};
     HWND dlg = WinCreateWindow(parent, WC_FRAME, title ? title : "", style & ~WS_VISIBLE, static_cast<SHORT>(x),
                                static_cast<SHORT>(y), static_cast<SHORT>(cx), static_cast<SHORT>(cy), owner, HWND_TOP,
                                id, &fcd, nullptr);
-    if (!dlg) return NULLHANDLE;
+    if (!dlg)
+        return NULLHANDLE;
     Dialog& d = g_dialogs.create(dlg);
     d.hmod = hmod;
     d.frameProc = WinSubclassWindow(dlg, proc ? proc : WinDefDlgProc);
-    if (!d.frameProc) d.frameProc = WinDefWindowProc;
+    if (!d.frameProc)
+        d.frameProc = WinDefWindowProc;
     return dlg;
 }
 
-void AddDialogControl(HWND dialog, HWND control) {
-    if (Dialog* d = g_dialogs.get(dialog)) d->controls.push_back(control);
+void AddDialogControl(HWND dialog, HWND control)
+{
+    if (Dialog* d = g_dialogs.get(dialog))
+        d->controls.push_back(control);
 }
 
-HMODULE DialogModule(HWND dialog) {
+HMODULE DialogModule(HWND dialog)
+{
     Dialog* d = g_dialogs.get(dialog);
     return d ? d->hmod : 0;
 }
 
-USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
+USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult)
+{
     Dialog* d = g_dialogs.get(dlg);
     if (!d) {
         base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
@@ -159,7 +190,8 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
     HWND prevFocus = WinQueryFocus(HWND_DESKTOP, FALSE);
     if (!d->done) {
         WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
-        if (!focus && !d->focusSet) focus = FirstTabStop(*d);
+        if (!focus && !d->focusSet)
+            focus = FirstTabStop(*d);
         if (focus) {
             WinSetFocus(HWND_DESKTOP, focus);
         } else if (!d->focusSet) {
@@ -167,7 +199,8 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
         }
         bool completed = RunModalLoop(dlg, &d->done);
         d = g_dialogs.get(dlg);  // the dialog may have been destroyed while the loop ran
-        if (!d) return DID_ERROR;
+        if (!d)
+            return DID_ERROR;
         if (!completed && !d->done) {
             d->done = true;
             d->result = earlyResult;
@@ -179,11 +212,13 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
     // Activation goes back to the owner's frame, even a minimised one whose client is hidden
     // and so cannot take the focus back; then the focus to where it was, if it was there.
     HWND ownerFrame = WinQueryWindow(dlg, QW_OWNER, FALSE);
-    for (HWND p; ownerFrame && (p = WinQueryWindow(ownerFrame, QW_PARENT, FALSE)) != HWND_DESKTOP && p;) ownerFrame = p;
+    for (HWND p; ownerFrame && (p = WinQueryWindow(ownerFrame, QW_PARENT, FALSE)) != HWND_DESKTOP && p;)
+        ownerFrame = p;
     if ((!active || active == dlg) && ownerFrame && ownerFrame != HWND_DESKTOP && WinIsWindowVisible(ownerFrame) &&
         WinIsWindowEnabled(ownerFrame))
         WinSetActiveWindow(HWND_DESKTOP, ownerFrame);
-    if (prevFocus && WinIsWindow(0, prevFocus) && WinIsWindowVisible(prevFocus)) WinSetFocus(HWND_DESKTOP, prevFocus);
+    if (prevFocus && WinIsWindow(0, prevFocus) && WinIsWindowVisible(prevFocus))
+        WinSetFocus(HWND_DESKTOP, prevFocus);
     d->done = false;  // the dialog can be processed again
     d->focusSet = false;
     return d->result;
@@ -193,13 +228,15 @@ USHORT RunDialog(HWND dlg, HWND focus, USHORT earlyResult) {
 
 using namespace win::controls;
 
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg, PVOID pCreateParams) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg, PVOID pCreateParams)
+{
     const DLGTEMPLATE* tpl = win::FindDialogTemplate(hmod, idDlg);
     if (!tpl) {
         base::SetLastError(MAKEULONG(PMERR_RESOURCE_NOT_FOUND, SEVERITY_ERROR));
         return NULLHANDLE;
     }
-    if (!hwndParent) hwndParent = HWND_DESKTOP;
+    if (!hwndParent)
+        hwndParent = HWND_DESKTOP;
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     auto ux = [&](LONG v) { return DialogUnitsX(v, fm.averageWidth); };
     auto uy = [&](LONG v) { return DialogUnitsY(v, fm.height); };
@@ -214,7 +251,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     }
     HWND dlg = CreateDialogFrame(hwndParent, hwndOwner, pfnDlgProc, tpl->pszTitle, tpl->flStyle, tpl->flCreateFlags, x,
                                  y, cx, cy, hmod, tpl->id);
-    if (!dlg) return NULLHANDLE;
+    if (!dlg)
+        return NULLHANDLE;
     // The title bar is added above the template's area, so that no control near the top of
     // the template hides under it; the lower-left corner stays where the template puts it.
     SWP title{};
@@ -238,27 +276,36 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
         HWND c =
             WinCreateWindow(dlg, it.pszClass, it.pszText, it.flStyle, static_cast<SHORT>(ix), static_cast<SHORT>(iy),
                             static_cast<SHORT>(icx), static_cast<SHORT>(icy), dlg, HWND_TOP, it.id, nullptr, nullptr);
-        if (c) AddDialogControl(dlg, c);
+        if (c)
+            AddDialogControl(dlg, c);
     }
     Dialog* d = g_dialogs.get(dlg);
     MRESULT r = WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(d ? FirstTabStop(*d) : NULLHANDLE), pCreateParams);
-    if ((d = g_dialogs.get(dlg)) != nullptr) d->focusSet = LONGFROMMR(r) != 0;
-    if ((tpl->flStyle & WS_VISIBLE) && d && !d->done) WinShowWindow(dlg, TRUE);
+    if ((d = g_dialogs.get(dlg)) != nullptr)
+        d->focusSet = LONGFROMMR(r) != 0;
+    if ((tpl->flStyle & WS_VISIBLE) && d && !d->done)
+        WinShowWindow(dlg, TRUE);
     return dlg;
 }
 
-USHORT WinProcessDlg(HWND hwndDlg) { return RunDialog(hwndDlg, NULLHANDLE, DID_CANCEL); }
+USHORT WinProcessDlg(HWND hwndDlg)
+{
+    return RunDialog(hwndDlg, NULLHANDLE, DID_CANCEL);
+}
 
-USHORT WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg, PVOID pCreateParams) {
+USHORT WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg, PVOID pCreateParams)
+{
     HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
-    if (!dlg) return DID_ERROR;
+    if (!dlg)
+        return DID_ERROR;
     USHORT result = WinProcessDlg(dlg);
     WinDestroyWindow(dlg);
     g_dialogs.erase(dlg);
     return result;
 }
 
-BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult) {
+BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult)
+{
     Dialog* d = g_dialogs.get(hwndDlg);
     if (!d) {
         base::SetLastError(MAKEULONG(PMERR_INVALID_HWND, SEVERITY_ERROR));
@@ -270,30 +317,38 @@ BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult) {
     return TRUE;
 }
 
-MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     Dialog* d = g_dialogs.get(hwndDlg);
-    if (!d) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    if (!d)
+        return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     switch (msg) {
-        case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return MRFROMSHORT(0);
-        case WM_CHAR:
-            if (DialogChar(hwndDlg, *d, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
-            break;
-        case WM_CLOSE:
-            WinSendMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-            return MRFROMSHORT(0);
-        case WM_DESTROY: {
-            PFNWP frame = d->frameProc;
-            MRESULT r = frame(hwndDlg, msg, mp1, mp2);
-            g_dialogs.erase(hwndDlg);
-            return r;
-        }
-        default: break;
+    case WM_COMMAND:
+        WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+        return MRFROMSHORT(0);
+    case WM_CHAR:
+        if (DialogChar(hwndDlg, *d, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)))
+            return MRFROMSHORT(TRUE);
+        break;
+    case WM_CLOSE:
+        WinSendMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return MRFROMSHORT(0);
+    case WM_DESTROY: {
+        PFNWP frame = d->frameProc;
+        MRESULT r = frame(hwndDlg, msg, mp1, mp2);
+        g_dialogs.erase(hwndDlg);
+        return r;
+    }
+    default:
+        break;
     }
     return d->frameProc(hwndDlg, msg, mp1, mp2);
 }
 
-MRESULT WinSendDlgItemMsg(HWND hwndDlg, USHORT idItem, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, USHORT idItem, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     HWND item = WinWindowFromID(hwndDlg, idItem);
-    if (!item) return MRFROMSHORT(0);
+    if (!item)
+        return MRFROMSHORT(0);
     return WinSendMsg(item, msg, mp1, mp2);
 }

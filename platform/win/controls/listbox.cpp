@@ -21,34 +21,46 @@ struct ListBox {
 StateMap<ListBox> g_lists;
 
 constexpr int kWheelRows = 3;
-int RowHeight() { return gpi::DefaultFontMetrics().height + 2; }
-int ScrollWidth() { return std::max(12, gpi::DefaultFontMetrics().height + 2); }
+int RowHeight()
+{
+    return gpi::DefaultFontMetrics().height + 2;
+}
+int ScrollWidth()
+{
+    return std::max(12, gpi::DefaultFontMetrics().height + 2);
+}
 
 // The area the rows are drawn in: inside the border, left of the scroll bar when it shows.
-RECTL RowArea(HWND hwnd, const ListBox& l) {
+RECTL RowArea(HWND hwnd, const ListBox& l)
+{
     RECTL r = WindowRect(hwnd);
     RECTL a{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-    if (l.scrollShown) a.xRight -= ScrollWidth();
+    if (l.scrollShown)
+        a.xRight -= ScrollWidth();
     return a;
 }
 
-int VisibleRows(HWND hwnd, const ListBox& l) {
+int VisibleRows(HWND hwnd, const ListBox& l)
+{
     RECTL a = RowArea(hwnd, l);
     return std::max(1, static_cast<int>(a.yTop - a.yBottom) / RowHeight());
 }
 
-void Notify(HWND hwnd, USHORT code) {
+void Notify(HWND hwnd, USHORT code)
+{
     WinSendMsg(Owner(hwnd), WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
 }
 
 // Shows or hides the scroll bar as the items need it and sets its range.
-void UpdateScroll(HWND hwnd, ListBox& l) {
+void UpdateScroll(HWND hwnd, ListBox& l)
+{
     RECTL r = WindowRect(hwnd);
     int rowsWithout = std::max(1, static_cast<int>(r.yTop - r.yBottom - 2) / RowHeight());
     bool need = l.model.count() > rowsWithout;
     if (need != l.scrollShown) {
         l.scrollShown = need;
-        if (l.scroll) WinShowWindow(l.scroll, need ? TRUE : FALSE);
+        if (l.scroll)
+            WinShowWindow(l.scroll, need ? TRUE : FALSE);
         Invalidate(hwnd);
     }
     int rows = VisibleRows(hwnd, l);
@@ -59,24 +71,31 @@ void UpdateScroll(HWND hwnd, ListBox& l) {
     }
 }
 
-void PlaceScroll(HWND hwnd, ListBox& l, LONG cx, LONG cy) {
-    if (!l.scroll) return;
+void PlaceScroll(HWND hwnd, ListBox& l, LONG cx, LONG cy)
+{
+    if (!l.scroll)
+        return;
     int w = ScrollWidth();
     WinSetWindowPos(l.scroll, HWND_TOP, static_cast<SHORT>(cx - 1 - w), 1, static_cast<SHORT>(w),
                     static_cast<SHORT>(std::max<LONG>(0, cy - 2)), SWP_MOVE | SWP_SIZE);
     UpdateScroll(hwnd, l);
 }
 
-void SetTop(HWND hwnd, ListBox& l, int top) {
+void SetTop(HWND hwnd, ListBox& l, int top)
+{
     int old = l.model.top();
     l.model.setTop(top, VisibleRows(hwnd, l));
-    if (l.model.top() == old) return;
-    if (l.scroll && l.scrollShown) WinSendMsg(l.scroll, SBM_SETPOS, MPFROMSHORT(l.model.top()), MPVOID);
+    if (l.model.top() == old)
+        return;
+    if (l.scroll && l.scrollShown)
+        WinSendMsg(l.scroll, SBM_SETPOS, MPFROMSHORT(l.model.top()), MPVOID);
     Invalidate(hwnd);
 }
 
-void MoveCursor(HWND hwnd, ListBox& l, int index) {
-    if (l.model.count() == 0) return;
+void MoveCursor(HWND hwnd, ListBox& l, int index)
+{
+    if (l.model.count() == 0)
+        return;
     l.model.setCursor(index);
     int old = l.model.top();
     l.model.revealCursor(VisibleRows(hwnd, l));
@@ -87,19 +106,23 @@ void MoveCursor(HWND hwnd, ListBox& l, int index) {
     if (!l.model.multiple()) {
         bool changed = false;
         l.model.select(l.model.cursor(), true, &changed);
-        if (changed) Notify(hwnd, LN_SELECT);
+        if (changed)
+            Notify(hwnd, LN_SELECT);
     }
 }
 
-int RowAt(HWND hwnd, const ListBox& l, POINTL p) {
+int RowAt(HWND hwnd, const ListBox& l, POINTL p)
+{
     RECTL a = RowArea(hwnd, l);
-    if (!Inside(a, p)) return -1;
+    if (!Inside(a, p))
+        return -1;
     int row = static_cast<int>(a.yTop - 1 - p.y) / RowHeight();
     int index = l.model.top() + row;
     return index < l.model.count() ? index : -1;
 }
 
-void Paint(HWND hwnd, const ListBox& l) {
+void Paint(HWND hwnd, const ListBox& l)
+{
     const gpi::FontMetrics& fm = gpi::DefaultFontMetrics();
     PaintWindow(hwnd, [&](gpi::Painter& p, const RECTL& r) {
         RECTL a = RowArea(hwnd, l);
@@ -110,22 +133,27 @@ void Paint(HWND hwnd, const ListBox& l) {
         for (int i = 0; i < rows; ++i) {
             int index = l.model.top() + i;
             const std::string* t = l.model.text(index);
-            if (!t) break;
+            if (!t)
+                break;
             RECTL row{a.xLeft, a.yTop - (i + 1) * RowHeight(), a.xRight, a.yTop - i * RowHeight()};
             bool sel = l.model.selected(index);
-            if (sel) p.fillRect(row, kHiliteColor);
+            if (sel)
+                p.fillRect(row, kHiliteColor);
             // Only the characters that fit, so that the text never runs under the scroll bar.
             int n = static_cast<int>(t->size());
-            while (n > 0 && gpi::TextWidth(t->data(), n) > textWidth) --n;
+            while (n > 0 && gpi::TextWidth(t->data(), n) > textWidth)
+                --n;
             p.text(static_cast<int>(row.xLeft) + 2, static_cast<int>(row.yBottom) + 1 + fm.descent, t->data(), n,
                    sel ? kHiliteTextColor : kTextColor);
-            if (l.focus && index == l.model.cursor()) DrawDottedRect(p, row, sel ? kHiliteTextColor : kTextColor);
+            if (l.focus && index == l.model.cursor())
+                DrawDottedRect(p, row, sel ? kHiliteTextColor : kTextColor);
         }
     });
 }
 
 // Moves the cursor to the next item after it that begins with ch (either case).
-void FindByLetter(HWND hwnd, ListBox& l, unsigned char ch) {
+void FindByLetter(HWND hwnd, ListBox& l, unsigned char ch)
+{
     int n = l.model.count();
     for (int step = 1; step <= n; ++step) {
         int i = (std::max(l.model.cursor(), 0) + step) % n;
@@ -137,7 +165,8 @@ void FindByLetter(HWND hwnd, ListBox& l, unsigned char ch) {
     }
 }
 
-bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk) {
+bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk)
+{
     if (flags & KC_KEYUP) {
         return (flags & KC_VIRTUALKEY) && (vk == VK_SPACE || vk == VK_ENTER || vk == VK_NEWLINE);
     }
@@ -149,30 +178,44 @@ bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk) {
     }
     if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT)) {
         switch (vk) {
-            case VK_UP: MoveCursor(hwnd, l, c - 1); return true;
-            case VK_DOWN: MoveCursor(hwnd, l, c + 1); return true;
-            case VK_PAGEUP: MoveCursor(hwnd, l, c - std::max(1, rows - 1)); return true;
-            case VK_PAGEDOWN: MoveCursor(hwnd, l, c + std::max(1, rows - 1)); return true;
-            case VK_HOME: MoveCursor(hwnd, l, 0); return true;
-            case VK_END: MoveCursor(hwnd, l, l.model.count() - 1); return true;
-            case VK_LEFT:
-            case VK_RIGHT: return true;  // the list stays where it is and keeps the focus
-            case VK_SPACE:
-                if (l.model.cursor() >= 0) {
-                    if (l.model.multiple()) {
-                        l.model.toggle(l.model.cursor());
-                    } else {
-                        l.model.select(l.model.cursor(), true);
-                    }
-                    Invalidate(hwnd);
-                    Notify(hwnd, LN_SELECT);
+        case VK_UP:
+            MoveCursor(hwnd, l, c - 1);
+            return true;
+        case VK_DOWN:
+            MoveCursor(hwnd, l, c + 1);
+            return true;
+        case VK_PAGEUP:
+            MoveCursor(hwnd, l, c - std::max(1, rows - 1));
+            return true;
+        case VK_PAGEDOWN:
+            MoveCursor(hwnd, l, c + std::max(1, rows - 1));
+            return true;
+        case VK_HOME:
+            MoveCursor(hwnd, l, 0);
+            return true;
+        case VK_END:
+            MoveCursor(hwnd, l, l.model.count() - 1);
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+            return true;  // the list stays where it is and keeps the focus
+        case VK_SPACE:
+            if (l.model.cursor() >= 0) {
+                if (l.model.multiple()) {
+                    l.model.toggle(l.model.cursor());
+                } else {
+                    l.model.select(l.model.cursor(), true);
                 }
-                return true;
-            case VK_ENTER:
-            case VK_NEWLINE:
-                Notify(hwnd, LN_ENTER);  // consumed: the dialog's default button is not pressed too
-                return true;
-            default: break;
+                Invalidate(hwnd);
+                Notify(hwnd, LN_SELECT);
+            }
+            return true;
+        case VK_ENTER:
+        case VK_NEWLINE:
+            Notify(hwnd, LN_ENTER);  // consumed: the dialog's default button is not pressed too
+            return true;
+        default:
+            break;
         }
     }
     if ((flags & KC_CHAR) && !(flags & (KC_ALT | KC_CTRL)) && ch > ' ' && ch != 0x7F) {
@@ -182,8 +225,10 @@ bool Key(HWND hwnd, ListBox& l, USHORT flags, unsigned ch, unsigned vk) {
     return false;
 }
 
-MRESULT CopyText(const std::string* t, USHORT max, char* buf) {
-    if (!buf || max == 0) return MRFROMSHORT(0);
+MRESULT CopyText(const std::string* t, USHORT max, char* buf)
+{
+    if (!buf || max == 0)
+        return MRFROMSHORT(0);
     if (!t) {
         buf[0] = '\0';
         return MRFROMSHORT(0);
@@ -196,7 +241,8 @@ MRESULT CopyText(const std::string* t, USHORT max, char* buf) {
 
 }  // namespace
 
-MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_CREATE) {
         auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
         ULONG style = cs ? cs->flStyle : WindowStyle(hwnd);
@@ -210,115 +256,141 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(FALSE);
     }
     ListBox* lp = g_lists.get(hwnd);
-    if (!lp) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!lp)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     ListBox& l = *lp;
     switch (msg) {
-        case WM_DESTROY: g_lists.erase(hwnd); return MRFROMSHORT(0);
-        case WM_SIZE:
-            PlaceScroll(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
-            return MRFROMSHORT(0);
-        case WM_PAINT: Paint(hwnd, l); return MRFROMSHORT(0);
-        case WM_SETFOCUS:
-            l.focus = SHORT1FROMMP(mp2) != 0;
-            Invalidate(hwnd);
-            Notify(hwnd, l.focus ? LN_SETFOCUS : LN_KILLFOCUS);
-            return MRFROMSHORT(0);
-        case WM_BUTTON1DOWN: {
-            WinSetFocus(HWND_DESKTOP, hwnd);
-            int index = RowAt(hwnd, l, PointFromMp(mp1));
-            if (index < 0) return MRFROMSHORT(TRUE);
+    case WM_DESTROY:
+        g_lists.erase(hwnd);
+        return MRFROMSHORT(0);
+    case WM_SIZE:
+        PlaceScroll(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+        return MRFROMSHORT(0);
+    case WM_PAINT:
+        Paint(hwnd, l);
+        return MRFROMSHORT(0);
+    case WM_SETFOCUS:
+        l.focus = SHORT1FROMMP(mp2) != 0;
+        Invalidate(hwnd);
+        Notify(hwnd, l.focus ? LN_SETFOCUS : LN_KILLFOCUS);
+        return MRFROMSHORT(0);
+    case WM_BUTTON1DOWN: {
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        int index = RowAt(hwnd, l, PointFromMp(mp1));
+        if (index < 0)
+            return MRFROMSHORT(TRUE);
+        l.model.setCursor(index);
+        bool changed = true;
+        if (l.model.multiple()) {
+            l.model.toggle(index);
+        } else {
+            l.model.select(index, true, &changed);
+        }
+        Invalidate(hwnd);
+        if (changed)
+            Notify(hwnd, LN_SELECT);
+        return MRFROMSHORT(TRUE);
+    }
+    case WM_BUTTON1DBLCLK: {
+        // The first press of the double click has already toggled the item.
+        int index = RowAt(hwnd, l, PointFromMp(mp1));
+        if (index >= 0) {
             l.model.setCursor(index);
-            bool changed = true;
-            if (l.model.multiple()) {
-                l.model.toggle(index);
-            } else {
-                l.model.select(index, true, &changed);
-            }
+            if (!l.model.multiple())
+                l.model.select(index, true);
             Invalidate(hwnd);
-            if (changed) Notify(hwnd, LN_SELECT);
+            Notify(hwnd, LN_ENTER);
+        }
+        return MRFROMSHORT(TRUE);
+    }
+    case WM_MOUSEWHEEL: {
+        SHORT notches = static_cast<SHORT>(SHORT2FROMMP(mp2));
+        SetTop(hwnd, l, l.model.top() - notches * kWheelRows);
+        return MRFROMSHORT(TRUE);
+    }
+    case WM_VSCROLL: {
+        int rows = VisibleRows(hwnd, l);
+        SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp2));
+        switch (SHORT2FROMMP(mp2)) {
+        case SB_LINEUP:
+            SetTop(hwnd, l, l.model.top() - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTop(hwnd, l, l.model.top() + 1);
+            break;
+        case SB_PAGEUP:
+            SetTop(hwnd, l, l.model.top() - std::max(1, rows - 1));
+            break;
+        case SB_PAGEDOWN:
+            SetTop(hwnd, l, l.model.top() + std::max(1, rows - 1));
+            break;
+        case SB_SLIDERTRACK:
+        case SB_SLIDERPOSITION:
+            SetTop(hwnd, l, pos);
+            break;
+        default:
+            break;
+        }
+        return MRFROMSHORT(0);
+    }
+    case WM_CHAR:
+        if (Key(hwnd, l, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)))
             return MRFROMSHORT(TRUE);
-        }
-        case WM_BUTTON1DBLCLK: {
-            // The first press of the double click has already toggled the item.
-            int index = RowAt(hwnd, l, PointFromMp(mp1));
-            if (index >= 0) {
-                l.model.setCursor(index);
-                if (!l.model.multiple()) l.model.select(index, true);
-                Invalidate(hwnd);
-                Notify(hwnd, LN_ENTER);
-            }
-            return MRFROMSHORT(TRUE);
-        }
-        case WM_MOUSEWHEEL: {
-            SHORT notches = static_cast<SHORT>(SHORT2FROMMP(mp2));
-            SetTop(hwnd, l, l.model.top() - notches * kWheelRows);
-            return MRFROMSHORT(TRUE);
-        }
-        case WM_VSCROLL: {
-            int rows = VisibleRows(hwnd, l);
-            SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp2));
-            switch (SHORT2FROMMP(mp2)) {
-                case SB_LINEUP: SetTop(hwnd, l, l.model.top() - 1); break;
-                case SB_LINEDOWN: SetTop(hwnd, l, l.model.top() + 1); break;
-                case SB_PAGEUP: SetTop(hwnd, l, l.model.top() - std::max(1, rows - 1)); break;
-                case SB_PAGEDOWN: SetTop(hwnd, l, l.model.top() + std::max(1, rows - 1)); break;
-                case SB_SLIDERTRACK:
-                case SB_SLIDERPOSITION: SetTop(hwnd, l, pos); break;
-                default: break;
-            }
-            return MRFROMSHORT(0);
-        }
-        case WM_CHAR:
-            if (Key(hwnd, l, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
-            return ForwardChar(hwnd, mp1, mp2);
-        case LM_QUERYITEMCOUNT: return MRFROMSHORT(l.model.count());
-        case LM_INSERTITEM: {
-            int index =
-                l.model.insert(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)));
-            if (index >= 0) {
-                UpdateScroll(hwnd, l);
-                Invalidate(hwnd);
-            }
-            return MRFROMSHORT(static_cast<USHORT>(index));
-        }
-        case LM_DELETEITEM:
-            if (!l.model.remove(static_cast<SHORT>(SHORT1FROMMP(mp1)))) return MRFROMSHORT(l.model.count());
+        return ForwardChar(hwnd, mp1, mp2);
+    case LM_QUERYITEMCOUNT:
+        return MRFROMSHORT(l.model.count());
+    case LM_INSERTITEM: {
+        int index = l.model.insert(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)));
+        if (index >= 0) {
             UpdateScroll(hwnd, l);
             Invalidate(hwnd);
+        }
+        return MRFROMSHORT(static_cast<USHORT>(index));
+    }
+    case LM_DELETEITEM:
+        if (!l.model.remove(static_cast<SHORT>(SHORT1FROMMP(mp1))))
             return MRFROMSHORT(l.model.count());
-        case LM_DELETEALL:
-            l.model.clear();
-            UpdateScroll(hwnd, l);
+        UpdateScroll(hwnd, l);
+        Invalidate(hwnd);
+        return MRFROMSHORT(l.model.count());
+    case LM_DELETEALL:
+        l.model.clear();
+        UpdateScroll(hwnd, l);
+        Invalidate(hwnd);
+        return MRFROMSHORT(TRUE);
+    case LM_SELECTITEM: {
+        SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+        bool changed = false;
+        if (!l.model.select(index, SHORT1FROMMP(mp2) != 0, &changed))
+            return MRFROMSHORT(FALSE);
+        if (changed) {
             Invalidate(hwnd);
-            return MRFROMSHORT(TRUE);
-        case LM_SELECTITEM: {
-            SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
-            bool changed = false;
-            if (!l.model.select(index, SHORT1FROMMP(mp2) != 0, &changed)) return MRFROMSHORT(FALSE);
-            if (changed) {
-                Invalidate(hwnd);
-                Notify(hwnd, LN_SELECT);
-            }
-            return MRFROMSHORT(TRUE);
+            Notify(hwnd, LN_SELECT);
         }
-        case LM_QUERYSELECTION:
-            return MRFROMSHORT(static_cast<USHORT>(l.model.nextSelected(static_cast<SHORT>(SHORT1FROMMP(mp1)))));
-        case LM_QUERYITEMTEXT:
-            return CopyText(l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1))), SHORT2FROMMP(mp1),
-                            static_cast<char*>(PVOIDFROMMP(mp2)));
-        case LM_QUERYITEMTEXTLENGTH: {
-            const std::string* t = l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1)));
-            return MRFROMSHORT(static_cast<USHORT>(t ? static_cast<int>(t->size()) : LIT_ERROR));
+        return MRFROMSHORT(TRUE);
+    }
+    case LM_QUERYSELECTION:
+        return MRFROMSHORT(static_cast<USHORT>(l.model.nextSelected(static_cast<SHORT>(SHORT1FROMMP(mp1)))));
+    case LM_QUERYITEMTEXT:
+        return CopyText(l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1))), SHORT2FROMMP(mp1),
+                        static_cast<char*>(PVOIDFROMMP(mp2)));
+    case LM_QUERYITEMTEXTLENGTH: {
+        const std::string* t = l.model.text(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        return MRFROMSHORT(static_cast<USHORT>(t ? static_cast<int>(t->size()) : LIT_ERROR));
+    }
+    case LM_SETITEMTEXT:
+        if (!l.model.setText(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)))) {
+            return MRFROMSHORT(FALSE);
         }
-        case LM_SETITEMTEXT:
-            if (!l.model.setText(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<const char*>(PVOIDFROMMP(mp2)))) {
-                return MRFROMSHORT(FALSE);
-            }
-            Invalidate(hwnd);
-            return MRFROMSHORT(TRUE);
-        case LM_SETTOPINDEX: SetTop(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1))); return MRFROMSHORT(TRUE);
-        case LM_QUERYTOPINDEX: return MRFROMSHORT(static_cast<USHORT>(l.model.count() ? l.model.top() : LIT_NONE));
-        default: break;
+        Invalidate(hwnd);
+        return MRFROMSHORT(TRUE);
+    case LM_SETTOPINDEX:
+        SetTop(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        return MRFROMSHORT(TRUE);
+    case LM_QUERYTOPINDEX:
+        return MRFROMSHORT(static_cast<USHORT>(l.model.count() ? l.model.top() : LIT_NONE));
+    default:
+        break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

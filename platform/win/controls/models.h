@@ -16,10 +16,17 @@ namespace win::controls {
 // ---------------------------------------------------------------------------------------------
 class ListModel {
 public:
-    explicit ListModel(bool multipleSel = false) : multiple_(multipleSel) {}
+    explicit ListModel(bool multipleSel = false) : multiple_(multipleSel)
+    {}
 
-    int count() const { return static_cast<int>(items_.size()); }
-    bool multiple() const { return multiple_; }
+    int count() const
+    {
+        return static_cast<int>(items_.size());
+    }
+    bool multiple() const
+    {
+        return multiple_;
+    }
     // Inserts at pos: LIT_END, LIT_SORTASCENDING, LIT_SORTDESCENDING or an index (clamped to the
     // end). Sorted insertion compares unsigned bytes (every byte counts, trailing blanks too) and
     // puts a new item after the items equal to it. Returns the index, or LIT_ERROR.
@@ -39,9 +46,15 @@ public:
     int nextSelected(int after) const;
 
     // The keyboard cursor: an index, or -1 in an empty list.
-    int cursor() const { return cursor_; }
+    int cursor() const
+    {
+        return cursor_;
+    }
     void setCursor(int index);
-    int top() const { return top_; }
+    int top() const
+    {
+        return top_;
+    }
     // Sets the first visible item, kept so that a window of rows rows stays filled.
     void setTop(int index, int rows);
     // Scrolls so that the cursor is visible in rows visible rows.
@@ -84,9 +97,18 @@ ItemLabel ParseItemText(const std::string& text);
 
 class MenuModel {
 public:
-    int count() const { return static_cast<int>(items_.size()); }
-    MenuEntry& at(int pos) { return items_[pos]; }
-    const MenuEntry& at(int pos) const { return items_[pos]; }
+    int count() const
+    {
+        return static_cast<int>(items_.size());
+    }
+    MenuEntry& at(int pos)
+    {
+        return items_[pos];
+    }
+    const MenuEntry& at(int pos) const
+    {
+        return items_[pos];
+    }
     // Inserts at position (MIT_END or past the end: appended). Returns the position.
     int insert(int position, const MenuEntry& entry);
     bool removeAt(int pos);
@@ -109,8 +131,14 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Dialog units to pels: x and widths by a quarter of the average character width, y and
 // heights by an eighth of the character height. Truncates toward zero.
-inline LONG DialogUnitsX(LONG units, int averageWidth) { return units * averageWidth / 4; }
-inline LONG DialogUnitsY(LONG units, int height) { return units * height / 8; }
+inline LONG DialogUnitsX(LONG units, int averageWidth)
+{
+    return units * averageWidth / 4;
+}
+inline LONG DialogUnitsY(LONG units, int height)
+{
+    return units * height / 8;
+}
 
 using TextWidthFn = std::function<int(const char*, int)>;
 

@@ -5,7 +5,8 @@
 
 namespace win {
 
-void RegisterControlClasses(HAB hab) {
+void RegisterControlClasses(HAB hab)
+{
     using namespace controls;
     WinRegisterClass(hab, WC_MENU, MenuWndProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab, WC_BUTTON, ButtonWndProc, CS_SIZEREDRAW, 0);
@@ -38,6 +39,9 @@ const MENUTEMPLATE kSystemMenu = {FID_SYSMENU, kSystemBar, 1};
 
 }  // namespace
 
-const MENUTEMPLATE* SystemMenuTemplate() { return &kSystemMenu; }
+const MENUTEMPLATE* SystemMenuTemplate()
+{
+    return &kSystemMenu;
+}
 
 }  // namespace win

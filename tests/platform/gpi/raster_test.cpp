@@ -141,9 +141,9 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
     const uint16_t patterns[] = {gpi::raster::kSolidPattern, 0x5555, 0xAAAA, 0x0F0F, 0x24FF};
     const Mix mixes[] = {Mix::Overpaint, Mix::Xor, Mix::And};
     std::vector<std::pair<Point64, Point64>> lines = {
-        {{3, 7}, {18, 7}},  {{18, 8}, {3, 8}},   {{5, 2}, {5, 13}},   {{6, 13}, {6, 2}},  {{2, 7}, {19, 7}},
-        {{5, 1}, {5, 14}},  {{0, 16}, {22, 16}}, {{22, 0}, {22, 16}}, {{3, 2}, {18, 13}}, {{18, 13}, {3, 2}},
-        {{4, 4}, {4, 4}},   {{-40, 9}, {60, 9}}, {{11, -50}, {11, 70}}, {{3, 3}, {9, 20}}, {{1, 15}, {21, 1}},
+        {{3, 7}, {18, 7}}, {{18, 8}, {3, 8}},   {{5, 2}, {5, 13}},     {{6, 13}, {6, 2}},  {{2, 7}, {19, 7}},
+        {{5, 1}, {5, 14}}, {{0, 16}, {22, 16}}, {{22, 0}, {22, 16}},   {{3, 2}, {18, 13}}, {{18, 13}, {3, 2}},
+        {{4, 4}, {4, 4}},  {{-40, 9}, {60, 9}}, {{11, -50}, {11, 70}}, {{3, 3}, {9, 20}},  {{1, 15}, {21, 1}},
     };
     uint32_t seed = 12345;
     auto next = [&](int n) {
@@ -159,10 +159,10 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
                     for (int skips = 0; skips < 4; ++skips) {
                         const uint64_t phase = static_cast<uint64_t>(next(32));
                         const bool skipFirst = skips & 1, skipLast = skips & 2;
-                        SCOPED_TRACE(testing::Message() << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
-                                                        << ") clip " << c[0] << "," << c[1] << "," << c[2] << ","
-                                                        << c[3] << " pattern " << pattern << " phase " << phase
-                                                        << " skips " << skips << " mix " << static_cast<int>(mix));
+                        SCOPED_TRACE(testing::Message()
+                                     << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") clip " << c[0]
+                                     << "," << c[1] << "," << c[2] << "," << c[3] << " pattern " << pattern << " phase "
+                                     << phase << " skips " << skips << " mix " << static_cast<int>(mix));
                         Surface s;
                         s.resize(kW, kH, 0);
                         for (size_t k = 0; k < s.pels.size(); ++k)

@@ -15,8 +15,12 @@ using wintest::WinTest;
 // A host that keeps its own framebuffer.
 class CopyingHost : public host::HeadlessHost {
 public:
-    CopyingHost(int w, int h) : HeadlessHost(w, h) {}
-    bool shareDesktop(uint32_t*) override { return false; }
+    CopyingHost(int w, int h) : HeadlessHost(w, h)
+    {}
+    bool shareDesktop(uint32_t*) override
+    {
+        return false;
+    }
 };
 
 std::vector<uint32_t> Pels(const host::HeadlessHost& h, int w, int ht)

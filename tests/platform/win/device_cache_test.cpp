@@ -195,9 +195,8 @@ TEST_F(DeviceCacheTest, DamageReportsLeaveTheListAsTheCompositorMakesIt)
     std::shared_ptr<win::WindowDevice> device = win::Find(client)->device;
     ASSERT_TRUE(device);
     const RECTL reports[] = {
-        {10, 10, 100, 80}, {20, 20, 30, 30}, {10, 10, 100, 80}, {50, 20, 101, 30}, {9, 20, 30, 30},
-        {20, 20, 30, 81},  {20, 9, 30, 30},  {150, 5, 160, 9},  {-50, -50, 5, 5}, {0, 0, 900, 900},
-        {30, 30, 40, 40},
+        {10, 10, 100, 80}, {20, 20, 30, 30}, {10, 10, 100, 80}, {50, 20, 101, 30}, {9, 20, 30, 30},  {20, 20, 30, 81},
+        {20, 9, 30, 30},   {150, 5, 160, 9}, {-50, -50, 5, 5},  {0, 0, 900, 900},  {30, 30, 40, 40},
     };
     for (size_t n = 1; n <= sizeof reports / sizeof reports[0]; ++n) {
         SCOPED_TRACE(testing::Message() << n << " reports");

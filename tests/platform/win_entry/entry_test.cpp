@@ -32,8 +32,8 @@ struct Args {
 
 TEST(HostOptions, ParsesAndKeepsProgramArguments)
 {
-    Args a({"veltrax", "/c:Lon", "--desktop=800x600", "--at=07:05", "/m", "--scale=2", "--pixelated",
-            "--snapshot=x.png"});
+    Args a(
+        {"veltrax", "/c:Lon", "--desktop=800x600", "--at=07:05", "/m", "--scale=2", "--pixelated", "--snapshot=x.png"});
     entry::HostOptions o;
     std::string error;
     ASSERT_TRUE(entry::ParseHostOptions(a.argc(), a.argv.data(), o, error)) << error;
@@ -52,20 +52,9 @@ TEST(HostOptions, ParsesAndKeepsProgramArguments)
 
 TEST(HostOptions, MalformedOptionsAreRefused)
 {
-    const char* bad[] = {"--at=24:00",
-                         "--at=7:5",
-                         "--at=12:30:60",
-                         "--at=",
-                         "--desktop=640",
-                         "--desktop=10x10",
-                         "--desktop=axb",
-                         "--scale=0",
-                         "--scale=x",
-                         "--snapshot=",
-                         "--colour",
-                         "--help=yes",
-                         "--pixelated=1",
-                         "--"};
+    const char* bad[] = {
+        "--at=24:00", "--at=7:5",  "--at=12:30:60", "--at=",    "--desktop=640", "--desktop=10x10", "--desktop=axb",
+        "--scale=0",  "--scale=x", "--snapshot=",   "--colour", "--help=yes",    "--pixelated=1",   "--"};
     for (const char* b : bad) {
         Args a({"veltrax", b});
         entry::HostOptions o;
