@@ -1,11 +1,16 @@
 // The installed host.
 #include "platform/host/host.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <string>
+
+#include "platform/base/folders.h"
 
 namespace host {
 namespace {
@@ -127,6 +132,18 @@ WallTime LocalWallTime(int64_t utcSeconds)
     t.seconds = std::min(local.tm_sec, 59);
     t.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
     return t;
+}
+
+void OfferComposeCache(const std::string& cacheFolder)
+{
+    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE"))
+        return;
+    const std::string folder = cacheFolder + "/compose";
+    struct stat st {};
+    if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return;
+    setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
 }  // namespace host

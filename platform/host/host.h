@@ -205,6 +205,13 @@ void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bot
 // line of the text.
 void PrintMessageBox(const char* caption, const char* text);
 
+// The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
+// every start. The X library keeps a parsed copy for a user who names a folder for it, and
+// checks the copy against the table before using it: this offers it cacheFolder/compose
+// (made when missing), unless the user named one already. Only a folder of this user's that
+// nobody else may write is offered. For the hosts that open an X connection.
+void OfferComposeCache(const std::string& cacheFolder);
+
 // The host the platform uses. The entry point installs one before the program runs.
 Host& current();
 bool installed();

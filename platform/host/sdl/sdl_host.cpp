@@ -1066,23 +1066,6 @@ private:
     bool pointerSet_ = false;
 };
 
-// The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
-// every start, most of the time SDL takes to start on X. The X library keeps a parsed copy
-// for a user who names a folder for it, and checks the copy against the table before using
-// it: offer it one in the program's cache folder, unless the user named one already. Only a
-// folder of this user's that nobody else may write is offered.
-void OfferComposeCache(const std::string& cacheFolder)
-{
-    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE"))
-        return;
-    const std::string folder = cacheFolder + "/compose";
-    struct stat st {};
-    if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return;
-    setenv("XCOMPOSECACHE", folder.c_str(), 0);
-}
-
 }  // namespace
 
 std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::string& error)
@@ -1101,7 +1084,7 @@ std::unique_ptr<SdlWindowHost> StartSdlHost(const SdlOptions& options, std::stri
     // another thread may read it.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    OfferComposeCache(options.cacheFolder);
+    host::OfferComposeCache(options.cacheFolder);
     // The library and its fifty dependencies are mapped here, before the second thread runs:
     // every mapping and protection change of a process with two running threads stops the
     // other thread's processor to flush its address cache, and on a virtual machine that

@@ -146,21 +146,6 @@ void GiveBackQuitSignals()
     gQuitTaken = false;
 }
 
-// The input method's compose table is parsed at its opening; the X library keeps a parsed copy
-// for a user who names a folder for it. Only a folder of this user's that nobody else may write
-// is offered, and none when the user named one.
-void OfferComposeCache(const std::string& cacheFolder)
-{
-    if (cacheFolder.empty() || cacheFolder[0] != '/' || std::getenv("XCOMPOSECACHE"))
-        return;
-    const std::string folder = cacheFolder + "/compose";
-    struct stat st {};
-    if (!base::MakeFolders(folder) || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return;
-    setenv("XCOMPOSECACHE", folder.c_str(), 0);
-}
-
 // Whether a request failed while a shared-memory segment was being attached (a server that
 // cannot reach this process's memory): the segment is then not used, and nothing is reported.
 bool gAttachFailed = false;
@@ -480,7 +465,7 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
     if (gethostname(host, sizeof host - 1) == 0)
         clientMachine_ = host;
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
-    OfferComposeCache(o.cacheFolder);
+    host::OfferComposeCache(o.cacheFolder);
     TakeQuitSignals();
     if (!native_) {
         box_.xid = makeWindow(false);
