@@ -103,6 +103,7 @@ int RunX11(const entry::HostOptions& o, const PROGRAMINFO* program, const char* 
     xo.desktopWidth = o.desktopWidth;
     xo.desktopHeight = o.desktopHeight;
     xo.scale = o.scale;
+    xo.pixelated = o.pixelated;
     xo.atGiven = o.atGiven;
     xo.atSeconds = o.atSeconds;
     xo.atYear = o.atYear;

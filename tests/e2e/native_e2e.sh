@@ -3,7 +3,7 @@
 # window manager (openbox, started here) or with none, each frame an X window of its own,
 # driven with xdotool and read back with xprop, xwininfo and ImageMagick.
 # Usage: native_e2e.sh VELTRAX WM_DELETE CASE [X_DESTROY], CASE one of: windows nowm minimize
-# icon delete menu modal move drag killx xerror (xerror needs X_DESTROY). Exit 77: skipped.
+# icon delete menu modal move drag killx xerror scale2 (xerror needs X_DESTROY). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
@@ -43,6 +43,11 @@ fail() {
 
 screen_w=1024
 screen_h=768
+# At scale 2 the screen is twice as large each way: the desktop is the same 1024 x 768 pels.
+if [ "$case_name" = scale2 ]; then
+  screen_w=2048
+  screen_h=1536
+fi
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work" "$screen_w" "$screen_h" || true
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -97,10 +102,12 @@ geometry() {
 }
 map_state() { xwininfo -id "$1" | awk '/Map State/ { print $3 }'; }
 # The program's windows' pels against the headless picture of the same desktop: a snapshot of
-# a desktop of the screen's size lays the frames out as the screen does.
+# a desktop of the screen's size lays the frames out as the screen does. At scale N (the
+# argument, 1 by default) the desktop is the screen's size / N, and its picture N x that.
 expect_pels_of_snapshot() {
-  (cd "$work" && "$veltrax" --at="$at" --desktop=${screen_w}x${screen_h} --snapshot="$work/snap.png" /C:Lon /C:Tok) ||
-    fail "no snapshot"
+  local n=${1:-1}
+  (cd "$work" && "$veltrax" --at="$at" --desktop=$((screen_w / n))x$((screen_h / n)) --scale="$n" \
+    --snapshot="$work/snap.png" /C:Lon /C:Tok) || fail "no snapshot"
   local title id x y w h d
   for title in "London" "Tokyo" "- - THE VELTRAX - -"; do
     id=$(window_of "$title")
@@ -306,6 +313,24 @@ case "$case_name" in
     grep -qE "X error|destroyed by another client" "$work/stderr" || fail "nothing reported on standard error"
     xprop -id "$(window_of Tokyo)" WM_STATE | grep -q Iconic || fail "the program no longer answers: Tokyo did not minimise"
     [ "$(map_state "$map")" = IsViewable ] || fail "the map is gone"
+    ;;
+
+  scale2)
+    # At scale 2 each window is twice its size each way on the screen, drawn at the screen's
+    # resolution: its pels are the headless picture at scale 2, not the one at scale 1
+    # enlarged.
+    start_app --scale=2
+    for spec in "- - THE VELTRAX - -|4 856 800 560" "London|4 576 240 280" "Tokyo|244 576 240 280"; do
+      title=${spec%%|*}
+      id=$(window_of "$title")
+      [ -n "$id" ] || fail "no window titled \"$title\""
+      [ "$(geometry "$id")" = "${spec#*|}" ] || fail "\"$title\" is at $(geometry "$id") on the screen, not ${spec#*|}"
+    done
+    expect_pels_of_snapshot 2
+    (cd "$work" && "$veltrax" --at="$at" --desktop=$((screen_w / 2))x$((screen_h / 2)) --scale=2 --pixelated \
+      --snapshot="$work/pixelated.png" /C:Lon /C:Tok) || fail "no pixelated snapshot"
+    d=$(compare -metric AE "$work/snap.png" "$work/pixelated.png" null: 2>&1 | awk '{ print int($1) }')
+    [ "$d" -gt 1000 ] || fail "the picture at scale 2 is the one at scale 1 enlarged ($d pels differ)"
     ;;
 
   killx)

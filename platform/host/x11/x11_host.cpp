@@ -218,8 +218,9 @@ struct XWindow {
     bool mapped = false;
     WindowState state = WindowState::Normal;
     int unmapsExpected = 0;  // unmaps this host asked for itself
-    // The background: the window's picture at the screen's pels (scale x the desktop's), and at
-    // scales above 1 the picture at desktop pels that the server enlarges into it.
+    // The background: the window's picture at the screen's pels (scale x the desktop's), and,
+    // for a picture at fewer pels than the screen's (pixelated), the picture at its own pels
+    // that the server enlarges into it.
     Pixmap background = 0;
     Pixmap source = 0;
     Picture backgroundPicture = 0, sourcePicture = 0;
@@ -348,6 +349,11 @@ private:
     void pointerEvent(EventKind kind, const XWindow* w, WindowId id, int wx, int wy, int rx, int ry, unsigned state);
     void keyEvent(XKeyEvent& k, bool down);
     void desktopPoint(const XWindow* w, int wx, int wy, int rx, int ry, int& x, int& y) const;
+    // The desktop's height in its own pels, whose rows the window manager counts upwards.
+    int desktopHeight() const
+    {
+        return fb_.desktopHeight();
+    }
 
     Display* dpy_;
     int screen_ = 0;
@@ -364,6 +370,8 @@ private:
     bool shmOk_ = false;
     XShmSegmentInfo shm_{};
     size_t shmBytes_ = 0;
+    // Screen pels to the desktop's pel each way. The framebuffer and the windows' pictures
+    // are drawn at that scale (fb_.scale), or pixelated at one pel and enlarged here.
     int scale_ = 1;
     int screenW_ = 0, screenH_ = 0;
     Framebuffer fb_;
@@ -441,26 +449,44 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
             XFree(data);
     }
     native_ = !o.box;
+    // The scale the screen asks for (native) or that was given (box) is drawn at the screen's
+    // resolution; the box's own choice, the largest that fits, is drawn at one pel and
+    // enlarged, as is every scale with pixelated.
+    bool enlarged = o.pixelated;
+    int desktopW = 0, desktopH = 0;
     if (native_) {
         scale_ = o.scale > 0 ? o.scale : ScaleFromResources(XResourceManagerString(dpy_));
-        fb_.width = std::max(1, screenW_ / scale_);
-        fb_.height = std::max(1, screenH_ / scale_);
-        fb_.pels = nullptr;
-        fb_.stride = fb_.width;
-        readWorkArea();
+        desktopW = std::max(1, screenW_ / scale_);
+        desktopH = std::max(1, screenH_ / scale_);
     } else {
         scale_ = o.scale;
-        if (scale_ <= 0)
+        if (scale_ <= 0) {
             scale_ = std::max(1, std::min((screenW_ - 16) / o.desktopWidth, (screenH_ - 64) / o.desktopHeight));
-        fb_.width = o.desktopWidth;
-        fb_.height = o.desktopHeight;
+            enlarged = true;
+        }
+        desktopW = o.desktopWidth;
+        desktopH = o.desktopHeight;
+    }
+    if (enlarged && scale_ > 1 && !renderOk_) {
+        // The server can't enlarge: shown pel for pel.
+        scale_ = 1;
+        if (native_) {
+            desktopW = screenW_;
+            desktopH = screenH_;
+        }
+    }
+    fb_.scale = enlarged ? 1 : scale_;
+    fb_.width = desktopW * fb_.scale;
+    fb_.height = desktopH * fb_.scale;
+    fb_.stride = fb_.width;
+    if (native_) {
+        fb_.pels = nullptr;
+        readWorkArea();
+    } else {
         pels_.assign(static_cast<size_t>(fb_.width) * fb_.height, 0);
         fb_.pels = pels_.data();
-        fb_.stride = fb_.width;
-        workArea_ = Place{0, 0, fb_.width, fb_.height};
+        workArea_ = Place{0, 0, desktopW, desktopH};
     }
-    if (scale_ > 1 && !renderOk_)
-        scale_ = 1;  // the server can't enlarge: shown pel for pel
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) == 0)
         clientMachine_ = host;
@@ -474,13 +500,13 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
         // The box keeps the screen's own decorations and its one size.
         XSizeHints* hints = XAllocSizeHints();
         hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = fb_.width * scale_;
-        hints->min_height = hints->max_height = fb_.height * scale_;
+        hints->min_width = hints->max_width = desktopW * scale_;
+        hints->min_height = hints->max_height = desktopH * scale_;
         XSetWMNormalHints(dpy_, box_.xid, hints);
         XFree(hints);
-        XResizeWindow(dpy_, box_.xid, fb_.width * scale_, fb_.height * scale_);
+        XResizeWindow(dpy_, box_.xid, desktopW * scale_, desktopH * scale_);
         setTitleOf(box_, o.appName);
-        box_.place = Place{0, 0, fb_.width, fb_.height};
+        box_.place = Place{0, 0, desktopW, desktopH};
         box_.wanted = true;
         XMapWindow(dpy_, box_.xid);
     }
@@ -514,7 +540,7 @@ X11Host::~X11Host()
 
 void X11Host::readWorkArea()
 {
-    workArea_ = Place{0, 0, fb_.width, fb_.height};
+    workArea_ = Place{0, 0, fb_.desktopWidth(), desktopHeight()};
     Atom type = 0;
     int format = 0;
     unsigned long n = 0, after = 0;
@@ -528,7 +554,7 @@ void X11Host::readWorkArea()
         const int top = static_cast<int>((v[1] + scale_ - 1) / scale_),
                   bottom = static_cast<int>((v[1] + v[3]) / scale_);
         if (x1 > x0 && bottom > top)
-            workArea_ = Place{x0, fb_.height - bottom, x1 - x0, bottom - top};
+            workArea_ = Place{x0, desktopHeight() - bottom, x1 - x0, bottom - top};
     }
     if (data)
         XFree(data);
@@ -640,7 +666,7 @@ void X11Host::destroyWindow(WindowId id)
 void X11Host::placeX(XWindow& w, const Place& p)
 {
     const int s = scale_;
-    const int x = p.x * s, y = (fb_.height - (p.y + p.height)) * s;
+    const int x = p.x * s, y = (desktopHeight() - (p.y + p.height)) * s;
     const unsigned width = static_cast<unsigned>(std::max(1, p.width * s));
     const unsigned height = static_cast<unsigned>(std::max(1, p.height * s));
     if (w.spec.role != WindowRole::Popup) {
@@ -879,7 +905,7 @@ bool X11Host::beginMoveResize(WindowId id, unsigned edges, int x, int y)
     // it replayed is still on its way may drop it).
     XSync(dpy_, False);
     XUngrabPointer(dpy_, CurrentTime);
-    sendToRoot(w->xid, atoms_[A_NET_WM_MOVERESIZE], x * scale_, (fb_.height - 1 - y) * scale_, dir, 1, 1);
+    sendToRoot(w->xid, atoms_[A_NET_WM_MOVERESIZE], x * scale_, (desktopHeight() - 1 - y) * scale_, dir, 1, 1);
     XFlush(dpy_);
     return true;
 }
@@ -979,7 +1005,9 @@ void X11Host::freeSharedMemory()
 
 void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count)
 {
-    const int s = scale_;
+    // A picture at the screen's resolution goes up pel for pel; one at fewer pels (pixelated)
+    // is enlarged by the server by the whole factor between them.
+    const int s = std::max(1, scale_ / std::max(1, pels.scale));
     if (w.pelsWidth != pels.width || w.pelsHeight != pels.height || !w.background) {
         // A new size: new pixmaps, drawn whole below.
         const Pixmap icon = w.iconPixmap;
@@ -1089,12 +1117,12 @@ void X11Host::desktopPoint(const XWindow* w, int wx, int wy, int rx, int ry, int
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     if (native_) {
         x = floorDiv(rx, scale_);
-        y = fb_.height - 1 - floorDiv(ry, scale_);
+        y = desktopHeight() - 1 - floorDiv(ry, scale_);
         return;
     }
     (void)w;
-    x = std::clamp(floorDiv(wx, scale_), 0, fb_.width - 1);
-    y = fb_.height - 1 - std::clamp(floorDiv(wy, scale_), 0, fb_.height - 1);
+    x = std::clamp(floorDiv(wx, scale_), 0, fb_.desktopWidth() - 1);
+    y = desktopHeight() - 1 - std::clamp(floorDiv(wy, scale_), 0, desktopHeight() - 1);
 }
 
 unsigned ModsOf(unsigned state)
@@ -1239,11 +1267,11 @@ void X11Host::translate(XEvent& e)
         int rx = e.xconfigure.x, ry = e.xconfigure.y;
         if (!e.xconfigure.send_event && wmRunning_) {
             rx = w->place.x * scale_;
-            ry = (fb_.height - (w->place.y + w->place.height)) * scale_;
+            ry = (desktopHeight() - (w->place.y + w->place.height)) * scale_;
         }
         const int s = scale_;
         const int width = e.xconfigure.width / s, height = e.xconfigure.height / s;
-        const Place p{rx / s, fb_.height - (ry / s + height), width, height};
+        const Place p{rx / s, desktopHeight() - (ry / s + height), width, height};
         if (p == w->place || width <= 0 || height <= 0)
             return;
         w->place = p;

@@ -14,7 +14,10 @@ struct X11Options {
     bool box = false;  // one window holding a desktop of desktopWidth x desktopHeight
     int desktopWidth = 640;
     int desktopHeight = 480;
-    int scale = 0;                           // 0: from the screen (native: Xft.dpi; box: the largest that fits)
+    int scale = 0;  // 0: from the screen (native: Xft.dpi; box: the largest that fits, enlarged)
+    // Drawn at one pel and each shown as scale x scale screen pels, not at the screen's own
+    // resolution.
+    bool pixelated = false;
     bool atGiven = false;                    // --at: the wall clock starts at atSeconds past midnight
     int atSeconds = 0;                       // and runs on from there
     int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today

@@ -33,7 +33,8 @@ MRESULT EXPENTRY CloseSpy(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 // A desktop of its own per test: native (the default) or the one desktop of today.
 class Native {
 public:
-    explicit Native(bool native = true, int width = 800, int height = 600) : desk(width, height, &kResources, 1, native)
+    explicit Native(bool native = true, int width = 800, int height = 600, int scale = 1)
+        : desk(width, height, &kResources, scale, native)
     {
         gCloses = 0;
         hab = WinInitialize(0);
@@ -98,51 +99,93 @@ Scene MakeScene(Native& n)
     return s;
 }
 
+// The device pels (rows top-down) of rectangle r of the one desktop at its scale.
+std::vector<uint32_t> BoxPels(Native& box, const RECTL& r, int scale)
+{
+    win::Compose();
+    std::vector<uint32_t> p;
+    for (LONG y = r.yTop * scale - 1; y >= r.yBottom * scale; --y)
+        for (LONG x = r.xLeft * scale; x < r.xRight * scale; ++x)
+            p.push_back(box.host().devicePel(static_cast<int>(x), static_cast<int>(y)));
+    return p;
+}
+
+// How many of a host window's presented pels differ from the one desktop's.
+int Differing(const host::HeadlessHost::NativeWindow& w, const std::vector<uint32_t>& boxPels)
+{
+    if (boxPels.size() != static_cast<size_t>(w.pelsWidth) * w.pelsHeight)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < w.pelsHeight; ++y)
+        for (int x = 0; x < w.pelsWidth; ++x)
+            differing += w.pel(x, y) != boxPels[static_cast<size_t>(y) * w.pelsWidth + x];
+    return differing;
+}
+
 TEST(NativeWindows, EachFrameIsAHostWindowWithItsTitlePlaceAndTheOneDesktopsPels)
 {
-    // The pels of each frame on the one desktop, then the same scene with native windows.
-    std::vector<std::vector<uint32_t>> boxPels;
+    // At scale 2 each window's picture is at device pels, twice its place each way, and every
+    // one of them is the one desktop's at scale 2: after the first frame, and after a repaint
+    // of one client alone, which is presented in device pels of its own rectangle.
     const RECTL rects[2] = {{10, 20, 310, 220}, {400, 300, 520, 440}};
-    {
-        Native box(false);
-        MakeScene(box);
-        box.settle();
-        for (const RECTL& r : rects) {
-            std::vector<uint32_t> p;
-            for (LONG y = r.yTop - 1; y >= r.yBottom; --y)
-                for (LONG x = r.xLeft; x < r.xRight; ++x)
-                    p.push_back(box.desk.pel(x, y));
-            boxPels.push_back(p);
-        }
-    }
-    Native n;
-    Scene s = MakeScene(n);
-    const HWND frames[2] = {s.map, s.clock};
     const char* titles[2] = {"Map", "Clock"};
-    for (int i = 0; i < 2; ++i) {
-        const auto& w = n.window(frames[i]);
-        EXPECT_TRUE(w.shown);
-        EXPECT_EQ(w.title, titles[i]);
-        EXPECT_EQ(w.spec.role, host::WindowRole::Frame);
-        const RECTL& r = rects[i];
-        EXPECT_EQ(w.place, (host::Place{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom}));
-        ASSERT_EQ(w.pelsWidth, r.xRight - r.xLeft);
-        ASSERT_EQ(w.pelsHeight, r.yTop - r.yBottom);
-        int differing = 0;
-        for (int y = 0; y < w.pelsHeight; ++y)
-            for (int x = 0; x < w.pelsWidth; ++x)
-                differing += w.pel(x, y) != boxPels[i][static_cast<size_t>(y) * w.pelsWidth + x];
-        EXPECT_EQ(differing, 0) << titles[i];
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        std::vector<uint32_t> boxPels[2][2];  // [frame][before, after the repaint]
+        {
+            Native box(false, 800, 600, scale);
+            Scene s = MakeScene(box);
+            box.settle();
+            for (int i = 0; i < 2; ++i)
+                boxPels[i][0] = BoxPels(box, rects[i], scale);
+            WinSetWindowULong(WinWindowFromID(s.clock, FID_CLIENT), 0, CLR_BLUE);
+            WinInvalidateRect(WinWindowFromID(s.clock, FID_CLIENT), nullptr, FALSE);
+            box.settle();
+            for (int i = 0; i < 2; ++i)
+                boxPels[i][1] = BoxPels(box, rects[i], scale);
+        }
+        Native n(true, 800, 600, scale);
+        Scene s = MakeScene(n);
+        const HWND frames[2] = {s.map, s.clock};
+        for (int i = 0; i < 2; ++i) {
+            const auto& w = n.window(frames[i]);
+            EXPECT_TRUE(w.shown);
+            EXPECT_EQ(w.title, titles[i]);
+            EXPECT_EQ(w.spec.role, host::WindowRole::Frame);
+            const RECTL& r = rects[i];
+            EXPECT_EQ(w.place, (host::Place{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom}));
+            ASSERT_EQ(w.pelsWidth, (r.xRight - r.xLeft) * scale);
+            ASSERT_EQ(w.pelsHeight, (r.yTop - r.yBottom) * scale);
+            EXPECT_EQ(Differing(w, boxPels[i][0]), 0) << titles[i];
+        }
+        const int mapPresents = n.window(s.map).presents;
+        WinSetWindowULong(WinWindowFromID(s.clock, FID_CLIENT), 0, CLR_BLUE);
+        WinInvalidateRect(WinWindowFromID(s.clock, FID_CLIENT), nullptr, FALSE);
+        n.settle();
+        EXPECT_EQ(n.window(s.map).presents, mapPresents);  // only the clock was damaged
+        RECTL client;
+        WinQueryWindowRect(WinWindowFromID(s.clock, FID_CLIENT), &client);
+        WinMapWindowPoints(WinWindowFromID(s.clock, FID_CLIENT), s.clock, reinterpret_cast<POINTL*>(&client), 2);
+        const LONG frameHeight = rects[1].yTop - rects[1].yBottom;
+        const host::Rect expected{
+            static_cast<int>(client.xLeft) * scale, static_cast<int>(frameHeight - client.yTop) * scale,
+            static_cast<int>(client.xRight) * scale, static_cast<int>(frameHeight - client.yBottom) * scale};
+        ASSERT_EQ(n.host().lastPresented().size(), 1u);
+        const host::Rect got = n.host().lastPresented()[0];
+        EXPECT_EQ((std::vector<int>{got.x0, got.y0, got.x1, got.y1}),
+                  (std::vector<int>{expected.x0, expected.y0, expected.x1, expected.y1}));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Differing(n.window(frames[i]), boxPels[i][1]), 0) << titles[i] << " after the repaint";
+        // The map's icon resource is its icon picture; the clock has none while it is shown.
+        EXPECT_EQ(n.window(s.map).iconWidth, 32);
+        EXPECT_EQ(n.window(s.clock).iconWidth, 0);
+        // No desktop is composed: only the windows hold pels.
+        EXPECT_EQ(n.host().framebuffer().pels, nullptr);
+        EXPECT_TRUE(win::W().composed.pels.empty());
+        // The z-order, the top first, and the active frame the host was asked for.
+        EXPECT_EQ(n.host().stacking(), (std::vector<host::WindowId>{n.id(s.clock), n.id(s.map)}));
+        EXPECT_EQ(n.host().activated(), n.id(s.clock));
     }
-    // The map's icon resource is its icon picture; the clock has none while it is shown.
-    EXPECT_EQ(n.window(s.map).iconWidth, 32);
-    EXPECT_EQ(n.window(s.clock).iconWidth, 0);
-    // No desktop is composed: only the windows hold pels.
-    EXPECT_EQ(n.host().framebuffer().pels, nullptr);
-    EXPECT_TRUE(win::W().composed.pels.empty());
-    // The z-order, the top first, and the active frame the host was asked for.
-    EXPECT_EQ(n.host().stacking(), (std::vector<host::WindowId>{n.id(s.clock), n.id(s.map)}));
-    EXPECT_EQ(n.host().activated(), n.id(s.clock));
 }
 
 TEST(NativeWindows, HostWindowsFollowTheProgramsChanges)
