@@ -205,6 +205,13 @@ void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bot
 // line of the text.
 void PrintMessageBox(const char* caption, const char* text);
 
+// The scale a box window (one window holding the desktop) opens at: the one asked for (requested > 0), or the largest whose window
+// with its frame fits the usable part of the screen. The frame's sizes are those the window
+// manager gives (-1 when it has not said yet: room is kept for a title bar and borders). Returns
+// 0 with the reason when the window would be larger than the screen.
+int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
+                int usableHeight, int frameTop, int frameSides, std::string& error);
+
 // The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
 // every start. The X library keeps a parsed copy for a user who names a folder for it, and
 // checks the copy against the table before using it: this offers it cacheFolder/compose

@@ -113,9 +113,15 @@ expect_pels_of_snapshot() {
     id=$(window_of "$title")
     [ -n "$id" ] || fail "no window titled \"$title\""
     read -r x y w h < <(geometry "$id")
-    import -window "$id" "$work/win.png"
     convert "$work/snap.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/want.png"
-    d=$(compare -metric AE "$work/win.png" "$work/want.png" null: 2>&1 | awk '{ print int($1) }')
+    # The window manager's activations may still be on their way under load: the picture has
+    # to come to the snapshot's within a few seconds.
+    for _ in $(seq 1 30); do
+      import -window "$id" "$work/win.png"
+      d=$(compare -metric AE "$work/win.png" "$work/want.png" null: 2>&1 | awk '{ print int($1) }')
+      [ "$d" -eq 0 ] && break
+      sleep 0.1
+    done
     [ "$d" -eq 0 ] || { cp "$work/win.png" "$work/got-$w.png"; fail "\"$title\" at $x,$y ${w}x${h}: $d pels differ from the headless picture"; }
   done
 }
@@ -331,6 +337,20 @@ case "$case_name" in
       --snapshot="$work/pixelated.png" /C:Lon /C:Tok) || fail "no pixelated snapshot"
     d=$(compare -metric AE "$work/snap.png" "$work/pixelated.png" null: 2>&1 | awk '{ print int($1) }')
     [ "$d" -gt 1000 ] || fail "the picture at scale 2 is the one at scale 1 enlarged ($d pels differ)"
+    ;;
+
+  boxscale)
+    # The box at a scale whose window the 1024 x 768 screen cannot show is refused with a
+    # message that names one that fits; at no scale, the largest that fits is taken.
+    status=0
+    (cd "$work" && timeout 10 "$veltrax" --desktop=640x480 --scale=2 /C:Lon) >"$work/stdout" 2>"$work/stderr" ||
+      status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status for --scale=2 on 1024 x 768, not 1"
+    grep -q -- "--scale=2 makes a window of 1280 x 960 pels, larger than the 1024 x 768 screen (--scale=1 fits)" \
+      "$work/stderr" || fail "no such message: $(cat "$work/stderr")"
+    WANT_WINDOWS=1 start_app --desktop=640x480
+    read -r _ _ w h < <(geometry "$(xdotool search --onlyvisible --class veltrax | head -1)")
+    [ "$w" -eq 640 ] && [ "$h" -eq 480 ] || fail "the box is $w x $h, not 640 x 480"
     ;;
 
   killx)

@@ -120,9 +120,9 @@ TEST(SdlPlacement, TheScaleIsOneWhoseWindowFitsTheScreen)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(host::sdl::ChooseScale(c.w, c.h, c.requested, c.screenW, c.screenH, c.usableW, c.usableH, c.top,
-                                         c.sides, error),
-                  c.scale)
+        EXPECT_EQ(
+            host::ChooseScale(c.w, c.h, c.requested, c.screenW, c.screenH, c.usableW, c.usableH, c.top, c.sides, error),
+            c.scale)
             << c.w << "x" << c.h << " at " << c.requested << ": " << error;
         if (c.says)
             EXPECT_NE(error.find(c.says), std::string::npos) << error;

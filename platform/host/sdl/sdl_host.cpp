@@ -387,7 +387,7 @@ bool SdlHost::openWindow(std::string& error)
     int top = -1, left = -1, bottom = 0, right = 0;
     if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
         top = left = -1;
-    const int scale = sdl::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error);
+    const int scale = host::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error);
     if (scale == 0) {
         Sdl->SDL_DestroyWindow(window_);
         window_ = nullptr;

@@ -44,36 +44,6 @@ Uint16 HeldModifiers()
 
 }  // namespace
 
-int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
-                int usableHeight, int frameTop, int frameSides, std::string& error)
-{
-    // A frame not known yet: a title bar and borders of the usual sizes.
-    if (frameTop < 0)
-        frameTop = 32;
-    if (frameSides < 0)
-        frameSides = 4;
-    const int roomW = usableWidth - 2 * frameSides, roomH = usableHeight - frameTop - frameSides;
-    const int fits = std::min(roomW / desktopWidth, roomH / desktopHeight);
-    const std::string screen = std::to_string(screenWidth) + " x " + std::to_string(screenHeight);
-    if (requested > 0) {
-        if (desktopWidth * requested <= screenWidth && desktopHeight * requested <= screenHeight)
-            return requested;
-        error = "--scale=" + std::to_string(requested) + " makes a window of " +
-                std::to_string(desktopWidth * requested) + " x " + std::to_string(desktopHeight * requested) +
-                " pels, larger than the " + screen + " screen" +
-                (fits >= 1 ? " (--scale=" + std::to_string(fits) + " fits)" : "");
-        return 0;
-    }
-    if (fits >= 1)
-        return fits;
-    // Without its frame the window may still fit the screen as a whole.
-    if (desktopWidth <= screenWidth && desktopHeight <= screenHeight)
-        return 1;
-    error = "the desktop of " + std::to_string(desktopWidth) + " x " + std::to_string(desktopHeight) +
-            " pels is larger than the " + screen + " screen: choose a smaller --desktop";
-    return 0;
-}
-
 Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int windowHeight)
 {
     Placement p;

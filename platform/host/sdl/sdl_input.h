@@ -26,13 +26,6 @@ struct Placement {
 // centred in it.
 Placement PlaceDesktop(int desktopWidth, int desktopHeight, int windowWidth, int windowHeight);
 
-// The scale the window opens at: the one asked for (requested > 0), or the largest whose window
-// with its frame fits the usable part of the screen. The frame's sizes are those the window
-// manager gives (-1 when it has not said yet: room is kept for a title bar and borders). Returns
-// 0 with the reason when the window would be larger than the screen.
-int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
-                int usableHeight, int frameTop, int frameSides, std::string& error);
-
 // A window pel to desktop pels with y upwards, clamped to the desktop (a drag can leave it).
 // PlaceDesktop leaves deviceScale at 1; the host sets it.
 void WindowToDesktop(const Placement& p, int wx, int wy, int& x, int& y);

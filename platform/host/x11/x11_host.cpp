@@ -459,11 +459,16 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
         desktopW = std::max(1, screenW_ / scale_);
         desktopH = std::max(1, screenH_ / scale_);
     } else {
-        scale_ = o.scale;
-        if (scale_ <= 0) {
-            scale_ = std::max(1, std::min((screenW_ - 16) / o.desktopWidth, (screenH_ - 64) / o.desktopHeight));
-            enlarged = true;
+        // The scale given, unless its window is larger than the screen, or the largest whose
+        // window keeps room for the window manager's frame and a panel.
+        scale_ = ChooseScale(o.desktopWidth, o.desktopHeight, o.scale, screenW_, screenH_, screenW_ - 8, screenH_ - 28,
+                             -1, -1, error_);
+        if (scale_ == 0) {
+            ok_ = false;
+            return;
         }
+        if (o.scale <= 0)
+            enlarged = true;
         desktopW = o.desktopWidth;
         desktopH = o.desktopHeight;
     }
