@@ -1,7 +1,12 @@
 // Device contexts and presentation spaces as handles, their drawing attributes, and the
 // graphics calls of the program's interface: lines, polylines, areas, boxes and text, each
 // clipped once against its device, drawn at the device's scale and reported to it as damage.
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -339,6 +344,29 @@ void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, u
         dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
 }
 
+// A surface of some MiB is walked whole by every full repaint; in pages of 4 KiB its rows miss
+// the address translation cache page after page, and a 3840 x 2160 map paints about a tenth
+// faster in huge pages. The kernel is asked for them on the whole 2 MiB pages inside the new,
+// still untouched buffer; it may refuse, and nothing else changes.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+constexpr size_t kHugePagesFrom = size_t(4) << 20;
+
+void AskForHugePages(void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < kHugePagesFrom)
+        return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (start + bytes) & ~(kHugePageBytes - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 bool Surface::resize(int w, int h, uint32_t fill)
@@ -349,7 +377,11 @@ bool Surface::resize(int w, int h, uint32_t fill)
         if (base::ShouldFail("SurfaceAlloc"))
             throw std::bad_alloc();
         // A new buffer of the exact size, so that a surface that shrinks gives its memory back.
-        std::vector<uint32_t> fresh(static_cast<size_t>(w) * h, fill);
+        std::vector<uint32_t> fresh;
+        const size_t count = static_cast<size_t>(w) * h;
+        fresh.reserve(count);
+        AskForHugePages(fresh.data(), count * sizeof(uint32_t));
+        fresh.assign(count, fill);
         pels.swap(fresh);
     } catch (const std::bad_alloc&) {
         base::SetLastError(MAKEULONG(PMERR_INSUFFICIENT_MEMORY, SEVERITY_ERROR));

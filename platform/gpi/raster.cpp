@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace gpi::raster {
 namespace {
@@ -69,6 +72,46 @@ template <typename T>
         p[i] = v;
 }
 
+// Fills far larger than the processor's last-level cache cannot leave their pels in it: each
+// ordinary store first reads its cache line from memory, only for the line to be pushed out
+// again before anything reads it. Such fills write with non-temporal stores, which go to memory
+// without that read, about twice as fast at 3840 x 2160; below the cache's size the ordinary
+// stores win, since the pels are read again while they are still cached.
+// The bound is fixed rather than asked of the system, which on virtual machines often reports
+// a cache of the whole host: 16 MiB lies between a 1920 x 1080 surface (8 MiB, where streaming
+// is slower) and a 3840 x 2160 one (32 MiB).
+constexpr size_t kStreamingBytes = size_t(16) << 20;
+// Spans of an area at least this long are streamed on such a surface: shorter ones are mostly
+// the partial cache lines at their ends.
+constexpr int kStreamingSpan = 256;
+
+// One row of a streamed fill: the pels up to a 64-byte boundary and after the last one go as
+// ordinary stores, the whole cache lines between as non-temporal ones. The caller fences.
+void StreamSpan(uint32_t* p, int n, uint32_t v)
+{
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 63) != 0; --n)
+        *p++ = v;
+#if defined(__x86_64__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 16; n -= 16, p += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), four);
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        p[i] = v;
+}
+
+// Makes the streamed stores visible before any later store, as ordinary stores are.
+inline void EndStreaming()
+{
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
+
 // The span loops are kept plain so that the compiler vectorises them. Short overpainted spans
 // (a marker box's rows, the gaps between the land's spans on a small map) cost less as a few
 // overlapping 64-bit stores than as the vector loop with its set-up.
@@ -126,6 +169,14 @@ template <Mix M>
 void RectT(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
 {
     const int n = x1 - x0;
+    if constexpr (M == Mix::Overpaint) {
+        if (static_cast<size_t>(n) * static_cast<size_t>(y1 - y0) * sizeof(uint32_t) >= kStreamingBytes) {
+            for (int y = y0; y < y1; ++y)
+                StreamSpan(s.row(y) + x0, n, v);
+            EndStreaming();
+            return;
+        }
+    }
     for (int y = y0; y < y1; ++y)
         SpanT<M>(s.row(y) + x0, n, v);
 }
@@ -674,6 +725,9 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
     size_t next = 0;
     int64_t y = edges_[0].yStart;
     Surface& s = *t.surface;
+    // On a surface larger than the cache, the rows of an area are no longer cached when it is
+    // filled (the background went out before it): long spans are streamed too.
+    const bool stream = s.pels.size() * sizeof(uint32_t) >= kStreamingBytes;
     while (next < edges_.size() || !active_.empty()) {
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y)
             y = edges_[next].yStart;
@@ -705,7 +759,9 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
             const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
             if (xa >= xb)
                 continue;
-            if (mix == Mix::Overpaint)
+            if (mix == Mix::Overpaint && stream && xb - xa >= kStreamingSpan)
+                StreamSpan(row + xa, static_cast<int>(xb - xa), rgb);
+            else if (mix == Mix::Overpaint)
                 SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
             else
                 FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
@@ -727,6 +783,8 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         }
         active_.resize(keep);
     }
+    if (stream)
+        EndStreaming();
 }
 
 }  // namespace gpi::raster

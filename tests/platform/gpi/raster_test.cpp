@@ -334,4 +334,59 @@ TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow)
                           }));
 }
 
+// Fills larger than the cache go through non-temporal stores: the rows' ends on either side of
+// the whole cache lines must come out as the ordinary fill's do. The surface is just over the
+// 16 MiB where that starts.
+TEST(RasterStreaming, LargeFillsWriteExactlyTheirPels)
+{
+    constexpr int kW = 4200, kH = 1040;
+    const struct {
+        int x0, x1;
+    } cases[] = {{0, kW}, {1, kW - 1}, {15, kW - 15}, {17, kW - 17}};
+    Surface s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x0 << " to " << c.x1);
+        s.resize(kW, kH, kPaper);
+        gpi::raster::FillRect(MakeTarget(&s, 0, 0, kW, kH), c.x0, 5, c.x1, kH - 5, kInk, Mix::Overpaint);
+        long wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool in = y >= 5 && y < kH - 5 && x >= c.x0 && x < c.x1;
+                if (s.at(x, y) != (in ? kInk : kPaper))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// An area on a surface larger than the cache streams its long spans; its pels are still those
+// whose centres lie inside, and its short spans (the narrow tip) and everything outside stay
+// as the ordinary fill leaves them.
+TEST(RasterStreaming, AreasOnLargeSurfacesKeepThePelCentreRule)
+{
+    constexpr int kW = 4200, kH = 1040;
+    const std::vector<Point64> quad{{3, 2}, {4190, 40}, {4001, 1030}, {2100, 700}};
+    Surface s;
+    s.resize(kW, kH, kPaper);
+    gpi::raster::PolygonFiller f;
+    f.fill(MakeTarget(&s, 0, 0, kW, kH), {&quad, 1}, false, kInk, Mix::Overpaint);
+    long wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            int count = 0;
+            for (size_t i = 0; i < quad.size(); ++i) {
+                Point64 p = quad[i], q = quad[(i + 1) % quad.size()];
+                if (p.y > q.y)
+                    std::swap(p, q);
+                if (y < p.y || y >= q.y)
+                    continue;
+                if ((y - p.y) * (q.x - p.x) <= (x - p.x) * (q.y - p.y))
+                    ++count;
+            }
+            if (s.at(x, y) != ((count & 1) ? kInk : kPaper))
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
