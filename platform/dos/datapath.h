@@ -23,6 +23,9 @@ const std::string& UserFolder(unsigned which);
 // The error information of a failed file call that writes: the PMERR_FILE_ error for a
 // control-program return code. Returns rc.
 unsigned short NoteFileError(unsigned short rc);
+// The control-program return code of the errno values every file call gives alike (a missing
+// file or folder, no access, a lock held elsewhere), or 0 for one whose meaning is the call's.
+unsigned short SharedFileError(int err);
 // The control-program return code of a failed write, rename or mode change.
 unsigned short WriteErrorFromErrno(int err);
 

@@ -152,21 +152,12 @@ bool IsReadOnly(const struct stat& st)
 
 USHORT ErrorFromErrno(int err)
 {
+    if (const USHORT shared = dos::SharedFileError(err))
+        return shared;
     switch (err) {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return ERROR_ACCESS_DENIED;
     case EMFILE:
     case ENFILE:
         return ERROR_TOO_MANY_OPEN_FILES;
-    case EWOULDBLOCK:
-        return ERROR_SHARING_VIOLATION;
     default:
         return ERROR_OPEN_FAILED;
     }
@@ -253,6 +244,25 @@ std::string FindAlongDataPath(const char* name)
 }  // namespace
 
 namespace dos {
+
+unsigned short SharedFileError(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return ERROR_ACCESS_DENIED;
+    case EWOULDBLOCK:
+        return ERROR_SHARING_VIOLATION;
+    default:
+        return 0;
+    }
+}
 
 void SetDataPath(std::vector<std::string> folders)
 {

@@ -85,22 +85,13 @@ unsigned short NoteFileError(unsigned short rc)
 
 unsigned short WriteErrorFromErrno(int err)
 {
+    if (const unsigned short shared = SharedFileError(err))
+        return shared;
     switch (err) {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return ERROR_ACCESS_DENIED;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
         return ERROR_DISK_FULL;
-    case EWOULDBLOCK:
-        return ERROR_SHARING_VIOLATION;
     case EEXIST:
         return ERROR_ALREADY_EXISTS;
     default:
