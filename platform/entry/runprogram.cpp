@@ -93,25 +93,33 @@ void ReportNoWindow(const char* command, const std::string& error)
 }
 #endif
 
+// The host options every host with a real window is told.
+[[maybe_unused]] host::WindowOptions WindowOptionsOf(const entry::HostOptions& o, const PROGRAMINFO* program)
+{
+    host::WindowOptions w;
+    w.desktopWidth = o.desktopWidth;
+    w.desktopHeight = o.desktopHeight;
+    w.scale = o.scale;
+    w.pixelated = o.pixelated;
+    w.atGiven = o.atGiven;
+    w.atSeconds = o.atSeconds;
+    w.atYear = o.atYear;
+    w.atMonth = o.atMonth;
+    w.atDay = o.atDay;
+    w.appName = program->pszName ? program->pszName : "";
+    w.cacheFolder = entry::UserCacheFolder();
+    return w;
+}
+
 #ifdef VELTRAX_HAVE_X11
 // The X host: every frame a window of its own, or with --desktop the box.
 int RunX11(const entry::HostOptions& o, const PROGRAMINFO* program, const char* command, const RESOURCES* resources,
            PFNPROGRAMMAIN entryPoint)
 {
     host::X11Options xo;
+    static_cast<host::WindowOptions&>(xo) = WindowOptionsOf(o, program);
     xo.box = o.desktopGiven;
-    xo.desktopWidth = o.desktopWidth;
-    xo.desktopHeight = o.desktopHeight;
-    xo.scale = o.scale;
-    xo.pixelated = o.pixelated;
-    xo.atGiven = o.atGiven;
-    xo.atSeconds = o.atSeconds;
-    xo.atYear = o.atYear;
-    xo.atMonth = o.atMonth;
-    xo.atDay = o.atDay;
-    xo.appName = program->pszName ? program->pszName : "";
     xo.command = command;
-    xo.cacheFolder = entry::UserCacheFolder();
     std::string error;
     std::unique_ptr<host::Host> h = host::CreateX11Host(xo, error);
     if (!h) {
@@ -141,17 +149,7 @@ int RunHost(const entry::HostOptions& o, const PROGRAMINFO* program, const char*
 #endif
 #ifdef VELTRAX_HAVE_SDL
     host::SdlOptions so;
-    so.desktopWidth = o.desktopWidth;
-    so.desktopHeight = o.desktopHeight;
-    so.scale = o.scale;
-    so.pixelated = o.pixelated;
-    so.atGiven = o.atGiven;
-    so.atSeconds = o.atSeconds;
-    so.atYear = o.atYear;
-    so.atMonth = o.atMonth;
-    so.atDay = o.atDay;
-    so.appName = program->pszName ? program->pszName : "";
-    so.cacheFolder = entry::UserCacheFolder();
+    static_cast<host::WindowOptions&>(so) = WindowOptionsOf(o, program);
     // The window opens in the background while the program reads its file and draws. When
     // it cannot be opened after all, the program ends at its first need of it, as it would
     // have before starting.

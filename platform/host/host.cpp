@@ -134,6 +134,39 @@ WallTime LocalWallTime(int64_t utcSeconds)
     return t;
 }
 
+int64_t RealtimeNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int64_t ClockOffsetNs(const WindowOptions& o)
+{
+    if (!o.atGiven)
+        return 0;
+    const int64_t now = RealtimeNs();
+    if (o.atYear != 0) {
+        // The clock starts at the given local date and time.
+        tm local{};
+        local.tm_year = o.atYear - 1900;
+        local.tm_mon = o.atMonth - 1;
+        local.tm_mday = o.atDay;
+        local.tm_hour = o.atSeconds / 3600;
+        local.tm_min = o.atSeconds / 60 % 60;
+        local.tm_sec = o.atSeconds % 60;
+        local.tm_isdst = -1;
+        return static_cast<int64_t>(mktime(&local)) * 1000000000 - now;
+    }
+    // The clock starts at the given time of today, to the nanosecond.
+    time_t t = static_cast<time_t>(now / 1000000000);
+    tm local{};
+    localtime_r(&t, &local);
+    const int64_t sinceMidnightNs =
+        (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000000 + now % 1000000000;
+    return static_cast<int64_t>(o.atSeconds) * 1000000000 - sinceMidnightNs;
+}
+
 int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
                 int usableHeight, int frameTop, int frameSides, std::string& error)
 {

@@ -205,6 +205,29 @@ void ShareDesktopRows(Framebuffer& fb, std::vector<uint32_t>& own, uint32_t* bot
 // line of the text.
 void PrintMessageBox(const char* caption, const char* text);
 
+// What every host with a real window is told of the host options.
+struct WindowOptions {
+    int desktopWidth = 640;
+    int desktopHeight = 480;
+    int scale = 0;  // 0: the host's own choice (the screen's resolution, or the largest that fits)
+    // With a scale of 2 and more given, whether the desktop is drawn at one pel and enlarged
+    // (true) or drawn at that many device pels to the pel (false).
+    bool pixelated = false;
+    bool atGiven = false;                    // --at was given: the wall clock starts at atSeconds past midnight
+    int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
+    int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
+    std::string appName;                     // the program's name: a window's first title
+    // The program's folder in the user's cache folder (an absolute path), where the X library
+    // may keep what it parsed once (the input method's compose table); empty: none is offered.
+    std::string cacheFolder;
+};
+
+// The machine's realtime clock in nanoseconds since 1970 UTC.
+int64_t RealtimeNs();
+// The offset from the machine's clock at which the wall clock starts where --at says (a local
+// date and time, or a time of today) and runs on from there; 0 without --at.
+int64_t ClockOffsetNs(const WindowOptions& o);
+
 // The scale a box window (one window holding the desktop) opens at: the one asked for (requested > 0), or the largest whose window
 // with its frame fits the usable part of the screen. The frame's sizes are those the window
 // manager gives (-1 when it has not said yet: room is kept for a title bar and borders). Returns

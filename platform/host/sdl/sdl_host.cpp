@@ -286,13 +286,6 @@ private:
     int saved_ = -1;
 };
 
-int64_t RealtimeNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs())
 {
     // A scale given (and not to be pixelated) is the framebuffer's own: the desktop is drawn at
@@ -306,29 +299,7 @@ SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), s
     fb_.height = h;
     fb_.stride = w;
 
-    if (options_.atGiven && options_.atYear != 0) {
-        // The clock starts at the given local date and time and runs on from there.
-        const int64_t now = RealtimeNs();
-        tm local{};
-        local.tm_year = options_.atYear - 1900;
-        local.tm_mon = options_.atMonth - 1;
-        local.tm_mday = options_.atDay;
-        local.tm_hour = options_.atSeconds / 3600;
-        local.tm_min = options_.atSeconds / 60 % 60;
-        local.tm_sec = options_.atSeconds % 60;
-        local.tm_isdst = -1;
-        clockOffsetNs_ = static_cast<int64_t>(mktime(&local)) * 1000000000 - now;
-    } else if (options_.atGiven) {
-        // The clock starts at the given time of today and runs on from there.
-        const int64_t now = RealtimeNs();
-        time_t t = static_cast<time_t>(now / 1000000000);
-        tm local{};
-        localtime_r(&t, &local);
-        const int64_t sinceMidnightNs =
-            (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000000 +
-            now % 1000000000;
-        clockOffsetNs_ = static_cast<int64_t>(options_.atSeconds) * 1000000000 - sinceMidnightNs;
-    }
+    clockOffsetNs_ = ClockOffsetNs(options_);
 }
 
 bool SdlHost::openWindow(std::string& error)

@@ -11,20 +11,8 @@
 
 namespace host {
 
-struct SdlOptions {
-    int desktopWidth = 640;
-    int desktopHeight = 480;
-    int scale = 0;  // 0: the largest whole factor that fits the display
-    // With a scale of 2 and more given, whether the desktop is drawn at one pel and enlarged
-    // (true) or drawn at that many device pels to the pel (false).
-    bool pixelated = false;
-    bool atGiven = false;                    // --at was given: the wall clock starts at atSeconds past midnight
-    int atSeconds = 0;                       // and runs on from there (an offset from the machine's clock)
-    int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
-    std::string appName;                     // the program's name: the window's first title
-    // The program's folder in the user's cache folder (an absolute path), where the X library
-    // may keep what it parsed once (the input method's compose table); empty: none is offered.
-    std::string cacheFolder;
+// The window options, and what only the SDL host is told.
+struct SdlOptions : WindowOptions {
     // Called on the program's thread with the one-line error when the window, opened in the
     // background, could not be opened and the program needs it; the process then ends with
     // status 1. Without it the message goes to standard error as it is.

@@ -44,34 +44,6 @@ int64_t MonotonicNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-int64_t RealtimeNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The wall clock's offset from the machine's for --at (a local date and time, or a time of today).
-int64_t ClockOffsetNs(const X11Options& o)
-{
-    if (!o.atGiven)
-        return 0;
-    const int64_t now = RealtimeNs();
-    time_t t = static_cast<time_t>(now / 1000000000);
-    tm local{};
-    localtime_r(&t, &local);
-    if (o.atYear != 0) {
-        local.tm_year = o.atYear - 1900;
-        local.tm_mon = o.atMonth - 1;
-        local.tm_mday = o.atDay;
-    }
-    local.tm_hour = o.atSeconds / 3600;
-    local.tm_min = o.atSeconds / 60 % 60;
-    local.tm_sec = o.atSeconds % 60;
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&local)) * 1000000000 - now;
-}
-
 // The command name for messages from the X library's handlers, which get no context.
 std::string gCommand = "veltrax";
 

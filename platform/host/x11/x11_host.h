@@ -10,22 +10,10 @@
 
 namespace host {
 
-struct X11Options {
-    bool box = false;  // one window holding a desktop of desktopWidth x desktopHeight
-    int desktopWidth = 640;
-    int desktopHeight = 480;
-    int scale = 0;  // 0: from the screen (native: Xft.dpi; box: the largest that fits, enlarged)
-    // Drawn at one pel and each shown as scale x scale screen pels, not at the screen's own
-    // resolution.
-    bool pixelated = false;
-    bool atGiven = false;                    // --at: the wall clock starts at atSeconds past midnight
-    int atSeconds = 0;                       // and runs on from there
-    int atYear = 0, atMonth = 0, atDay = 0;  // the date it starts on; 0: today
-    std::string appName;                     // the box window's first title
-    std::string command;                     // the program's command name, for messages
-    // The program's folder in the user's cache folder (absolute), offered to the X library for
-    // the input method's parsed compose table; empty: none is offered.
-    std::string cacheFolder;
+// The window options, and what only the X host is told.
+struct X11Options : WindowOptions {
+    bool box = false;     // one window holding a desktop of desktopWidth x desktopHeight
+    std::string command;  // the program's command name, for messages
 };
 
 // Opens the display DISPLAY names. nullptr and a one-line error when no X server answers.
