@@ -218,6 +218,7 @@ public:
     }
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
+    bool sendRequests();  // true when events came in with them
     int64_t nowMs() override
     {
         return (MonotonicNs() - startNs_) / 1000000;
@@ -354,6 +355,7 @@ private:
     WindowId nextId_ = 1;
     std::deque<InputEvent> pending_;
     int64_t quietSinceNs_ = 0;       // when a wait last ended with nothing on the socket
+    unsigned long sentSerial_ = 0;   // the next request's number when the requests were last sent
     std::vector<uint32_t> scratch_;  // rows of an upload, top-down and contiguous
     GC gc_ = nullptr;
     Cursor cursors_[8] = {};
@@ -1060,7 +1062,7 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
     if (scratch_.capacity() > 64 * 1024)
         std::vector<uint32_t>().swap(scratch_);
     freeSharedMemory();
-    XFlush(dpy_);
+    // The pictures go out with the next wait's send, after every window is presented.
 }
 
 void X11Host::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count)
@@ -1326,6 +1328,17 @@ void X11Host::translate(XEvent& e)
     }
 }
 
+bool X11Host::sendRequests()
+{
+    // No request since the last send: nothing waits in the library's buffer, and no reply can
+    // have brought events with it. Then an idle wake-up makes no call to the server at all.
+    if (XNextRequest(dpy_) == sentSerial_)
+        return false;
+    XFlush(dpy_);  // also takes in what the socket holds, events read with a reply included
+    sentSerial_ = XNextRequest(dpy_);
+    return XEventsQueued(dpy_, QueuedAlready) > 0;
+}
+
 bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
 {
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
@@ -1333,6 +1346,10 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
     // a look without waiting, unless a wait found it empty a moment ago (what came since is
     // found by the next wait at once). An idle wake-up costs the wait and nothing more.
     bool readSocket = timeoutMs == 0 && MonotonicNs() - quietSinceNs_ > 1000000;
+    // A caller that would wait has drawn what it had to: that goes out now, even when an event
+    // is already here and no wait follows.
+    if (timeoutMs != 0)
+        sendRequests();
     for (;;) {
         while (pending_.empty() && XEventsQueued(dpy_, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
             XEvent e;
@@ -1359,7 +1376,8 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
                 return false;
             wait = static_cast<int>(std::min<int64_t>(left, INT_MAX));
         }
-        XFlush(dpy_);
+        if (sendRequests())
+            continue;
         pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
         timespec ts{wait / 1000, static_cast<long>(wait % 1000) * 1000000};
         const int n = ::ppoll(&fd, 1, wait < 0 ? nullptr : &ts, &gHeldBefore);
