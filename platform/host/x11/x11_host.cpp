@@ -178,8 +178,12 @@ const char* const kAtomNames[A_COUNT] = {
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                             KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
 constexpr int kDoubleClickMs = 400;
-// Uploads from this size on go through shared memory where the server can reach it.
-constexpr size_t kSharedUploadBytes = 128 * 1024;
+// Uploads from this size on go through shared memory where the server can reach it. Below
+// it they go in the requests, a band of rows at a time through a small buffer that is kept:
+// a segment made and let go for each upload costs more than the copy through the socket
+// (its pages are new each time, and attaching, drawing and detaching wait on the server).
+constexpr size_t kSharedUploadBytes = 2 * 1024 * 1024;
+constexpr size_t kBandBytes = 64 * 1024;
 
 // One X window: a native window, or the box.
 struct XWindow {
@@ -1025,42 +1029,45 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
         const size_t bytes = static_cast<size_t>(rw) * rh * 4;
         // The rows go top-down and contiguous (the picture's rows may run bottom-up, as a
         // surface's do): into shared memory for a large rectangle, where the server reads them
-        // without a copy through the socket, else into one request.
-        const bool shared = bytes >= kSharedUploadBytes && sharedMemory(bytes);
-        uint32_t* rows = nullptr;
-        if (shared) {
-            rows = reinterpret_cast<uint32_t*>(shm_.shmaddr);
+        // without a copy through the socket, else band by band into requests.
+        if (bytes >= kSharedUploadBytes && sharedMemory(bytes)) {
+            auto* rows = reinterpret_cast<uint32_t*>(shm_.shmaddr);
+            for (int y = 0; y < rh; ++y)
+                std::memcpy(rows + static_cast<size_t>(y) * rw, pels.row(r.y0 + y) + r.x0, static_cast<size_t>(rw) * 4);
+            if (XImage* img = XShmCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, shm_.shmaddr,
+                                              &shm_, static_cast<unsigned>(rw), static_cast<unsigned>(rh))) {
+                XShmPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw),
+                             static_cast<unsigned>(rh), False);
+                XSync(dpy_, False);  // the server has read the memory before it is written again
+                img->data = nullptr;
+                XDestroyImage(img);
+            }
         } else {
-            scratch_.resize(static_cast<size_t>(rw) * rh);
-            rows = scratch_.data();
+            const int band = std::max(1, static_cast<int>(kBandBytes / (static_cast<size_t>(rw) * 4)));
+            scratch_.resize(static_cast<size_t>(rw) * std::min(band, rh));
+            for (int y0 = 0; y0 < rh; y0 += band) {
+                const int bh = std::min(band, rh - y0);
+                for (int y = 0; y < bh; ++y)
+                    std::memcpy(scratch_.data() + static_cast<size_t>(y) * rw, pels.row(r.y0 + y0 + y) + r.x0,
+                                static_cast<size_t>(rw) * 4);
+                XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                           reinterpret_cast<char*>(scratch_.data()), static_cast<unsigned>(rw),
+                                           static_cast<unsigned>(bh), 32, rw * 4);
+                if (!img)
+                    break;
+                XPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0 + y0, static_cast<unsigned>(rw),
+                          static_cast<unsigned>(bh));
+                img->data = nullptr;
+                XDestroyImage(img);
+            }
         }
-        for (int y = 0; y < rh; ++y)
-            std::memcpy(rows + static_cast<size_t>(y) * rw, pels.row(r.y0 + y) + r.x0, static_cast<size_t>(rw) * 4);
-        XImage* img = shared ? XShmCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, shm_.shmaddr,
-                                               &shm_, static_cast<unsigned>(rw), static_cast<unsigned>(rh))
-                             : XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                            reinterpret_cast<char*>(rows), static_cast<unsigned>(rw),
-                                            static_cast<unsigned>(rh), 32, rw * 4);
-        if (!img)
-            continue;
-        if (shared) {
-            XShmPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh),
-                         False);
-            XSync(dpy_, False);  // the server has read the memory before it is written again
-        } else {
-            XPutImage(dpy_, target, gc_, img, 0, 0, r.x0, r.y0, static_cast<unsigned>(rw), static_cast<unsigned>(rh));
-        }
-        img->data = nullptr;
-        XDestroyImage(img);
         if (s > 1)
             XRenderComposite(dpy_, PictOpSrc, w.sourcePicture, None, w.backgroundPicture, r.x0 * s, r.y0 * s, 0, 0,
                              r.x0 * s, r.y0 * s, static_cast<unsigned>(rw * s), static_cast<unsigned>(rh * s));
         XClearArea(dpy_, w.xid, r.x0 * s, r.y0 * s, static_cast<unsigned>(rw * s), static_cast<unsigned>(rh * s),
                    False);
     }
-    // What an upload needed is not kept: the next one is a different size more often than not.
-    if (scratch_.capacity() > 64 * 1024)
-        std::vector<uint32_t>().swap(scratch_);
+    // A segment is not kept: the next large upload is a different size more often than not.
     freeSharedMemory();
     // The pictures go out with the next wait's send, after every window is presented.
 }
