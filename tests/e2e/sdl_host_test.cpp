@@ -529,6 +529,21 @@ TEST(SdlHostScale, AnAutomaticScaleIsDrawnAtTheDevicesResolutionUnlessPixelated)
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// A scale given whose window is larger than the display is refused, in the scale given, with
+// the one that fits.
+TEST(SdlHostScale, AScaleTooLargeIsRefusedWithTheOneThatFits)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    host::SdlOptions o;
+    o.desktopWidth = 400;
+    o.desktopHeight = 300;
+    o.scale = 3;
+    std::string error;
+    EXPECT_EQ(host::CreateSdlHost(o, error), nullptr);
+    EXPECT_EQ(error, "--scale=3 makes a window of 1200 x 900 pels, larger than the 1024 x 768 screen (--scale=2 fits)");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough)
 {
     host_.reset();
