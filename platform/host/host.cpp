@@ -168,7 +168,7 @@ int64_t ClockOffsetNs(const WindowOptions& o)
 }
 
 int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
-                int usableHeight, int frameTop, int frameSides, std::string& error)
+                int usableHeight, int frameTop, int frameSides, std::string& error, int preferred)
 {
     // A frame not known yet: a title bar and borders of the usual sizes.
     if (frameTop < 0)
@@ -188,13 +188,18 @@ int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWi
         return 0;
     }
     if (fits >= 1)
-        return fits;
+        return preferred > 1 ? std::min(preferred, fits) : fits;
     // Without its frame the window may still fit the screen as a whole.
     if (desktopWidth <= screenWidth && desktopHeight <= screenHeight)
         return 1;
     error = "the desktop of " + std::to_string(desktopWidth) + " x " + std::to_string(desktopHeight) +
             " pels is larger than the " + screen + " screen: choose a smaller --desktop";
     return 0;
+}
+
+int ScaleFromDpi(double dpi)
+{
+    return dpi >= 288 ? 3 : dpi >= 192 ? 2 : 1;
 }
 
 void OfferComposeCache(const std::string& cacheFolder)

@@ -231,9 +231,15 @@ int64_t ClockOffsetNs(const WindowOptions& o);
 // The scale a box window (one window holding the desktop) opens at: the one asked for (requested > 0), or the largest whose window
 // with its frame fits the usable part of the screen. The frame's sizes are those the window
 // manager gives (-1 when it has not said yet: room is kept for a title bar and borders). Returns
-// 0 with the reason when the window would be larger than the screen.
+// 0 with the reason when the window would be larger than the screen. Without a request, a
+// screen whose resolution asks for a scale (preferred > 1, see ScaleFromDpi) gets that one, or
+// the largest that fits when its window does not.
 int ChooseScale(int desktopWidth, int desktopHeight, int requested, int screenWidth, int screenHeight, int usableWidth,
-                int usableHeight, int frameTop, int frameSides, std::string& error);
+                int usableHeight, int frameTop, int frameSides, std::string& error, int preferred = 0);
+
+// The scale a screen of the given resolution (dots per inch) asks for: 2 from 192 dpi, 3 from
+// 288, else 1.
+int ScaleFromDpi(double dpi);
 
 // The X input method parses its compose table (half a megabyte of text in UTF-8 locales) at
 // every start. The X library keeps a parsed copy for a user who names a folder for it, and

@@ -1,5 +1,6 @@
-// The SDL host without a real display: input translation, and presentation into the window
-// surface through SDL's dummy video driver (scale, letterbox, damage only).
+// The SDL host without a real display: input translation, the scale it opens at, and
+// presentation into the window surface through SDL's dummy video driver (scale, letterbox,
+// damage only).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpi/gpi.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_input.h"
 #include "platform/pm.h"
+#include "platform/win/queue.h"
+#include "platform/win/wm.h"
 
 // Under the leak checker: the message-bus library that SDL's video start-up brings in keeps an
 // allocation to the end of the process. Only that library is excused.
@@ -94,13 +99,15 @@ TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels)
 
 // The scale the window opens at: the one asked for when its window fits the screen; by
 // default the largest whose window with its frame (or room for one, before the window manager
-// has said) fits the usable part; a window larger than the screen is refused with the reason.
+// has said) fits the usable part, or the one the screen's resolution prefers when that fits; a
+// window larger than the screen is refused with the reason.
 TEST(SdlPlacement, TheScaleIsOneWhoseWindowFitsTheScreen)
 {
     struct {
         int w, h, requested, screenW, screenH, usableW, usableH, top, sides;
         int scale;
         const char* says;
+        int preferred = 0;
     } cases[] = {
         {640, 480, 0, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
         {640, 480, 2, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr},
@@ -117,18 +124,36 @@ TEST(SdlPlacement, TheScaleIsOneWhoseWindowFitsTheScreen)
          "the desktop of 2000 x 1000 pels is larger than the 1920 x "
          "1080 screen"},
         {2000, 1000, 1, 1920, 1080, 1920, 1080, 0, 0, 0, "--scale=1 makes a window of 2000 x 1000 pels"},
+        // A 192 dpi screen prefers 2 where 4 would fit, a 288 dpi one 3 where only 2 fits; a
+        // scale given wins over both, and what is too large is refused as before.
+        {640, 480, 0, 3840, 2160, 3840, 2120, 30, 2, 2, nullptr, 2},
+        {640, 480, 0, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr, 3},
+        {640, 480, 0, 1920, 1080, 1920, 1040, 30, 2, 2, nullptr, 1},
+        {640, 480, 4, 3840, 2160, 3840, 2120, 30, 2, 4, nullptr, 2},
+        {640, 480, 3, 1920, 1080, 1920, 1040, 30, 2, 0, "(--scale=2 fits)", 3},
+        {1024, 768, 0, 1024, 768, 1024, 740, -1, -1, 1, nullptr, 2},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(
-            host::ChooseScale(c.w, c.h, c.requested, c.screenW, c.screenH, c.usableW, c.usableH, c.top, c.sides, error),
-            c.scale)
-            << c.w << "x" << c.h << " at " << c.requested << ": " << error;
+        EXPECT_EQ(host::ChooseScale(c.w, c.h, c.requested, c.screenW, c.screenH, c.usableW, c.usableH, c.top, c.sides,
+                                    error, c.preferred),
+                  c.scale)
+            << c.w << "x" << c.h << " at " << c.requested << " preferring " << c.preferred << ": " << error;
         if (c.says)
             EXPECT_NE(error.find(c.says), std::string::npos) << error;
         else
             EXPECT_EQ(error, "");
     }
+}
+
+TEST(SdlPlacement, TheScreensResolutionAsksForTwoFrom192DpiAndThreeFrom288)
+{
+    const struct {
+        double dpi;
+        int scale;
+    } cases[] = {{0, 1}, {96, 1}, {191.9, 1}, {192, 2}, {287.5, 2}, {288, 3}, {600, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(host::ScaleFromDpi(c.dpi), c.scale) << c.dpi << " dpi";
 }
 
 TEST(SdlInput, KeysGiveVirtualKeysAndModifiers)
@@ -390,6 +415,133 @@ TEST_F(SdlDummyHost, AtScaleTwoTheFramebufferIsTheDevicesAndInputIsInDesktopPels
     EXPECT_EQ(ev.kind, EventKind::MouseDown);
     EXPECT_EQ(ev.x, 3);
     EXPECT_EQ(ev.y, 4);
+}
+
+// A white client with a diagonal line, under a title bar with text.
+MRESULT EXPENTRY LinedClient(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_PAINT)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    RECTL r;
+    HPS hps = WinBeginPaint(hwnd, 0, &r);
+    WinQueryWindowRect(hwnd, &r);
+    WinFillRect(hps, &r, CLR_WHITE);
+    GpiSetColor(hps, CLR_BLACK);
+    POINTL from{0, 0}, to{r.xRight - 1, r.yTop - 1};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+    WinEndPaint(hps);
+    return 0;
+}
+
+// The desktop of one titled frame, composed by the window manager on the given host: the
+// framebuffer's rows, top row first.
+std::vector<uint32_t> DrawTitledFrame(host::Host& h)
+{
+    host::install(&h);
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "Lined", LinedClient, 0, 0);
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Lined", "Crisp at 2", 0, 0, 0, &client);
+    WinSetWindowPos(frame, HWND_TOP, 40, 30, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    win::PumpPending();
+    win::AddDamage(RECTL{0, 0, 400, 300});
+    win::Compose();
+    const host::Framebuffer& fb = h.framebuffer();
+    std::vector<uint32_t> rows;
+    for (int y = 0; y < fb.height; ++y)
+        rows.insert(rows.end(), fb.row(y), fb.row(y) + fb.width);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    win::ResetState();
+    gpi::ResetState();
+    host::install(nullptr);
+    return rows;
+}
+
+// Left to choose, the host opens a 400 x 300 desktop at 2 on the dummy driver's 1024 x 768
+// display. The program's first look at the framebuffer, while the window is still opening,
+// finds it at the chosen scale: the desktop is drawn at the device's resolution, pel for pel
+// as the headless host draws it at 2, and shown one to one; pixelated, it is the headless
+// picture at 1, shown enlarged. Either way a click comes in desktop pels.
+TEST(SdlHostScale, AnAutomaticScaleIsDrawnAtTheDevicesResolutionUnlessPixelated)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::vector<uint32_t> headless[3];
+    for (int scale : {1, 2}) {
+        host::HeadlessHost h(400, 300, scale);
+        headless[scale] = DrawTitledFrame(h);
+    }
+    // The picture at 2 is not the one at 1 enlarged (text and line are finer): the comparison
+    // below tells the two apart.
+    int finer = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            finer +=
+                headless[2][static_cast<size_t>(y) * 800 + x] != headless[1][static_cast<size_t>(y / 2) * 400 + x / 2];
+    ASSERT_GT(finer, 100);
+
+    for (bool pixelated : {false, true}) {
+        SCOPED_TRACE(pixelated ? "pixelated" : "at the device's resolution");
+        host::SdlOptions o;
+        o.desktopWidth = 400;
+        o.desktopHeight = 300;
+        o.pixelated = pixelated;
+        std::string error;
+        std::unique_ptr<host::SdlWindowHost> h = host::StartSdlHost(o, error);
+        ASSERT_NE(h, nullptr) << error;
+        const int scale = pixelated ? 1 : 2;
+        const host::Framebuffer& fb = h->framebuffer();
+        ASSERT_EQ(fb.width, 400 * scale);
+        ASSERT_EQ(fb.height, 300 * scale);
+        EXPECT_EQ(fb.scale, scale);
+        const std::vector<uint32_t> drawn = DrawTitledFrame(*h);
+        EXPECT_TRUE(drawn == headless[scale]);
+
+        ASSERT_TRUE(h->waitOpen(error)) << error;
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 64 && !window; ++id)
+            window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr);
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->w, 800);
+        ASSERT_EQ(s->h, 600);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                wrong += (static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF) !=
+                         drawn[static_cast<size_t>(y / (2 / scale)) * fb.width + x / (2 / scale)];
+        EXPECT_EQ(wrong, 0);
+
+        // Window pel (401, 199) is desktop column 200, row 99 from the top: y = 300 - 1 - 99.
+        SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 401, 199);
+        click.button.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&click);
+        InputEvent ev;
+        ASSERT_TRUE(h->nextEvent(ev, 0));
+        EXPECT_EQ(ev.kind, EventKind::MouseDown);
+        EXPECT_EQ(ev.x, 200);
+        EXPECT_EQ(ev.y, 200);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A scale given whose window is larger than the display is refused, in the scale given, with
+// the one that fits.
+TEST(SdlHostScale, AScaleTooLargeIsRefusedWithTheOneThatFits)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    host::SdlOptions o;
+    o.desktopWidth = 400;
+    o.desktopHeight = 300;
+    o.scale = 3;
+    std::string error;
+    EXPECT_EQ(host::CreateSdlHost(o, error), nullptr);
+    EXPECT_EQ(error, "--scale=3 makes a window of 1200 x 900 pels, larger than the 1024 x 768 screen (--scale=2 fits)");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(SdlDummyHost, ClockStartsAtTheGivenTimeAndQuitComesThrough)

@@ -31,6 +31,7 @@ namespace host::sdl {
     X(SDL_GetWindowDisplayIndex)          \
     X(SDL_GetDisplayUsableBounds)         \
     X(SDL_GetDisplayBounds)               \
+    X(SDL_GetDisplayDPI)                  \
     X(SDL_GetWindowBordersSize)           \
     X(SDL_GetWindowWMInfo)                \
     X(SDL_GetWindowSurface)               \

@@ -48,16 +48,24 @@ int64_t MonotonicMs()
 }
 
 // The window itself; it calls SDL through the loader's table, Sdl. The constructor sets up what
-// needs no SDL (the framebuffer and the clocks); openWindow does the rest, on whichever thread
-// is given the job.
+// needs no SDL (the clocks, and the framebuffer when its scale is known without the display);
+// openWindow does the rest, on whichever thread is given the job.
 class SdlHost final : public Host {
 public:
     explicit SdlHost(const SdlOptions& o);
     ~SdlHost() override;
 
-    // Loads SDL, starts its video and opens and shows the window. On failure it leaves nothing
-    // open (no window, SDL shut down) and sets error (one line).
-    bool openWindow(std::string& error);
+    // Loads SDL, starts its video and opens and shows the window. A framebuffer not made yet
+    // is made as soon as the display has been measured, and madeFramebuffer is called then. On
+    // failure it leaves nothing open (no window, SDL shut down) and sets error (one line).
+    bool openWindow(std::string& error, const std::function<void()>& madeFramebuffer);
+    // Whether the framebuffer has been made; without it, framebuffer() must not be used.
+    bool hasFramebuffer() const
+    {
+        return fb_.width > 0;
+    }
+    // Makes the framebuffer at scale device pels to the desktop's pel (all black).
+    void makeFramebuffer(int scale);
     // Frees what SDL keeps for the calling thread (its error text), on a thread SDL did not
     // make and that is about to end.
     static void endThread()
@@ -288,21 +296,29 @@ private:
 
 SdlHost::SdlHost(const SdlOptions& o) : options_(o), translator_(Placement{}), startMs_(MonotonicMs())
 {
-    // A scale given (and not to be pixelated) is the framebuffer's own: the desktop is drawn at
-    // the screen's resolution and shown one to one.
-    fb_.scale = options_.scale >= 2 && !options_.pixelated ? options_.scale : 1;
-    const int w = std::max(1, options_.desktopWidth) * fb_.scale;
-    const int h = std::max(1, options_.desktopHeight) * fb_.scale;
+    options_.desktopWidth = std::max(1, options_.desktopWidth);
+    options_.desktopHeight = std::max(1, options_.desktopHeight);
+    // The scale (not to be pixelated) is the framebuffer's own: the desktop is drawn at the
+    // screen's resolution and shown one to one. A pixelated desktop is drawn at one pel. The
+    // host's own choice of scale waits for the display (see openWindow).
+    if (options_.pixelated || options_.scale > 0)
+        makeFramebuffer(options_.pixelated ? 1 : options_.scale);
+
+    clockOffsetNs_ = ClockOffsetNs(options_);
+}
+
+void SdlHost::makeFramebuffer(int scale)
+{
+    const int w = options_.desktopWidth * scale, h = options_.desktopHeight * scale;
     pels_.assign(static_cast<size_t>(w) * h, 0);
     fb_.pels = pels_.data();
     fb_.width = w;
     fb_.height = h;
     fb_.stride = w;
-
-    clockOffsetNs_ = ClockOffsetNs(options_);
+    fb_.scale = scale;
 }
 
-bool SdlHost::openWindow(std::string& error)
+bool SdlHost::openWindow(std::string& error, const std::function<void()>& madeFramebuffer)
 {
     if (!Sdl.load(error))
         return false;
@@ -336,7 +352,9 @@ bool SdlHost::openWindow(std::string& error)
     started_ = true;
     TakeHangUp();
 
-    const int w = fb_.width, h = fb_.height;
+    // The window opens hidden at the desktop's size, to be measured on its display, and is
+    // sized to the scale before it is shown.
+    const int w = options_.desktopWidth, h = options_.desktopHeight;
     window_ = Sdl->SDL_CreateWindow(options_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
@@ -345,10 +363,10 @@ bool SdlHost::openWindow(std::string& error)
         started_ = false;
         return false;
     }
-    // The factor asked for, or the largest whose window, with its frame, fits the usable
-    // display; a window larger than the screen is refused. A framebuffer drawn at the device's
-    // resolution is shown pel for pel.
-    const int requested = fb_.scale > 1 ? 1 : options_.scale;
+    // The factor asked for, or the one the display's resolution asks for, or the largest whose
+    // window, with its frame, fits the usable display; a window larger than the screen is
+    // refused.
+    const int requested = options_.scale;
     const int screen = std::max(0, Sdl->SDL_GetWindowDisplayIndex(window_));
     SDL_Rect bounds{0, 0, w * std::max(1, requested), h * std::max(1, requested)};
     Sdl->SDL_GetDisplayBounds(screen, &bounds);
@@ -358,7 +376,11 @@ bool SdlHost::openWindow(std::string& error)
     int top = -1, left = -1, bottom = 0, right = 0;
     if (Sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
         top = left = -1;
-    const int scale = host::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error);
+    float dpi = 0;
+    const int preferred =
+        Sdl->SDL_GetDisplayDPI(screen, &dpi, nullptr, nullptr) == 0 && dpi > 0 ? ScaleFromDpi(dpi) : 0;
+    const int scale =
+        host::ChooseScale(w, h, requested, bounds.w, bounds.h, usable.w, usable.h, top, left, error, preferred);
     if (scale == 0) {
         Sdl->SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -366,9 +388,16 @@ bool SdlHost::openWindow(std::string& error)
         started_ = false;
         return false;
     }
+    // The scale chosen here is drawn at the device's resolution as one given would be; the
+    // program, waiting for its framebuffer, goes on.
+    if (!hasFramebuffer()) {
+        makeFramebuffer(scale);
+        if (madeFramebuffer)
+            madeFramebuffer();
+    }
     Sdl->SDL_SetWindowSize(window_, w * scale, h * scale);
     Sdl->SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    Sdl->SDL_SetWindowMinimumSize(window_, std::min(w, 160), std::min(h, 120));
+    Sdl->SDL_SetWindowMinimumSize(window_, std::min(fb_.width, 160), std::min(fb_.height, 120));
     Sdl->SDL_ShowWindow(window_);
     // Where the frames go: the X server where it can (see startDrawing); the first one is
     // drawn when the window is taken over.
@@ -839,6 +868,7 @@ class SdlHostStart final : public SdlWindowHost {
 public:
     explicit SdlHostStart(const SdlOptions& o) : options_(o), window_(std::make_unique<SdlHost>(o))
     {
+        framebufferReady_ = framebufferSeen_ = window_->hasFramebuffer();
         ownLocale_ = duplocale(LC_GLOBAL_LOCALE);
         if (ownLocale_)
             previousLocale_ = uselocale(ownLocale_);
@@ -869,13 +899,22 @@ public:
         return !failed_;
     }
 
+    // A framebuffer whose scale the host chooses is made once the display has been measured:
+    // the first call waits for that (or for the opening to fail: it is then made at scale 1,
+    // and the program ends at its first need of the window).
     Framebuffer& framebuffer() override
     {
+        if (!framebufferSeen_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            doneChanged_.wait(lock, [this] { return framebufferReady_; });
+            framebufferSeen_ = true;
+        }
         return window_->framebuffer();
     }
     // The opening thread reads only the framebuffer's size, which sharing leaves as it is.
     bool shareDesktop(uint32_t* bottomRow) override
     {
+        framebuffer();
         return window_->shareDesktop(bottomRow);
     }
     void present(const Rect* rects, int count) override
@@ -948,12 +987,22 @@ private:
         if (options_.beforeOpen)
             options_.beforeOpen();
         std::string error;
-        const bool ok = window_->openWindow(error);
+        const bool ok = window_->openWindow(error, [this] { announceFramebuffer(); });
         SdlHost::endThread();
+        if (!window_->hasFramebuffer())
+            window_->makeFramebuffer(1);
         std::lock_guard<std::mutex> lock(mutex_);
+        framebufferReady_ = true;
         failed_ = !ok;
         error_ = error;
         done_ = true;
+        doneChanged_.notify_all();
+    }
+    // Tells the program's thread, on the opening thread, that the framebuffer has been made.
+    void announceFramebuffer()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        framebufferReady_ = true;
         doneChanged_.notify_all();
     }
     // Waits up to timeoutMs (-1: no limit, 0: only looks) for the opening thread to finish;
@@ -1022,10 +1071,12 @@ private:
     std::condition_variable doneChanged_;
     bool done_ = false;
     bool failed_ = false;
+    bool framebufferReady_ = false;
     std::string error_;
     // The program's thread only.
     bool joined_ = false;
     bool taken_ = false;
+    bool framebufferSeen_ = false;
     locale_t ownLocale_ = nullptr;
     locale_t previousLocale_ = nullptr;
     // Calls made before the window was there, made again when it is taken over.
