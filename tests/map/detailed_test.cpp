@@ -160,8 +160,9 @@ TEST(DetailedOutline, PreparedAgainForEachNewSize)
 }
 
 // Maximised on a 1920 x 1080 screen, the bundled file draws the detailed coastline, and every
-// place lies on land or within one pel of it (a coastal place beside its coast), but for the
-// few whose island the 1:50m land leaves out or draws off the place.
+// place lies on land or within one pel of it (a coastal place beside its coast). Lord Howe
+// Island, which only the outline's few islands from the 1:10m land have, is looked at by name
+// too: its island must be drawn where the place is.
 TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
 {
     testprogram::Program program(testprogram::BundledFile(), 1920, 1080);
@@ -197,9 +198,7 @@ TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
         return 99;
     };
 
-    // Islands that the 1:50m land leaves out (Lord Howe Island is only in the 1:10m land).
-    const std::vector<std::string> known = {"Lord Howe Island"};
-    int onLand = 0, besideCoast = 0;
+    int onLand = 0, besideCoast = 0, lordHowe = -1;
     std::string outliers, coastal;
     std::vector<std::string> away;
     int westOfTheMap = 0;
@@ -214,6 +213,8 @@ TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
         std::string name = NameBuffer;
         for (char& ch : name)
             ch = (ch >= 0x20 && ch < 0x7F) ? ch : '?';
+        if (name == "Lord Howe Island")
+            lordHowe = d;
         if (d == 0) {
             onLand++;
         } else if (d <= 1) {
@@ -233,7 +234,9 @@ TEST(DetailedOutline, BundledPlacesLieOnTheLandOfTheMaximisedMap)
         "%dx%d: %d places on land, %d within a pel of the coast, %zu farther (%d west of the map, looked "
         "for past 180 E): %s\nwithin a pel of the coast: %s\n",
         width, height, onLand, besideCoast, away.size(), westOfTheMap, outliers.c_str(), coastal.c_str());
-    EXPECT_EQ(away, known);
+    EXPECT_TRUE(away.empty()) << outliers;
+    EXPECT_GE(lordHowe, 0) << "the bundled file no longer has Lord Howe Island";
+    EXPECT_LE(lordHowe, 1);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Builds the detailed outline of the map (map/generated/detailed_outline.cpp and its header)
-// from Natural Earth's 1:50m land polygons (the land-50m.json of the world-atlas package):
-// every land ring and lake hole, in the map's own longitudes -170 to 190, as whole 1/160
-// degrees.
+// from Natural Earth's 1:50m land polygons (the land-50m.json of the world-atlas package), with
+// the few islands of the 1:10m land that the 1:50m land lacks and a bundled place lies on (see
+// islands.js): every land ring and lake hole, in the map's own longitudes -170 to 190, as whole
+// 1/160 degrees.
 'use strict';
 
 const topojson = require('topojson-client');
 const topology = require('world-atlas/land-50m.json');
+const fineTopology = require('world-atlas/land-10m.json');
+const islands = require('./islands');
 
 const UNITS = 160;          // table units per degree
 // Degrees a point may lie off the line that replaces it: a fifth of a pel on a map 7680 pels
@@ -32,9 +35,10 @@ function unwrap(ring) {
   return ring.map(([lon, lat]) => [lon < -90 ? lon + 360 : lon, lat]);
 }
 
-// The land polygons as [outer, ...holes], each ring an open list of [lon, lat]. Rings without
-// area (the line along the South Pole that closes Antarctica in the data) are left out.
-function landPolygons() {
+// The topology's land polygons as [outer, ...holes], each ring an open list of [lon, lat].
+// Rings without area (the line along the South Pole that closes Antarctica in the data) are
+// left out.
+function landPolygons(topology) {
   const land = topojson.feature(topology, topology.objects.land);
   const out = [];
   for (const feature of land.features) {
@@ -158,17 +162,29 @@ function quantized(ring) {
   return out;
 }
 
-// The rings in table order: each polygon's outer ring, then its holes; the edge copies after
-// all of the land.
+// The land polygons as { polygon, places }: the 1:50m land's (places null), then the islands
+// taken from the 1:10m land, each with the names of the bundled places on it.
+function landWithIslands() {
+  const coarse = landPolygons(topology);
+  const added = islands.missingIslands(landPolygons(fineTopology), coarse, islands.bundledPlaces());
+  return [
+    ...coarse.map((polygon) => ({ polygon, places: null })),
+    ...added.polygons.map((polygon, k) => ({ polygon, places: added.names[k] })),
+  ];
+}
+
+// The rings in table order: each polygon's outer ring, then its holes, the 1:50m land first and
+// the added islands after it; the edge copies after all of the land. A ring of an added island
+// keeps the names of its places, for the table's comments.
 function buildDetailed() {
-  const polygons = landPolygons();
-  const all = [...polygons, ...polygons.flatMap(edgeCopies)];
+  const land = landWithIslands();
+  const copies = land.flatMap(({ polygon, places }) => edgeCopies(polygon).map((copy) => ({ polygon: copy, places })));
   const rings = [];
-  for (const polygon of all) {
+  for (const { polygon, places } of [...land, ...copies]) {
     polygon.forEach((ring, k) => {
       const pairs = quantized(simplifyRing(ring, TOLERANCE));
-      if (pairs.length >= 3) rings.push({ hole: k > 0, pairs });
-      else if (k === 0) rings.push({ hole: false, pairs: quantized(ring).slice(0, 3) });
+      if (pairs.length >= 3) rings.push({ hole: k > 0, pairs, places });
+      else if (k === 0) rings.push({ hole: false, pairs: quantized(ring).slice(0, 3), places });
     });
   }
   return rings;
@@ -191,14 +207,29 @@ function checkDetailed(rings) {
 function summary(rings) {
   const points = rings.reduce((sum, { pairs }) => sum + pairs.length, 0);
   const largest = rings.reduce((m, { pairs }) => Math.max(m, pairs.length), 0);
-  return { rings: rings.length, points, largest, holes: rings.filter((r) => r.hole).length };
+  const fine = rings.filter((r) => r.places);
+  const finePoints = fine.reduce((sum, { pairs }) => sum + pairs.length, 0);
+  return { rings: rings.length, points, largest, holes: rings.filter((r) => r.hole).length, fine: fine.length, finePoints };
+}
+
+// One comment line for each ring taken from the 1:10m land: its index, its size and the places
+// on it.
+function fineRingLines(rings) {
+  const lines = [];
+  rings.forEach(({ pairs, places }, i) => {
+    if (places) lines.push(`//   ring ${i}, ${pairs.length} points: ${places.join(', ')}.`);
+  });
+  return lines;
 }
 
 function renderHeader(rings) {
   const s = summary(rings);
   return [
     '// The sizes of the detailed world outline in map/generated/detailed_outline.cpp. Generated',
-    '// by tools/outline/generate.js with it; regenerate rather than edit.',
+    '// by tools/outline/generate.js with it; regenerate rather than edit. Natural Earth 1:50m land,',
+    `// and from the 1:10m land ${s.fine} island ring${s.fine === 1 ? '' : 's'} (${s.finePoints} points) that the 1:50m land lacks`,
+    '// and a place of data/VELTRAX.REF lies on:',
+    ...fineRingLines(rings),
     '#pragma once',
     '',
     `#define DETAILED_RINGS ${s.rings}`,
@@ -212,12 +243,14 @@ function renderHeader(rings) {
 function renderTable(rings) {
   const s = summary(rings);
   const lines = [];
-  lines.push('// The detailed world outline of the map: Natural Earth 1:50m land, every ring of it in');
-  lines.push(`// (latitude, longitude) pairs of 1/${UNITS} degree, longitudes -170 to 190 as the map runs.`);
-  lines.push('// Generated by tools/outline/generate.js; regenerate rather than edit.');
+  lines.push('// The detailed world outline of the map: Natural Earth 1:50m land, every ring of it, and the');
+  lines.push('// islands of the 1:10m land that the 1:50m land lacks and a place of data/VELTRAX.REF lies on');
+  lines.push(`// (listed in detailed_outline.h), in (latitude, longitude) pairs of 1/${UNITS} degree, longitudes`);
+  lines.push('// -170 to 190 as the map runs. Generated by tools/outline/generate.js; regenerate rather than');
+  lines.push('// edit.');
   lines.push('#include "map/map.h"');
   lines.push('');
-  lines.push(`// ${s.rings} rings (${s.holes} of them holes), ${s.points} points.`);
+  lines.push(`// ${s.rings} rings (${s.holes} of them holes, ${s.fine} from the 1:10m land), ${s.points} points.`);
   lines.push('const OUTLINERING DetailedRings[DETAILED_RINGS] = {');
   for (let i = 0; i < rings.length; i += 8) {
     const chunk = rings.slice(i, i + 8).map(({ hole, pairs }) => `{${pairs.length}, ${hole ? 1 : 0}},`);

@@ -1,7 +1,9 @@
 // Generates the map's two world outlines from Natural Earth's land polygons of the world-atlas
 // package: map/world_outline.cpp, the coarse classic outline, from the 1:110m land, and
 // map/generated/detailed_outline.cpp with its header detailed_outline.h, the detailed one, from
-// the 1:50m land (see detailed.js). Deterministic: the same input gives the same files byte for byte. Run with
+// the 1:50m land and the few islands of the 1:10m land that it lacks and a place of
+// data/VELTRAX.REF lies on (see detailed.js and islands.js). Deterministic: the same input
+// (the data and the reference file) gives the same files byte for byte. Run with
 // `npm install && node generate.js`; `node generate.js --check` builds every file twice and
 // compares both builds with each other and with the committed files instead of writing them.
 // Classic, per region: pick its land rings, join islands at their closest points, fit its
