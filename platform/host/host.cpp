@@ -64,6 +64,10 @@ void Host::setWindowIcon(WindowId, const uint32_t*, int, int)
 {}
 void Host::stackWindows(const WindowId*, int)
 {}
+std::vector<WindowId> Host::stackingOrder()
+{
+    return {};
+}
 void Host::activateWindow(WindowId)
 {}
 void Host::presentWindow(WindowId, const Framebuffer&, const Rect*, int)

@@ -49,7 +49,9 @@ struct Rect {
 // on it as on Quit, but it asks nothing to end.
 // The Window kinds come only from a host with native windows: the user (through the screen's own
 // window manager) moved or sized a window, asked it to close, activated or left it, minimised
-// or restored it.
+// or restored it. WindowsStacked: the screen's z-order of the program's windows changed (the
+// user raised one through the screen's window manager, or another client restacked it); the
+// host's stackingOrder() tells the new one.
 enum class EventKind {
     None,
     MouseMove,
@@ -63,7 +65,8 @@ enum class EventKind {
     WindowClose,
     WindowActive,
     WindowMinimized,
-    WindowRestored
+    WindowRestored,
+    WindowsStacked
 };
 
 // A native window, as the host numbers it; 0 is none.
@@ -183,6 +186,11 @@ public:
     virtual void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height);
     // The program's windows in z-order, the top one first.
     virtual void stackWindows(const WindowId* topFirst, int count);
+    // The program's windows in the z-order the screen shows them, the top one first, as the
+    // last WindowsStacked event found it: the windows the screen's window manager stacks (a
+    // pop-up menu may be missing), none of another program's. Empty by default: a host that
+    // does not know.
+    virtual std::vector<WindowId> stackingOrder();
     // Asks the screen to make the window the active one.
     virtual void activateWindow(WindowId id);
     // Shows pels (the window's picture, its size, rows top-down) in the given rectangles (rows

@@ -578,6 +578,7 @@ void HandleHostEvent(const host::InputEvent& ev)
     case host::EventKind::WindowActive:
     case host::EventKind::WindowMinimized:
     case host::EventKind::WindowRestored:
+    case host::EventKind::WindowsStacked:
         HandleNativeEvent(ev);
         break;
     default:

@@ -254,6 +254,39 @@ void PresentWindow(host::Host& h, NativeWindow& rec, Window* w)
         h.presentWindow(rec.id, fb, rects.data(), static_cast<int>(rects.size()));
 }
 
+// The screen's window manager restacked the program's windows: the top-level windows it
+// stacks take its order among themselves, each in a place one of them had (the others keep
+// theirs), so that the z-order the program asks about is the one on the screen. The host is
+// not told that order back: it shows it already, and telling would start a round of restacks.
+void FollowScreenStacking(host::Host& h)
+{
+    Wm& wm = W();
+    std::vector<HWND> order;  // top first
+    for (host::WindowId id : h.stackingOrder()) {
+        const HWND hwnd = HwndOf(id);
+        Window* w = Find(hwnd);
+        if (w && w->parent == HWND_DESKTOP && std::find(order.begin(), order.end(), hwnd) == order.end())
+            order.push_back(hwnd);
+    }
+    auto& v = wm.desktop.children;
+    bool changed = false;
+    size_t next = 0;
+    for (HWND& c : v)
+        if (next < order.size() && std::find(order.begin(), order.end(), c) != order.end()) {
+            changed = changed || c != order[next];
+            c = order[next++];
+        }
+    if (!changed)
+        return;
+    TreeChanged();
+    std::vector<host::WindowId> told;
+    for (HWND c : v)
+        if (const host::WindowId id = IdOf(c);
+            id && std::find(wm.nativeStack.begin(), wm.nativeStack.end(), id) != wm.nativeStack.end())
+            told.push_back(id);
+    wm.nativeStack = told;
+}
+
 }  // namespace
 
 bool NativeMode()
@@ -330,6 +363,10 @@ Window* NativeWindowAt(host::WindowId id, LONG x, LONG y)
 void HandleNativeEvent(const host::InputEvent& ev)
 {
     Wm& wm = W();
+    if (ev.kind == host::EventKind::WindowsStacked) {
+        FollowScreenStacking(host::current());
+        return;
+    }
     const HWND hwnd = HwndOf(ev.window);
     Window* w = Find(hwnd);
     if (!w)

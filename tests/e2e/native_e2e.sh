@@ -2,14 +2,16 @@
 # End-to-end checks of the native windows: the program on its own X server (Xvfb) with a real
 # window manager (openbox, started here) or with none, each frame an X window of its own,
 # driven with xdotool and read back with xprop, xwininfo and ImageMagick.
-# Usage: native_e2e.sh VELTRAX WM_DELETE CASE [X_DESTROY], CASE one of: windows nowm minimize
-# icon delete menu modal move drag killx xerror scale2 (xerror needs X_DESTROY). Exit 77: skipped.
+# Usage: native_e2e.sh VELTRAX WM_DELETE CASE [X_DESTROY [X_ICONMASK]], CASE one of: windows nowm
+# minimize icon delete menu modal move drag killx xerror scale2 boxscale stack stacknowm workarea
+# (xerror needs X_DESTROY, windows X_ICONMASK). Exit 77: skipped.
 set -u
 
 veltrax=$(realpath "$1")
 wm_delete=$2
 case_name=$3
 x_destroy=${4:-}
+x_iconmask=${5:-}
 
 for tool in Xvfb xdotool xprop xwininfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (the project's setup.sh installs it)"; exit 77; }
@@ -17,7 +19,7 @@ done
 # E2E_WM names another window manager to try the checks with (openbox by default).
 wm=${E2E_WM:-openbox}
 with_wm=1
-[ "$case_name" = nowm ] && with_wm=0
+case "$case_name" in *nowm) with_wm=0 ;; esac
 if [ "$with_wm" = 1 ] && ! command -v "$wm" >/dev/null 2>&1; then
   echo "SKIP: $wm is not installed (the project's setup.sh installs openbox)"
   exit 77
@@ -142,6 +144,13 @@ case "$case_name" in
       xprop -id "$id" _MOTIF_WM_HINTS | grep -q "0x2, 0x0, 0x0" || fail "\"$title\" asks for decorations"
     done
     expect_pels_of_snapshot
+    # The map's icon in WM_HINTS has a mask of its opaque pels, which are some of them.
+    if [ -n "$x_iconmask" ]; then
+      read -r what opaque differing < <("$x_iconmask" "$(window_of "- - THE VELTRAX - -")")
+      [ "$what" = mask ] || fail "the map's WM_HINTS icon: $what $opaque $differing"
+      [ "$opaque" -gt 0 ] && [ "$opaque" -lt 1024 ] && [ "$differing" -eq 0 ] ||
+        fail "the icon mask has $opaque opaque pels, $differing not as the icon picture's alpha"
+    fi
     if [ "$case_name" = nowm ]; then
       # Without a window manager a minimised clock is an icon window along the bottom.
       id=$(window_of London)
@@ -368,6 +377,51 @@ case "$case_name" in
     [ "$status" -eq 1 ] || fail "exit status $status, not 1"
     grep -q "lost the connection to the X display" "$work/stderr" || fail "no message on standard error"
     echo "ended $ms ms after the X server"
+    ;;
+
+  stack | stacknowm)
+    # Raised through the window manager (or, with none, by another client) the clock is on top
+    # in the program's z-order too: Alt+Esc makes the bottom frame of that order the active one,
+    # whose title bar the program draws in the active colour (a window manager that keeps
+    # programs from taking the focus may leave the screen's focus where it is).
+    start_app
+    map=$(window_of "- - THE VELTRAX - -")
+    lon=$(window_of London)
+    tok=$(window_of Tokyo)
+    pel_at() { import -window root -crop "1x1+$1+$2" +repage txt:- | awk 'NR == 2 { print $3 }'; }
+    # London, the map and Tokyo activated in turn: Tokyo on top, London at the bottom.
+    for id in "$lon" "$map" "$tok"; do
+      if [ "$with_wm" = 1 ]; then xdotool windowactivate --sync "$id"; else xdotool windowfocus --sync "$id"; fi
+      sleep 0.3
+    done
+    active=$(pel_at 180 295)  # Tokyo's title bar
+    [ "$active" != "$(pel_at 60 295)" ] || fail "London's title bar is as Tokyo's, active: $active"
+    # The screen's top window of the program's.
+    top_of() {
+      xwininfo -root -tree | awk -v a="$(printf '0x%x' "$map")" -v b="$(printf '0x%x' "$lon")" \
+        -v c="$(printf '0x%x' "$tok")" '$1 == a || $1 == b || $1 == c { print $1; exit }'
+    }
+    xdotool windowraise "$lon"
+    sleep 0.5
+    # The program follows and pushes no order of its own back: London stays on top.
+    [ "$(top_of)" = "$(printf '0x%x' "$lon")" ] || fail "London did not stay on top: $(top_of) is"
+    xdotool key --window "$tok" alt+Escape
+    for _ in $(seq 1 30); do [ "$(pel_at 200 435)" = "$active" ] && break; sleep 0.1; done
+    [ "$(pel_at 200 435)" = "$active" ] || fail "Alt+Esc did not make the map active: its title bar is $(pel_at 200 435)"
+    [ "$(pel_at 60 295)" != "$active" ] || fail "Alt+Esc made London active, the bottom one before the raise"
+    ;;
+
+  workarea)
+    # The work area the window manager publishes later (a panel came) is the one a maximised
+    # frame fills.
+    start_app
+    map=$(window_of "- - THE VELTRAX - -")
+    xdotool windowactivate --sync "$map"
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 40, 1024, 700"
+    sleep 0.3
+    xdotool key --window "$map" alt+F10
+    for _ in $(seq 1 30); do [ "$(geometry "$map")" = "0 40 1024 700" ] && break; sleep 0.1; done
+    [ "$(geometry "$map")" = "0 40 1024 700" ] || fail "maximised at $(geometry "$map"), not 0 40 1024 700"
     ;;
 
   *)

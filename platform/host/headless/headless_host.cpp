@@ -361,6 +361,7 @@ void HeadlessHost::setWindowIcon(WindowId id, const uint32_t* argb, int width, i
 void HeadlessHost::stackWindows(const WindowId* topFirst, int count)
 {
     stacking_.assign(topFirst, topFirst + count);
+    ++stackings_;
 }
 
 void HeadlessHost::presentWindow(WindowId id, const Framebuffer& pels, const Rect* rects, int count)
@@ -421,17 +422,19 @@ const HeadlessHost::NativeWindow* HeadlessHost::windowTitled(const std::string& 
 std::vector<uint32_t> HeadlessHost::screen(uint32_t background) const
 {
     std::vector<uint32_t> out(static_cast<size_t>(fb_.width) * fb_.height, background);
+    // Places are in desktop pels, y upwards; a window's pels are device pels, rows top-down.
+    const int n = fb_.scale;
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const NativeWindow* w = window(*it);
         if (!w || !w->shown || (w->state == WindowState::Minimized && iconifies_))
             continue;
-        const int top = fb_.height - (w->place.y + w->place.height);
+        const int top = (fb_.desktopHeight() - (w->place.y + w->place.height)) * n;
         for (int y = 0; y < w->pelsHeight; ++y) {
             const int sy = top + y;
             if (sy < 0 || sy >= fb_.height)
                 continue;
             for (int x = 0; x < w->pelsWidth; ++x) {
-                const int sx = w->place.x + x;
+                const int sx = w->place.x * n + x;
                 if (sx >= 0 && sx < fb_.width)
                     out[static_cast<size_t>(sy) * fb_.width + sx] = w->pel(x, y);
             }
@@ -452,6 +455,21 @@ void HeadlessHost::pushWindowPlaced(WindowId id, const Place& place)
     ev.y = place.y;
     ev.width = place.width;
     ev.height = place.height;
+    push(ev);
+}
+
+void HeadlessHost::pushRestack(const std::vector<WindowId>& topFirst)
+{
+    std::vector<WindowId> order;
+    for (WindowId id : topFirst)
+        if (windows_.count(id) && std::find(order.begin(), order.end(), id) == order.end())
+            order.push_back(id);
+    for (WindowId id : stacking_)
+        if (std::find(order.begin(), order.end(), id) == order.end())
+            order.push_back(id);
+    stacking_ = order;
+    InputEvent ev;
+    ev.kind = EventKind::WindowsStacked;
     push(ev);
 }
 

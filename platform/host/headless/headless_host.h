@@ -99,6 +99,10 @@ public:
     void setWindowTitle(WindowId id, const std::string& title) override;
     void setWindowIcon(WindowId id, const uint32_t* argb, int width, int height) override;
     void stackWindows(const WindowId* topFirst, int count) override;
+    std::vector<WindowId> stackingOrder() override
+    {
+        return stacking_;
+    }
     void activateWindow(WindowId id) override
     {
         activated_ = id;
@@ -134,10 +138,16 @@ public:
     // The shown window with this title (nullptr: none).
     const NativeWindow* windowTitled(const std::string& title) const;
     WindowId idTitled(const std::string& title) const;
+    // The z-order the screen shows, the top one first: as the program last stacked it, or as
+    // the screen's window manager restacked it since.
     const std::vector<WindowId>& stacking() const
     {
         return stacking_;
     }
+    int stackings() const
+    {
+        return stackings_;
+    }  // how often the program stacked its windows
     WindowId activated() const
     {
         return activated_;
@@ -160,11 +170,15 @@ public:
         return moveResizeEdges_;
     }
     // The screen as a picture: the shown, not minimised windows bottom to top over background,
-    // rows top-down, the screen's size.
+    // rows top-down, the screen's size in device pels (scale x the desktop's each way).
     std::vector<uint32_t> screen(uint32_t background) const;
     // What the screen's window manager tells the program.
     void pushWindowPlaced(WindowId id, const Place& place);
     void pushWindowEvent(EventKind kind, WindowId id, bool down = true);
+    // The screen's window manager restacks the program's windows (the top one first; windows
+    // it leaves out keep their places below): the screen shows that order, and the program
+    // hears of it.
+    void pushRestack(const std::vector<WindowId>& topFirst);
 
     // The virtual clocks. The wall clock is a UTC instant that runs on with the monotonic clock
     // from where it was last set; it is shown in the machine's local time (the TZ variable as
@@ -279,6 +293,7 @@ private:
     Place workArea_;
     std::map<WindowId, NativeWindow> windows_;
     std::vector<WindowId> stacking_;
+    int stackings_ = 0;
     WindowId nextId_ = 1;
     WindowId activated_ = 0;
     int activations_ = 0;

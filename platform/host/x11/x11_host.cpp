@@ -33,6 +33,7 @@
 #include "platform/base/codepage.h"
 #include "platform/pm.h"
 #include "platform/host/x11/x11_keys.h"
+#include "platform/host/x11/x11_props.h"
 
 namespace host {
 namespace {
@@ -146,6 +147,7 @@ enum AtomName {
     A_NET_ACTIVE_WINDOW,
     A_NET_WM_MOVERESIZE,
     A_NET_WORKAREA,
+    A_NET_CLIENT_LIST_STACKING,
     A_NET_SUPPORTED,
     A_NET_SUPPORTING_WM_CHECK,
     A_MOTIF_WM_HINTS,
@@ -170,6 +172,7 @@ const char* const kAtomNames[A_COUNT] = {
     "_NET_ACTIVE_WINDOW",
     "_NET_WM_MOVERESIZE",
     "_NET_WORKAREA",
+    "_NET_CLIENT_LIST_STACKING",
     "_NET_SUPPORTED",
     "_NET_SUPPORTING_WM_CHECK",
     "_MOTIF_WM_HINTS",
@@ -202,6 +205,11 @@ struct XWindow {
     Picture backgroundPicture = 0, sourcePicture = 0;
     int pelsWidth = 0, pelsHeight = 0;
     Pixmap iconPixmap = 0;
+    Pixmap iconMask = 0;  // kept when the pictures' pixmaps go for a new size
+    // The root's child that holds the window (itself, or a window manager's frame), and what
+    // the server last said of its place among the root's children and its geometry.
+    ::Window frame = 0;
+    XConfigureEvent lastConfigure{};
 };
 
 class X11Host final : public Host {
@@ -316,6 +324,14 @@ private:
     void freeSharedMemory();
     void grabForPopups();
     void readWorkArea();
+    // The z-order of the program's windows from the window manager's list, or from the root's
+    // children; a WindowsStacked event when it changed.
+    void readStacking();
+    void rootEvent(const XEvent& e);
+    std::vector<WindowId> stackingOrder() override
+    {
+        return stackingOrder_;
+    }
     bool supported(Atom a) const
     {
         return std::find(supported_.begin(), supported_.end(), a) != supported_.end();
@@ -354,6 +370,8 @@ private:
     Framebuffer fb_;
     std::vector<uint32_t> pels_;
     Place workArea_;
+    bool clientStacking_ = false;  // the window manager publishes its stacking of the clients
+    std::vector<WindowId> stackingOrder_;
     XWindow box_;
     std::map<WindowId, XWindow> windows_;
     WindowId nextId_ = 1;
@@ -465,6 +483,10 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
     if (native_) {
         fb_.pels = nullptr;
         readWorkArea();
+        // The root tells of a new work area and of the window manager's stacking; without the
+        // window manager's list, the root's children tell of their own restacks.
+        clientStacking_ = wmRunning_ && supported(atoms_[A_NET_CLIENT_LIST_STACKING]);
+        XSelectInput(dpy_, root_, PropertyChangeMask | (clientStacking_ ? 0 : SubstructureNotifyMask));
     } else {
         pels_.assign(static_cast<size_t>(fb_.width) * fb_.height, 0);
         fb_.pels = pels_.data();
@@ -505,11 +527,15 @@ X11Host::~X11Host()
         XCloseIM(im_);
     for (auto& [id, w] : windows_) {
         freePixmaps(w);
+        if (w.iconMask)
+            XFreePixmap(dpy_, w.iconMask);
         if (w.xid)
             XDestroyWindow(dpy_, w.xid);
     }
     if (box_.xid) {
         freePixmaps(box_);
+        if (box_.iconMask)
+            XFreePixmap(dpy_, box_.iconMask);
         XDestroyWindow(dpy_, box_.xid);
     }
     for (Cursor c : cursors_)
@@ -523,24 +549,57 @@ X11Host::~X11Host()
 
 void X11Host::readWorkArea()
 {
-    workArea_ = Place{0, 0, fb_.desktopWidth(), desktopHeight()};
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_WORKAREA], 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success &&
-        data && n >= 4 && format == 32) {
-        const long* v = reinterpret_cast<const long*>(data);
-        // Screen pels, y downwards, into desktop pels, y upwards (whole desktop pels inside it).
-        const int x0 = static_cast<int>((v[0] + scale_ - 1) / scale_), x1 = static_cast<int>((v[0] + v[2]) / scale_);
-        const int top = static_cast<int>((v[1] + scale_ - 1) / scale_),
-                  bottom = static_cast<int>((v[1] + v[3]) / scale_);
-        if (x1 > x0 && bottom > top)
-            workArea_ = Place{x0, desktopHeight() - bottom, x1 - x0, bottom - top};
+    workArea_ = x11props::WorkAreaOf(x11props::ReadLongs(dpy_, root_, atoms_[A_NET_WORKAREA], XA_CARDINAL, 4), scale_,
+                                     fb_.desktopWidth(), desktopHeight());
+}
+
+void X11Host::readStacking()
+{
+    const std::vector<::Window> bottomFirst =
+        clientStacking_ ? x11props::ReadLongs(dpy_, root_, atoms_[A_NET_CLIENT_LIST_STACKING], XA_WINDOW, 4096)
+                        : x11props::RootChildren(dpy_, root_);
+    std::vector<WindowId> order;
+    for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it)
+        for (const auto& [id, w] : windows_)
+            if (w.xid && w.spec.role != WindowRole::Popup && (clientStacking_ ? w.xid : w.frame) == *it) {
+                order.push_back(id);
+                break;
+            }
+    if (order == stackingOrder_)
+        return;
+    stackingOrder_ = order;
+    InputEvent ev;
+    ev.kind = EventKind::WindowsStacked;
+    pending_.push_back(ev);
+}
+
+void X11Host::rootEvent(const XEvent& e)
+{
+    if (e.type == PropertyNotify) {
+        if (e.xproperty.atom == atoms_[A_NET_WORKAREA])
+            readWorkArea();
+        else if (e.xproperty.atom == atoms_[A_NET_CLIENT_LIST_STACKING] && clientStacking_)
+            readStacking();
+        return;
     }
-    if (data)
-        XFree(data);
+    if ((e.type != ConfigureNotify && e.type != MapNotify) || clientStacking_)
+        return;
+    // A window on the root that holds one of the program's was restacked (or shown): the
+    // server's order of the root's children has the new z-order. A notice of a move alone
+    // (the same window above, another geometry), as a drag sends, asks nothing.
+    const ::Window child = e.type == ConfigureNotify ? e.xconfigure.window : e.xmap.window;
+    for (auto& [id, w] : windows_)
+        if (w.xid && w.frame == child) {
+            if (e.type == ConfigureNotify) {
+                const XConfigureEvent &c = e.xconfigure, &was = w.lastConfigure;
+                const bool moved = c.x != was.x || c.y != was.y || c.width != was.width || c.height != was.height;
+                w.lastConfigure = c;
+                if (moved && c.above == was.above)
+                    return;
+            }
+            readStacking();
+            return;
+        }
 }
 
 ::Window X11Host::makeWindow(bool overrideRedirect)
@@ -597,6 +656,7 @@ WindowId X11Host::createWindow(const WindowSpec& spec)
     w.xid = makeWindow(popup);
     if (!w.xid)
         return 0;
+    w.frame = w.xid;
     const Atom type = popup                             ? atoms_[A_NET_WM_WINDOW_TYPE_POPUP_MENU]
                       : spec.role == WindowRole::Dialog ? atoms_[A_NET_WM_WINDOW_TYPE_DIALOG]
                                                         : atoms_[A_NET_WM_WINDOW_TYPE_NORMAL];
@@ -640,6 +700,8 @@ void X11Host::destroyWindow(WindowId id)
     if (it == windows_.end())
         return;
     freePixmaps(it->second);
+    if (it->second.iconMask)
+        XFreePixmap(dpy_, it->second.iconMask);
     if (it->second.xid)
         XDestroyWindow(dpy_, it->second.xid);
     windows_.erase(it);
@@ -711,10 +773,11 @@ void X11Host::showWindow(WindowId id, bool visible)
             XMapRaised(dpy_, w->xid);
         } else {
             XWMHints* wm = XAllocWMHints();
-            wm->flags = InputHint | StateHint | (w->iconPixmap ? IconPixmapHint : 0);
+            wm->flags = InputHint | StateHint | (w->iconPixmap ? IconPixmapHint | IconMaskHint : 0);
             wm->input = True;
             wm->initial_state = w->state == WindowState::Minimized ? IconicState : NormalState;
             wm->icon_pixmap = w->iconPixmap;
+            wm->icon_mask = w->iconMask;
             XSetWMHints(dpy_, w->xid, wm);
             XFree(wm);
             XMapRaised(dpy_, w->xid);
@@ -774,24 +837,20 @@ void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height)
         return;
     }
     // The picture at 32 and 64 pels, nearest pel from what was given.
-    std::vector<long> data;
-    for (int size : {32, 64}) {
-        data.push_back(size);
-        data.push_back(size);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                data.push_back(
-                    static_cast<long>(argb[static_cast<size_t>(y * height / size) * width + x * width / size]));
-    }
+    const std::vector<long> data = x11props::NetWmIcon(argb, width, height);
     XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    // And as WM_HINTS' icon pixmap, for window managers that read only that.
+    // And as WM_HINTS' icon pixmap with the mask of its opaque pels, for window managers that
+    // read only that: without the mask they show the clear pels as a black box.
     if (!w.iconPixmap)
         w.iconPixmap = XCreatePixmap(dpy_, root_, 32, 32, static_cast<unsigned>(depth_));
-    std::vector<uint32_t> icon(32 * 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            icon[y * 32 + x] = argb[static_cast<size_t>(y * height / 32) * width + x * width / 32] & 0xFFFFFF;
+    std::vector<uint32_t> icon = x11props::IconAt(argb, width, height, 32);
+    const std::vector<char> mask = x11props::OpaqueBits(icon, 32);
+    if (w.iconMask)
+        XFreePixmap(dpy_, w.iconMask);
+    w.iconMask = XCreateBitmapFromData(dpy_, root_, mask.data(), 32, 32);
+    for (uint32_t& p : icon)
+        p &= 0xFFFFFF;
     XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                reinterpret_cast<char*>(icon.data()), 32, 32, 32, 32 * 4);
     if (img) {
@@ -802,8 +861,9 @@ void X11Host::setIconOf(XWindow& w, const uint32_t* argb, int width, int height)
     XWMHints* wm = XGetWMHints(dpy_, w.xid);
     if (!wm)
         wm = XAllocWMHints();
-    wm->flags |= IconPixmapHint;
+    wm->flags |= IconPixmapHint | (w.iconMask ? IconMaskHint : 0);
     wm->icon_pixmap = w.iconPixmap;
+    wm->icon_mask = w.iconMask;
     XSetWMHints(dpy_, w.xid, wm);
     XFree(wm);
 }
@@ -1178,6 +1238,10 @@ void X11Host::translate(XEvent& e)
 {
     if (ic_ && XFilterEvent(&e, None))
         return;
+    if (native_ && e.xany.window == root_) {
+        rootEvent(e);
+        return;
+    }
     XWindow* w = nullptr;
     const WindowId id = idOf(e.xany.window, &w);
     if (!w)
@@ -1322,6 +1386,11 @@ void X11Host::translate(XEvent& e)
         pending_.push_back(ev);
         return;
     }
+    case ReparentNotify:
+        // Taken into a window manager's frame, or given back to the root.
+        if (native_ && !clientStacking_ && e.xreparent.window == w->xid)
+            w->frame = x11props::TopLevelOf(dpy_, root_, w->xid);
+        return;
     case DestroyNotify:
         // Destroyed by someone else: reported, and forgotten.
         if (native_ && id) {
@@ -1401,48 +1470,6 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
 }
 
 }  // namespace
-
-int ScaleFromResources(const char* resources)
-{
-    if (!resources)
-        return 1;
-    const char* p = std::strstr(resources, "Xft.dpi:");
-    if (!p)
-        return 1;
-    const double dpi = std::atof(p + 8);
-    return dpi >= 288 ? 3 : dpi >= 192 ? 2 : 1;
-}
-
-std::string Utf8FromCp437(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        const uint32_t u = base::Cp437ToUnicode(c);
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-unsigned Cp437FromUnicode(uint32_t cp)
-{
-    if (cp >= 0x20 && cp < 0x7F)
-        return cp;
-    if (cp < 0x80)
-        return 0;
-    for (unsigned c = 0x80; c < 0x100; ++c)
-        if (base::Cp437ToUnicode(static_cast<uint8_t>(c)) == cp)
-            return c;
-    return 0;
-}
 
 std::unique_ptr<Host> CreateX11Host(const X11Options& options, std::string& error)
 {

@@ -95,6 +95,44 @@ TEST(HeadlessHost, CountsPresentsAndReadsPelsUpwards)
     EXPECT_EQ(h.presentedPels(), 2 + 6);
 }
 
+// The screen of native windows in device pels: places are desktop pels with y upwards, each
+// window's picture device pels, and the windows lie in the order last stacked, the top last
+// drawn. At every scale the picture is the one at scale 1, enlarged.
+TEST(HeadlessHost, TheNativeScreenIsDrawnInDevicePels)
+{
+    const char* const kScreen[3] = {
+        "....",
+        ".ABB",
+        "..BB",
+    };
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        host::HeadlessHost h(4, 3, n, true);
+        const host::WindowId a = h.createWindow({}), b = h.createWindow({});
+        h.placeWindow(a, {1, 1, 2, 1});
+        h.placeWindow(b, {2, 0, 2, 2});
+        for (host::WindowId id : {a, b}) {
+            const host::Place p = h.window(id)->place;
+            std::vector<uint32_t> pels(static_cast<size_t>(p.width * n) * p.height * n, id == a ? 'A' : 'B');
+            host::Framebuffer fb{pels.data(), p.width * n, p.height * n, p.width * n, n};
+            const host::Rect all{0, 0, fb.width, fb.height};
+            h.presentWindow(id, fb, &all, 1);
+            h.showWindow(id, true);
+        }
+        const host::WindowId topFirst[2] = {b, a};
+        h.stackWindows(topFirst, 2);
+        const std::vector<uint32_t> screen = h.screen('.');
+        ASSERT_EQ(screen.size(), static_cast<size_t>(4 * n * 3 * n));
+        std::string got, want;
+        for (int y = 0; y < 3 * n; ++y)
+            for (int x = 0; x < 4 * n; ++x) {
+                got += static_cast<char>(screen[static_cast<size_t>(y) * 4 * n + x]);
+                want += kScreen[y / n][x / n];
+            }
+        EXPECT_EQ(got, want);
+    }
+}
+
 }  // namespace
 
 // A snapshot that cannot be written whole (here the file size limit stands in for a full disk)

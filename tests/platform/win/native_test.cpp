@@ -429,6 +429,58 @@ TEST(NativeWindows, InputAddressedToAWindowGoesToThatWindow)
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), lower);
 }
 
+// The desktop's frames, the top first, as the z-order queries answer (its pull-downs left out).
+std::vector<HWND> DesktopOrder()
+{
+    std::vector<HWND> order;
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); h; h = WinQueryWindow(h, QW_NEXT, FALSE))
+        if (WinWindowFromID(h, FID_TITLEBAR))
+            order.push_back(h);
+    return order;
+}
+
+TEST(NativeWindows, TheScreensStackingIsTheZOrderTheProgramSees)
+{
+    Native n;
+    Scene s = MakeScene(n);
+    HWND other = n.frame(kClockFlags, 200, 100, 200, 200, "Other");  // over the map's right part
+    // A frame never shown has no host window: the screen does not stack it.
+    ULONG flags = kClockFlags;
+    HWND hidden = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", "Hidden", 0, 0, kRes, nullptr);
+    n.settle();
+    ASSERT_EQ(DesktopOrder(), (std::vector<HWND>{hidden, other, s.clock, s.map}));
+    POINTL overlap{250, 150};
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &overlap, FALSE, FALSE), other);
+    // The screen's window manager raises the map, then lowers the clock below it, without
+    // activating either: the queries answer the screen's order, the hidden frame keeps its
+    // place, and the host is not told the order it told.
+    const int stackings = n.host().stackings();
+    n.host().pushRestack({n.id(s.map), n.id(other), n.id(s.clock)});
+    n.settle();
+    EXPECT_EQ(DesktopOrder(), (std::vector<HWND>{hidden, s.map, other, s.clock}));
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &overlap, FALSE, FALSE), s.map);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), other);
+    n.settle();
+    EXPECT_EQ(n.host().stackings(), stackings);
+    // Alt+Esc brings the bottom frame of the screen's order to the front.
+    n.desk.key(VK_ESC, host::ModAlt);
+    n.settle();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), s.clock);
+    // The program's own reorders still reach the host.
+    EXPECT_GT(n.host().stackings(), stackings);
+    EXPECT_EQ(n.host().stacking().front(), n.id(s.clock));
+    // An order that changes nothing, or names windows the program no longer has, moves nothing.
+    const host::WindowId gone = n.id(other);
+    WinDestroyWindow(other);
+    n.settle();
+    const std::vector<HWND> before = DesktopOrder();
+    const int stacked = n.host().stackings();
+    n.host().pushRestack({gone, n.id(s.clock), n.id(s.map)});
+    n.settle();
+    EXPECT_EQ(DesktopOrder(), before);
+    EXPECT_EQ(n.host().stackings(), stacked);
+}
+
 TEST(NativeWindows, DialogsMessageBoxesAndMenusBelongToTheirOwner)
 {
     Native n;
