@@ -313,15 +313,16 @@ struct Walk {
     if (std::min(a.x, b.x) >= t.x0 && std::max(a.x, b.x) < t.x1 && std::min(a.y, b.y) >= t.y0 &&
         std::max(a.y, b.y) < t.y1) {
         // A line inside the clip keeps all its pels, and the minor step at its first one needs no
-        // division: 2 i0 am + bias is below twice 2 aM for i0 of 0 or 1.
+        // division: 2 i0 am + bias is below (i0 + 1) times 2 aM, and i0 is the pels skipped at the
+        // head (none or one, or a wide line's n), so a few subtractions find it.
         i0 = lo;
         i1 = hi;
         if (aM > 0) {
             const uint64_t lim = 2 * static_cast<uint64_t>(aM);
-            const uint64_t num =
-                2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
-            k = num >= lim ? 1 : 0;
-            err = num - k * lim;
+            uint64_t num = 2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
+            for (; num >= lim; num -= lim)
+                ++k;
+            err = num;
         }
     } else {
         const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&

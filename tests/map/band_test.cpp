@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"classic, night, 7-row bands", 392, 232, 1, MAP_OUTLINE_CLASSIC, 1, 7, false},
                       Case{"classic, night, one-row bands", 300, 150, 1, MAP_OUTLINE_CLASSIC, 1, 1, false},
                       Case{"classic, night, part, 11-row bands", 392, 232, 1, MAP_OUTLINE_CLASSIC, 1, 11, true},
+                      Case{"classic, night, scale 2, 5-row bands", 392, 232, 2, MAP_OUTLINE_CLASSIC, 1, 5, false},
+                      Case{"classic, night, scale 2, part", 392, 232, 2, MAP_OUTLINE_CLASSIC, 1, 9, true},
                       Case{"detailed, night, 13-row bands", 900, 500, 1, MAP_OUTLINE_DETAILED, 1, 13, false},
                       Case{"detailed, day, part, 6-row bands", 900, 500, 1, MAP_OUTLINE_DETAILED, 0, 6, true},
                       Case{"detailed, night, scale 2, 10-row bands", 500, 300, 2, MAP_OUTLINE_DETAILED, 1, 10, false},
