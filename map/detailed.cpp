@@ -1,5 +1,7 @@
 // The detailed world outline: projected onto the map's client and simplified to half a pel
 // once for each client size, then drawn from those fixed tables at every paint.
+#include <limits.h>
+
 #include "map/map.h"
 #include "startup/veltrax.h"
 
@@ -16,6 +18,9 @@ static POINTL DetailedPels[DETAILED_POINTS + DETAILED_RINGS];
 static LONG DetailedStart[DETAILED_RINGS];
 static USHORT DetailedCount[DETAILED_RINGS];
 static BYTE DetailedNarrow[DETAILED_RINGS];
+// The lowest and highest row of the points of an outer ring and its holes together.
+static LONG DetailedLowest[DETAILED_RINGS];
+static LONG DetailedHighest[DETAILED_RINGS];
 static LONG PreparedWidth = -1;
 static LONG PreparedHeight = -1;
 static LONG PreparedPoints;
@@ -178,6 +183,21 @@ void PrepareDetailedOutline(LONG width, LONG height)
         at += count;
     }
     PreparedPoints = at;
+    LONG outer = 0;
+    for (LONG r = 0; r < DETAILED_RINGS; r++) {
+        if (!DetailedRings[r].Hole) {
+            outer = r;
+            DetailedLowest[outer] = INT_MAX;
+            DetailedHighest[outer] = INT_MIN;
+        }
+        for (LONG i = 0; i < DetailedCount[r]; i++) {
+            const POINTL* p = &DetailedPels[DetailedStart[r] + i];
+            if (p->y < DetailedLowest[outer])
+                DetailedLowest[outer] = p->y;
+            if (p->y > DetailedHighest[outer])
+                DetailedHighest[outer] = p->y;
+        }
+    }
 }
 
 LONG DetailedPreparedPoints(void)
@@ -185,9 +205,15 @@ LONG DetailedPreparedPoints(void)
     return PreparedPoints;
 }
 
-// Each outer ring and the holes after it are one area: the holes' moves start new figures of
-// it, which the alternate fill leaves as sea.
 void DrawDetailedOutline(void)
+{
+    DrawDetailedOutlineRows(INT_MIN, INT_MAX);
+}
+
+// Each outer ring and the holes after it are one area: the holes' moves start new figures of
+// it, which the alternate fill leaves as sea. An area whose points all lie below bottom or at
+// top and above draws no pel of the rows between, and is left out.
+void DrawDetailedOutlineRows(LONG bottom, LONG top)
 {
     LONG r = 0;
 
@@ -196,7 +222,7 @@ void DrawDetailedOutline(void)
         LONG outer = r;
 
         r++;
-        if (DetailedCount[outer] == 0) {
+        if (DetailedCount[outer] == 0 || DetailedHighest[outer] < bottom || DetailedLowest[outer] >= top) {
             while (r < DETAILED_RINGS && DetailedRings[r].Hole)
                 r++;
             continue;

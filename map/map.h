@@ -50,8 +50,19 @@ LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)
 
 void PaintMap(HWND hwnd);
 void DrawMap(void);
+// A paint of a map of MapBandFromPels pels or more draws its background, land and shading in
+// bands of about MapBandPels pels each (BAND_PELS and BAND_FROM_PELS unless changed).
+#define BAND_PELS 262144
+#define BAND_FROM_PELS 1048576
+extern LONG MapBandPels;
+extern LONG MapBandFromPels;
+// The rows of a band on a client width pels wide, or 0 when a paint of width x height pels is
+// drawn in one pass (PaintMap asks it of its update rectangle, then of the client).
+LONG MapBandRows(LONG width, LONG height);
 // Draws the polygons of an outline table of count values (DrawMap passes WorldOutline).
 void DrawOutline(const double* values, LONG count);
+// The same, leaving out the polygons that draw no pel of the rows [bottom, top).
+void DrawOutlineRows(const double* values, LONG count, LONG bottom, LONG top);
 // Whether the outline setting draws the detailed outline on a client this wide (1 or 0).
 SHORT OutlineIsDetailed(LONG width);
 // Projects the detailed outline onto a client of width x height pels and simplifies each ring
@@ -59,6 +70,8 @@ SHORT OutlineIsDetailed(LONG width);
 void PrepareDetailedOutline(LONG width, LONG height);
 // Draws the detailed outline as the last PrepareDetailedOutline left it, in the land colour.
 void DrawDetailedOutline(void);
+// The same, leaving out the areas that draw no pel of the rows [bottom, top).
+void DrawDetailedOutlineRows(LONG bottom, LONG top);
 // The points the prepared outline draws, over all rings (0 before the first preparation).
 LONG DetailedPreparedPoints(void);
 void DrawLatitudeLines(void);
@@ -79,6 +92,11 @@ void ComputeSunPosition(LONGLONG utcSeconds, SUNPOSITION* sun);
 // Day and night: the shading drawn after the outline, the sun drawn with the markers, the
 // minute check on the timer, the menu command's switch and the start from the settings.
 void DrawDayAndNight(void);
+// The same shading for a paint drawn in bands from the bottom up: BeginDayAndNight takes the
+// instant (FALSE when the shading is off), then each DrawDayAndNightBelow(top) recolours the
+// rows below top that the calls before it left, working out each row's runs once.
+BOOL BeginDayAndNight(void);
+void DrawDayAndNightBelow(LONG top);
 void DrawSunSymbol(void);
 void UpdateDayAndNight(HWND hwnd);
 void SetDayAndNight(SHORT on);

@@ -200,35 +200,54 @@ static LONG MapHeight(void)
     return (LONG)(MapTransform.ScaleY * 180.0 + 0.5);
 }
 
-// Recolours the night and twilight of every row for the prepared instant. Rows with the same
-// runs as the row below are recoloured together, one rectangle per run.
-static void ShadeRows(void)
+// The rows shaded so far in this paint: rows below ShadedTop are recoloured; the rows from
+// PendingBottom to NextRow have the runs of Pending and wait for a row that differs.
+static LONG NextRow;
+static LONG ShadedTop;
+static LONG PendingBottom;
+static SHADEROW Pending;
+
+// Recolours the part of rows [bottom, top) with the runs that no earlier call recoloured.
+static void RecolorAbove(const SHADEROW* row, LONG bottom, LONG top)
+{
+    if (bottom < ShadedTop)
+        bottom = ShadedTop;
+    if (bottom < top)
+        RecolorRuns(row, bottom, top);
+}
+
+// Recolours the night and twilight of the rows below top (at most the map's height) that are
+// not yet recoloured. Each row's runs are worked out once per paint, however many calls the
+// paint makes; rows with the same runs as the row below are recoloured together, one rectangle
+// per run.
+static void ShadeRowsBelow(LONG top)
 {
     LONG width = MapWidth();
     LONG height = MapHeight();
-    SHADEROW pending;
     SHADEROW row;
-    LONG pendingBottom = 0;
 
-    pending.Count = 0;
-    for (LONG y = 0; y < height; y++) {
-        ShadeRow(y, width, &row);
-        if (y > 0 && SameRuns(&row, &pending))
+    if (top > height)
+        top = height;
+    for (; NextRow < top; NextRow++) {
+        ShadeRow(NextRow, width, &row);
+        if (NextRow > 0 && SameRuns(&row, &Pending))
             continue;
-        if (y > 0)
-            RecolorRuns(&pending, pendingBottom, y);
-        pending = row;
-        pendingBottom = y;
+        if (NextRow > 0)
+            RecolorAbove(&Pending, PendingBottom, NextRow);
+        Pending = row;
+        PendingBottom = NextRow;
     }
-    if (height > 0)
-        RecolorRuns(&pending, pendingBottom, height);
+    if (NextRow > 0)
+        RecolorAbove(&Pending, PendingBottom, NextRow);
+    if (NextRow > ShadedTop)
+        ShadedTop = NextRow;
     FlushRects();
 }
 
-void DrawDayAndNight(void)
+BOOL BeginDayAndNight(void)
 {
     if (DayNightOn != 1 || MapMinimized == 1)
-        return;
+        return FALSE;
     // A paint of part of the map keeps the instant of the rest of the picture.
     if (MapPaintedWhole == 1 || !ShownValid) {
         ShownInstant = MinuteNow();
@@ -239,7 +258,24 @@ void DrawDayAndNight(void)
     RecolorPairs[1] = Settings.MapNightSeaColor;
     RecolorPairs[2] = Settings.MapLandColor;
     RecolorPairs[3] = Settings.MapNightLandColor;
-    ShadeRows();
+    NextRow = 0;
+    ShadedTop = 0;
+    PendingBottom = 0;
+    Pending.Count = 0;
+    return TRUE;
+}
+
+void DrawDayAndNightBelow(LONG top)
+{
+    if (DayNightOn != 1 || MapMinimized == 1)
+        return;
+    ShadeRowsBelow(top);
+}
+
+void DrawDayAndNight(void)
+{
+    if (BeginDayAndNight())
+        ShadeRowsBelow(MapHeight());
 }
 
 // Whether the terminator at the instant lies a pel or more from where the picture shows it. On

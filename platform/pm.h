@@ -999,6 +999,13 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString);
 // for a bad handle, a rectangle count below 0, a pair count outside 0 to RCR_MAXPAIRS, a
 // missing array, an invalid colour, an unknown option or a call inside an area.
 LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alColors, ULONG flOptions);
+// Limits what the space draws from now on to the rectangle prcl of its window (right and top
+// exclusive), within the clip it has anyway; NULL lifts the limit. Every drawing is cut to it
+// exactly: what lies inside is the same, pel for pel, as without the limit, so a picture may be
+// drawn part by part (in bands that stay in the processor's cache, say). An area takes the
+// limit in force at its GpiEndArea. The current position and the attributes do not change.
+// FALSE for a bad handle.
+BOOL GpiSetClipRectangle(HPS hps, PRECTL prcl);
 
 // ---------------------------------------------------------------------------------------------
 // Control-program calls.

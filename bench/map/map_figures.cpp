@@ -6,8 +6,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -194,13 +197,17 @@ bool MeasureSize(int width, int height)
 
 }  // namespace
 
-// With an argument, only that group of figures: "sizes", "scale" or "night".
+// With an argument, only that group of figures: "sizes", "scale" or "night"; with a second,
+// the sizes and night figures of that width alone.
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyWidth = argc > 2 ? std::atoi(argv[2]) : 0;
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     bool ok = true;
-    const int sizes[][2] = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
+    std::vector<std::array<int, 2>> sizes = {{400, 280}, {632, 440}, {1272, 900}, {1920, 1080}, {3840, 2160}};
+    if (onlyWidth > 0)
+        std::erase_if(sizes, [&](const std::array<int, 2>& s) { return s[0] != onlyWidth; });
     for (const auto& s : sizes)
         if (wanted("sizes"))
             ok = MeasureSize(s[0], s[1]) && ok;
@@ -246,6 +253,32 @@ int main(int argc, char** argv)
         std::printf("map_paint_night_vs_day_%dx%d  %.3f  ratio\n", s[0], s[1], Median(night) / Median(day));
         if (s[0] == 400)
             std::printf("map_paint_night_vs_day  %.3f  ratio\n", Median(night) / Median(day));
+    }
+    // The paint in bands against the paint in one pass, by the band's size in pels (the height
+    // that PaintMap chooses is BAND_PELS / width), day and night, timed in turns.
+    for (const auto& s : sizes) {
+        if (!wanted("bands"))
+            break;
+        MapScene scene(s[0], s[1], false);
+        const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
+        const LONG bandPels[] = {0, 16384, 32768, 65536, 131072, 262144, 524288};
+        for (SHORT night = 0; night <= 1; night++) {
+            DayNightOn = night;
+            std::vector<std::vector<double>> times(std::size(bandPels));
+            for (int round = 0; round < 9; round++)
+                for (size_t k = 0; k < std::size(bandPels); k++) {
+                    MapBandPels = bandPels[k];
+                    MapBandFromPels = bandPels[k] > 0 ? 0 : LONG_MAX;
+                    times[k].push_back(MicrosecondsPerCall([&] { scene.Paint(); }, calls));
+                }
+            for (size_t k = 0; k < std::size(bandPels); k++)
+                std::printf("map_bands_%s_%dx%d_%ld_us  %.1f  us\n", night ? "night" : "day", s[0], s[1],
+                            (long)bandPels[k], Median(times[k]));
+        }
+        DayNightOn = 0;
+        MapBandPels = BAND_PELS;
+        MapBandFromPels = BAND_FROM_PELS;
+        std::fflush(stdout);
     }
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -150,6 +151,9 @@ struct PresentationSpace {
     HDC hdc = NULLHANDLE;
     bool cached = false;
     RECTL clip{0, 0, 0, 0};  // further clip of a cached space, window coordinates
+    // The limit GpiSetClipRectangle puts on any space, window coordinates.
+    bool limited = false;
+    RECTL limit{0, 0, 0, 0};
     LONG color = CLR_DEFAULT;
     LONG backColor = CLR_DEFAULT;
     LONG mix = FM_DEFAULT;
@@ -280,6 +284,8 @@ bool Resolve(const PresentationSpace& ps, DrawContext& dc)
     RECTL clip = at.clip;
     if (ps.cached)
         clip = Intersect(clip, ps.clip);
+    if (ps.limited)
+        clip = Intersect(clip, ps.limit);
     dc.device = dev;
     dc.origin = at.origin;
     dc.scale = std::max(1, s->scale);
@@ -292,6 +298,15 @@ bool Resolve(const PresentationSpace& ps, DrawContext& dc)
     dc.clip = {static_cast<LONG>(dc.target.x0 / n - dc.origin.x), static_cast<LONG>(dc.target.y0 / n - dc.origin.y),
                static_cast<LONG>(dc.target.x1 / n - dc.origin.x), static_cast<LONG>(dc.target.y1 / n - dc.origin.y)};
     return !dc.target.empty();
+}
+
+// Whether the window rectangle [x0, x1) x [y0, y1) has no device pel in the draw's target.
+bool OffTarget(const DrawContext& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const int64_t n = dc.scale;
+    const raster::Target& t = dc.target;
+    return (x1 + dc.origin.x) * n <= t.x0 || (x0 + dc.origin.x) * n >= t.x1 || (y1 + dc.origin.y) * n <= t.y0 ||
+           (y0 + dc.origin.y) * n >= t.y1;
 }
 
 // A line from the current position in the present attributes; moves the position to p.
@@ -338,10 +353,23 @@ void DrawFigureBoundary(const DrawContext& dc, const std::vector<POINTL>& pts, u
         dc.line(pts[0], pts[0], rgb, mix, pattern, 0);
         return;
     }
+    // A side whose rows all lie off the clip only moves the pattern on by its pels; a figure
+    // drawn in many bands has most of its sides so.
+    const int64_t n64 = dc.scale;
+    const int64_t below = raster::FloorDiv<int64_t>(dc.target.y0, n64) - dc.origin.y;
+    const int64_t above = raster::CeilDiv<int64_t>(dc.target.y1, n64) - dc.origin.y;
+    auto side = [&](const POINTL& a, const POINTL& b, bool skipFirst, bool skipLast) -> uint64_t {
+        if (std::max(a.y, b.y) < below || std::min(a.y, b.y) >= above) {
+            const int64_t pels = std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y)) + 1 -
+                                 (skipFirst ? 1 : 0) - (skipLast ? 1 : 0);
+            return pels > 0 ? static_cast<uint64_t>(pels) : 0;
+        }
+        return dc.line(a, b, rgb, mix, pattern, phase, skipFirst, skipLast);
+    };
     for (size_t i = 0; i + 1 < n; ++i)
-        phase += dc.line(pts[i], pts[i + 1], rgb, mix, pattern, phase, i > 0);
+        phase += side(pts[i], pts[i + 1], i > 0, false);
     if (n > 2)
-        dc.line(pts[n - 1], pts[0], rgb, mix, pattern, phase, true, true);
+        side(pts[n - 1], pts[0], true, true);
 }
 
 // A surface of some MiB is walked whole by every full repaint; in pages of 4 KiB its rows miss
@@ -787,20 +815,25 @@ LONG GpiEndArea(HPS hps)
     auto& figs = ps->figures;
     figs.dropShort();
     gpi::DrawContext dc;
-    if (!figs.empty() && gpi::Resolve(*ps, dc)) {
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (const auto& f : figs) {
+        for (const POINTL& p : f) {
+            x0 = std::min<int64_t>(x0, p.x);
+            y0 = std::min<int64_t>(y0, p.y);
+            x1 = std::max<int64_t>(x1, p.x);
+            y1 = std::max<int64_t>(y1, p.y);
+        }
+    }
+    // Its fill and its boundary lie in the blocks of the pels of the figures' box: an area
+    // whose box is off the clip draws nothing, and is not given to the filler.
+    if (!figs.empty() && gpi::Resolve(*ps, dc) && !gpi::OffTarget(dc, x0, y0, x1 + 1, y1 + 1)) {
         auto& surfaceFigs = ps->surfaceFigures;
         if (surfaceFigs.size() < figs.size())
             surfaceFigs.resize(figs.size());
-        int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
         for (size_t i = 0; i < figs.size(); ++i) {
             surfaceFigs[i].clear();
-            for (const POINTL& p : figs.begin()[i]) {
+            for (const POINTL& p : figs.begin()[i])
                 surfaceFigs[i].push_back(dc.toAreaPoint(p));
-                x0 = std::min<int64_t>(x0, p.x);
-                y0 = std::min<int64_t>(y0, p.y);
-                x1 = std::max<int64_t>(x1, p.x);
-                y1 = std::max<int64_t>(y1, p.y);
-            }
         }
         const uint32_t rgb = gpi::Foreground(*ps);
         const raster::Mix mix = gpi::ForeMix(ps->mix);
@@ -983,4 +1016,15 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
     if (x0 < x1)
         dc.damage(x0, y0, x1, y1);
     return GPI_OK;
+}
+
+BOOL GpiSetClipRectangle(HPS hps, PRECTL prcl)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return FALSE;
+    ps->limited = prcl != nullptr;
+    if (prcl)
+        ps->limit = *prcl;
+    return TRUE;
 }

@@ -64,7 +64,7 @@ template <typename T>
 // A long overpainted span: the plain loop, built for the wider vector stores too where the
 // processor has them (the choice is made once, when the program is loaded). The first pels
 // up to a 32-byte boundary go one by one, so that no wide store straddles two cache lines.
-[[gnu::target_clones("avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v)
+[[gnu::target_clones("avx512f", "avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v)
 {
     for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n)
         *p++ = v;
@@ -300,6 +300,11 @@ struct Walk {
     stepped = hi >= lo ? static_cast<uint64_t>(hi - lo + 1) : 0;
     if (stepped == 0 || t.empty())
         return false;
+    // The line's pels lie within the box of its ends: a box off the clip shows none, found
+    // without the clip's divisions (a picture drawn in bands meets many such lines).
+    if (std::max(a.x, b.x) < t.x0 || std::min(a.x, b.x) >= t.x1 || std::max(a.y, b.y) < t.y0 ||
+        std::min(a.y, b.y) >= t.y1)
+        return false;
 
     const int64_t cM0 = xMajor ? t.x0 : t.y0, cM1 = xMajor ? t.x1 : t.y1;
     const int64_t cm0 = xMajor ? t.y0 : t.x0, cm1 = xMajor ? t.y1 : t.x1;
@@ -308,15 +313,16 @@ struct Walk {
     if (std::min(a.x, b.x) >= t.x0 && std::max(a.x, b.x) < t.x1 && std::min(a.y, b.y) >= t.y0 &&
         std::max(a.y, b.y) < t.y1) {
         // A line inside the clip keeps all its pels, and the minor step at its first one needs no
-        // division: 2 i0 am + bias is below twice 2 aM for i0 of 0 or 1.
+        // division: 2 i0 am + bias is below (i0 + 1) times 2 aM, and i0 is the pels skipped at the
+        // head (none or one, or a wide line's n), so a few subtractions find it.
         i0 = lo;
         i1 = hi;
         if (aM > 0) {
             const uint64_t lim = 2 * static_cast<uint64_t>(aM);
-            const uint64_t num =
-                2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
-            k = num >= lim ? 1 : 0;
-            err = num - k * lim;
+            uint64_t num = 2 * static_cast<uint64_t>(i0) * static_cast<uint64_t>(am) + static_cast<uint64_t>(bias);
+            for (; num >= lim; num -= lim)
+                ++k;
+            err = num;
         }
     } else {
         const bool narrow = Narrow(a.x) && Narrow(a.y) && Narrow(b.x) && Narrow(b.y) && Narrow(cM0) && Narrow(cM1) &&
@@ -725,9 +731,12 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
     size_t next = 0;
     int64_t y = edges_[0].yStart;
     Surface& s = *t.surface;
-    // On a surface larger than the cache, the rows of an area are no longer cached when it is
-    // filled (the background went out before it): long spans are streamed too.
-    const bool stream = s.pels.size() * sizeof(uint32_t) >= kStreamingBytes;
+    // Where the clip covers more than the cache holds, the rows of an area are no longer cached
+    // when it is filled (the background went out before it): long spans are streamed too. A clip
+    // within the cache (a band of a picture drawn in bands) keeps its rows there for what
+    // follows.
+    const bool stream =
+        static_cast<size_t>(t.x1 - t.x0) * static_cast<size_t>(t.y1 - t.y0) * sizeof(uint32_t) >= kStreamingBytes;
     while (next < edges_.size() || !active_.empty()) {
         if (active_.empty() && next < edges_.size() && edges_[next].yStart > y)
             y = edges_[next].yStart;

@@ -8,8 +8,10 @@ namespace gpi::raster {
 namespace {
 
 // One or two pairs cover what the program asks for; the loops are plain selects on the
-// original value (so the first matching pair wins) and vectorise.
-void RecolorOne(uint32_t* __restrict p, int n, uint32_t f0, uint32_t t0)
+// original value (so the first matching pair wins) and vectorise, built for the wider vectors
+// too where the processor has them (a map's night side is millions of pels).
+[[gnu::target_clones("avx512f", "avx2", "default")]] void RecolorOne(uint32_t* __restrict p, int n, uint32_t f0,
+                                                                     uint32_t t0)
 {
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];
@@ -17,7 +19,8 @@ void RecolorOne(uint32_t* __restrict p, int n, uint32_t f0, uint32_t t0)
     }
 }
 
-void RecolorTwo(uint32_t* __restrict p, int n, uint32_t f0, uint32_t t0, uint32_t f1, uint32_t t1)
+[[gnu::target_clones("avx512f", "avx2", "default")]] void RecolorTwo(uint32_t* __restrict p, int n, uint32_t f0,
+                                                                     uint32_t t0, uint32_t f1, uint32_t t1)
 {
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];
@@ -28,8 +31,9 @@ void RecolorTwo(uint32_t* __restrict p, int n, uint32_t f0, uint32_t t0, uint32_
 
 // The checkerboard: only the pels at even i + phase change; the others keep their value. The
 // select on the index's parity keeps the loop free of strides, so it vectorises too.
-void RecolorTwoAlternate(uint32_t* __restrict p, int n, unsigned phase, uint32_t f0, uint32_t t0, uint32_t f1,
-                         uint32_t t1)
+[[gnu::target_clones("avx512f", "avx2", "default")]] void RecolorTwoAlternate(uint32_t* __restrict p, int n,
+                                                                              unsigned phase, uint32_t f0, uint32_t t0,
+                                                                              uint32_t f1, uint32_t t1)
 {
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];

@@ -38,6 +38,30 @@ void DrawDayAndNight(void)
         recording::Record("DrawDayAndNight whole %d", MapPaintedWhole);
 }
 
+BOOL BeginDayAndNight(void)
+{
+    if (DayNightOn == 1)
+        recording::Record("BeginDayAndNight whole %d", MapPaintedWhole);
+    return DayNightOn == 1;
+}
+
+void DrawDayAndNightBelow(LONG top)
+{
+    if (DayNightOn == 1)
+        recording::Record("DrawDayAndNightBelow %ld", (long)top);
+}
+
+// The stand-in platform has no clip; a paint in bands records where each band is clipped.
+BOOL GpiSetClipRectangle(HPS hps, PRECTL prcl)
+{
+    if (prcl)
+        recording::Record("ClipRectangle %lu %ld %ld %ld %ld", (unsigned long)hps, (long)prcl->xLeft,
+                          (long)prcl->yBottom, (long)prcl->xRight, (long)prcl->yTop);
+    else
+        recording::Record("ClipRectangle %lu none", (unsigned long)hps);
+    return TRUE;
+}
+
 void DrawSunSymbol(void)
 {
     if (DayNightOn == 1)
