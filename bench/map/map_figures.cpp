@@ -255,9 +255,10 @@ int main(int argc, char** argv)
             std::printf("map_paint_night_vs_day  %.3f  ratio\n", Median(night) / Median(day));
     }
     // The paint in bands against the paint in one pass, by the band's size in pels (the height
-    // that PaintMap chooses is BAND_PELS / width), day and night, timed in turns.
+    // that PaintMap chooses is BAND_PELS / width), day and night, timed in turns; only when
+    // asked for ("map_figures bands"), to choose the band's size.
     for (const auto& s : sizes) {
-        if (!wanted("bands"))
+        if (only != "bands")
             break;
         MapScene scene(s[0], s[1], false);
         const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));

@@ -120,11 +120,10 @@ void install(Host* h)
     gHost = h;
 }
 
-WallTime LocalWallTime(int64_t utcSeconds)
+namespace {
+
+WallTime WallTimeOf(const tm& local)
 {
-    const time_t instant = static_cast<time_t>(utcSeconds);
-    tm local{};
-    localtime_r(&instant, &local);
     WallTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;
@@ -135,6 +134,41 @@ WallTime LocalWallTime(int64_t utcSeconds)
     // A leap second reads as the last second of its minute.
     t.seconds = std::min(local.tm_sec, 59);
     t.timezoneMinutes = static_cast<int>(-local.tm_gmtoff / 60);
+    return t;
+}
+
+// The local time of one minute of UTC, when the zone's offset is the same at its first and last
+// second and a whole number of minutes: every second of that minute is then the same local
+// minute, and a clock asking once a second looks up the zone once a minute.
+struct MinuteOfLocalTime {
+    bool valid = false;
+    int64_t minute = 0;
+    WallTime start;
+};
+
+}  // namespace
+
+WallTime LocalWallTime(int64_t utcSeconds)
+{
+    thread_local MinuteOfLocalTime cached;
+    const int64_t minute = utcSeconds >= 0 ? utcSeconds / 60 : -((-utcSeconds + 59) / 60);
+    const int second = static_cast<int>(utcSeconds - minute * 60);
+    if (!cached.valid || cached.minute != minute) {
+        const time_t first = static_cast<time_t>(minute * 60), last = first + 59;
+        tm local{}, end{};
+        localtime_r(&first, &local);
+        localtime_r(&last, &end);
+        cached.valid = local.tm_gmtoff == end.tm_gmtoff && local.tm_gmtoff % 60 == 0 && local.tm_sec == 0;
+        cached.minute = minute;
+        cached.start = WallTimeOf(local);
+        if (!cached.valid) {
+            const time_t instant = static_cast<time_t>(utcSeconds);
+            localtime_r(&instant, &local);
+            return WallTimeOf(local);
+        }
+    }
+    WallTime t = cached.start;
+    t.seconds = second;
     return t;
 }
 

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -415,6 +418,49 @@ TEST(DosGetDateTime, GivesTheHostsWallClock)
     EXPECT_EQ(dt.seconds, 58);
     EXPECT_EQ(dt.hundredths, 75);
     EXPECT_EQ(dt.timezone, -60);
+}
+
+// The wall clock's local time, looked up once a minute, against the zone read afresh for
+// every second of stretches around changes of offset: summer time at a whole hour, a half-hour
+// change, an offset of minutes, and an old offset with seconds (the lookup for every second).
+TEST(LocalWallTime, EverySecondIsTheZonesOwnLocalTime)
+{
+    struct Case {
+        const char* zone;
+        int64_t around;  // UTC seconds
+    };
+    const Case cases[] = {
+        {"Europe/London", 1774746000},        // 2026-03-29 01:00 UTC, summer time begins
+        {"Europe/London", 1792890000},        // 2026-10-25 01:00 UTC, it ends
+        {"Australia/Lord_Howe", 1775314800},  // 2026-04-04 15:00 UTC, half an hour back
+        {"Asia/Kathmandu", 504901800},        // 1985-12-31 18:15 UTC, +5:30 to +5:45
+        {"Europe/Amsterdam", -1693700372},    // 1916-04-30 23:40:28 UTC, +0:19:32 to +1:19:32
+    };
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        for (int64_t t = c.around - 150; t <= c.around + 150; ++t) {
+            const time_t instant = static_cast<time_t>(t);
+            tm local{};
+            localtime_r(&instant, &local);
+            const host::WallTime w = host::LocalWallTime(t);
+            ASSERT_EQ(w.year, local.tm_year + 1900) << c.zone << " " << t;
+            ASSERT_EQ(w.month, local.tm_mon + 1) << c.zone << " " << t;
+            ASSERT_EQ(w.day, local.tm_mday) << c.zone << " " << t;
+            ASSERT_EQ(w.weekday, local.tm_wday) << c.zone << " " << t;
+            ASSERT_EQ(w.hours, local.tm_hour) << c.zone << " " << t;
+            ASSERT_EQ(w.minutes, local.tm_min) << c.zone << " " << t;
+            ASSERT_EQ(w.seconds, std::min(local.tm_sec, 59)) << c.zone << " " << t;
+            ASSERT_EQ(w.timezoneMinutes, -local.tm_gmtoff / 60) << c.zone << " " << t;
+        }
+    }
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
