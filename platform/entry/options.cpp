@@ -92,7 +92,7 @@ std::string UsageText(const std::string& command, const std::string& programUsag
            "                       window of its own for each frame on the screen (snapshots: 640x480)\n"
            "  --scale=N            draw at N screen pels to the desktop pel: text, outlines and areas\n"
            "                       at the screen's resolution (default: from the screen's resolution,\n"
-           "                       or for a desktop window the largest that fits, enlarged)\n"
+           "                       or for a desktop window the largest that fits)\n"
            "  --pixelated          with --scale=N, draw at one pel and show each as N x N screen pels\n"
            "  --at=[YYYY-MM-DDT]HH:MM[:SS]\n"
            "                       start the clock at this local time of today (or of that date)\n"

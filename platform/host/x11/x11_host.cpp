@@ -445,9 +445,8 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
             XFree(data);
     }
     native_ = !o.box;
-    // The scale the screen asks for (native) or that was given (box) is drawn at the screen's
-    // resolution; the box's own choice, the largest that fits, is drawn at one pel and
-    // enlarged, as is every scale with pixelated.
+    // The scale the screen asks for (native), or the box's (given, or the largest that fits),
+    // is drawn at the screen's resolution; with pixelated, at one pel and enlarged.
     bool enlarged = o.pixelated;
     int desktopW = 0, desktopH = 0;
     if (native_) {
@@ -463,8 +462,6 @@ X11Host::X11Host(Display* d, const X11Options& o) : dpy_(d)
             ok_ = false;
             return;
         }
-        if (o.scale <= 0)
-            enlarged = true;
         desktopW = o.desktopWidth;
         desktopH = o.desktopHeight;
     }
