@@ -1404,12 +1404,13 @@ void X11Host::translate(XEvent& e)
 bool X11Host::sendRequests()
 {
     // No request since the last send: nothing waits in the library's buffer, and no reply can
-    // have brought events with it. Then an idle wake-up makes no call to the server at all.
-    if (XNextRequest(dpy_) == sentSerial_)
+    // have brought events with it. Then an idle wake-up makes no call to the server at all, nor
+    // into the library: the display's own counters are read (one thread uses the display).
+    if (NextRequest(dpy_) == sentSerial_)
         return false;
     XFlush(dpy_);  // also takes in what the socket holds, events read with a reply included
-    sentSerial_ = XNextRequest(dpy_);
-    return XEventsQueued(dpy_, QueuedAlready) > 0;
+    sentSerial_ = NextRequest(dpy_);
+    return QLength(dpy_) > 0;
 }
 
 bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
@@ -1424,7 +1425,7 @@ bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
     if (timeoutMs != 0)
         sendRequests();
     for (;;) {
-        while (pending_.empty() && XEventsQueued(dpy_, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
+        while (pending_.empty() && (readSocket ? XEventsQueued(dpy_, QueuedAfterReading) : QLength(dpy_)) > 0) {
             XEvent e;
             XNextEvent(dpy_, &e);
             translate(e);
