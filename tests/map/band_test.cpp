@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"classic, night, scale 2, 5-row bands", 392, 232, 2, MAP_OUTLINE_CLASSIC, 1, 5, false},
                       Case{"classic, night, scale 2, part", 392, 232, 2, MAP_OUTLINE_CLASSIC, 1, 9, true},
                       Case{"detailed, night, 13-row bands", 900, 500, 1, MAP_OUTLINE_DETAILED, 1, 13, false},
+                      Case{"detailed, day, one-row bands", 1200, 600, 1, MAP_OUTLINE_DETAILED, 0, 1, false},
                       Case{"detailed, day, part, 6-row bands", 900, 500, 1, MAP_OUTLINE_DETAILED, 0, 6, true},
                       Case{"detailed, night, scale 2, 10-row bands", 500, 300, 2, MAP_OUTLINE_DETAILED, 1, 10, false},
                       Case{"detailed, night, at the size that bands", 1024, 1024, 1, MAP_OUTLINE_DETAILED, 1, 0, false},
