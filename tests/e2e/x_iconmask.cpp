@@ -54,6 +54,9 @@ int main(int argc, char** argv)
             differing += set != ((icon[2 + py * 32 + px] >> 24 & 0xFF) >= 0x80);
         }
     std::printf("mask %d %d\n", opaque, differing);
+    XDestroyImage(mask);
+    XFree(data);
+    XFree(hints);
     XCloseDisplay(d);
     return 0;
 }
