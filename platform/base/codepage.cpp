@@ -38,4 +38,16 @@ uint32_t Cp437ToUnicode(uint8_t ch)
     return kCp437[ch];
 }
 
+unsigned Cp437FromUnicode(uint32_t codePoint)
+{
+    if (codePoint >= 0x20 && codePoint < 0x7F)
+        return codePoint;
+    if (codePoint < 0x80)
+        return 0;
+    for (unsigned c = 0x80; c < 0x100; ++c)
+        if (kCp437[c] == codePoint)
+            return c;
+    return 0;
+}
+
 }  // namespace base

@@ -9,4 +9,8 @@ namespace base {
 // The Unicode character of a code page 437 byte.
 uint32_t Cp437ToUnicode(uint8_t ch);
 
+// The code page 437 byte of a Unicode character, or 0 when it has none (controls included):
+// what a key typed on the screen's keyboard enters.
+unsigned Cp437FromUnicode(uint32_t codePoint);
+
 }  // namespace base

@@ -36,9 +36,6 @@ unsigned ModsFromSdl(Uint16 mod);
 // The virtual key of an SDL key (0 when it has none). Shift+Tab gives VK_BACKTAB.
 unsigned VirtualKeyFromSdl(SDL_Keycode sym, Uint16 mod);
 
-// The code page 437 byte of a Unicode code point, or 0 when it has none (controls included).
-unsigned Cp437FromUnicode(uint32_t codePoint);
-
 // The code page 437 characters of a UTF-8 text, in order; characters without one are dropped.
 std::vector<unsigned> Cp437FromUtf8(const char* text);
 

@@ -1221,7 +1221,7 @@ void X11Host::keyEvent(XKeyEvent& k, bool down)
             u = x11keys::UnicodeOf(plain);
         if (!u && ic_ && len > 0)
             u = static_cast<unsigned char>(text[0]) < 0x80 ? static_cast<unsigned char>(text[0]) : 0;
-        ev.ch = Cp437FromUnicode(u);
+        ev.ch = base::Cp437FromUnicode(u);
     } else if (down && ev.vk == VK_SPACE) {
         ev.ch = ' ';
     }

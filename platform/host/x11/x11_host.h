@@ -25,7 +25,4 @@ int ScaleFromResources(const char* resources);
 // A code page 437 text as UTF-8 (a window's title for the screen's window manager).
 std::string Utf8FromCp437(const std::string& text);
 
-// The code page 437 byte of a Unicode character, or 0 when it has none (controls included).
-unsigned Cp437FromUnicode(uint32_t codePoint);
-
 }  // namespace host

@@ -41,18 +41,6 @@ std::string Utf8FromCp437(const std::string& text)
     return out;
 }
 
-unsigned Cp437FromUnicode(uint32_t cp)
-{
-    if (cp >= 0x20 && cp < 0x7F)
-        return cp;
-    if (cp < 0x80)
-        return 0;
-    for (unsigned c = 0x80; c < 0x100; ++c)
-        if (base::Cp437ToUnicode(static_cast<uint8_t>(c)) == cp)
-            return c;
-    return 0;
-}
-
 namespace x11props {
 
 std::vector<unsigned long> ReadLongs(Display* d, ::Window w, Atom property, Atom type, long maxItems)

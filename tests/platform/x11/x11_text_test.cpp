@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "platform/base/codepage.h"
 #include "platform/host/x11/x11_host.h"
 #include "platform/host/x11/x11_keys.h"
 #include "platform/pm.h"
@@ -43,10 +44,10 @@ TEST(X11Text, TitlesGoToTheScreenAsUtf8AndEveryCharacterComesBack)
             u = ((u & 0x1F) << 6) | (utf8[1] & 0x3F);
         if (utf8.size() == 3)
             u = ((u & 0x0F) << 12) | ((utf8[1] & 0x3F) << 6) | (utf8[2] & 0x3F);
-        EXPECT_EQ(host::Cp437FromUnicode(u), c) << std::hex << c;
+        EXPECT_EQ(base::Cp437FromUnicode(u), c) << std::hex << c;
     }
-    EXPECT_EQ(host::Cp437FromUnicode(0x0A), 0u);    // controls type nothing
-    EXPECT_EQ(host::Cp437FromUnicode(0x20AC), 0u);  // the euro sign has no byte of its own
+    EXPECT_EQ(base::Cp437FromUnicode(0x0A), 0u);    // controls type nothing
+    EXPECT_EQ(base::Cp437FromUnicode(0x20AC), 0u);  // the euro sign has no byte of its own
 }
 
 TEST(X11Keys, KeySymbolsAreTheWindowManagersKeys)
