@@ -51,8 +51,10 @@ LONG ProjectY(double lat);  // trunc(lat * ScaleY + OffsetY)
 void PaintMap(HWND hwnd);
 void DrawMap(void);
 // A paint of a map of MapBandFromPels pels or more draws its background, land and shading in
-// bands of about MapBandPels pels each (BAND_PELS and BAND_FROM_PELS unless changed).
+// bands of about MapBandPels pels each, DAY_BAND_FACTOR times that without the shading
+// (BAND_PELS and BAND_FROM_PELS unless changed).
 #define BAND_PELS 262144
+#define DAY_BAND_FACTOR 4
 #define BAND_FROM_PELS 1048576
 extern LONG MapBandPels;
 extern LONG MapBandFromPels;

@@ -119,7 +119,11 @@ LONG MapBandRows(LONG width, LONG height)
 {
     if (width <= 0 || height <= 0 || (LONGLONG)width * height < MapBandFromPels || MapBandPels <= 0)
         return 0;
-    LONG rows = MapBandPels / width;
+    // Without the shading a band is passed over twice (the fill and the land), not three times,
+    // and bands DAY_BAND_FACTOR times as tall paint faster: fewer bands, and what a band leaves
+    // in the cache still serves its land.
+    LONG pels = DayNightOn == 1 ? MapBandPels : MapBandPels * DAY_BAND_FACTOR;
+    LONG rows = pels / width;
     return rows < 1 ? 1 : rows;
 }
 

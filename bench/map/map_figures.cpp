@@ -255,14 +255,15 @@ int main(int argc, char** argv)
             std::printf("map_paint_night_vs_day  %.3f  ratio\n", Median(night) / Median(day));
     }
     // The paint in bands against the paint in one pass, by the band's size in pels (the height
-    // that PaintMap chooses is BAND_PELS / width), day and night, timed in turns; only when
+    // that PaintMap chooses is BAND_PELS / width with the shading, DAY_BAND_FACTOR times that
+    // without), day and night, timed in turns; only when
     // asked for ("map_figures bands"), to choose the band's size.
     for (const auto& s : sizes) {
         if (only != "bands")
             break;
         MapScene scene(s[0], s[1], false);
         const int calls = std::max(3, (int)(2e7 / ((double)s[0] * s[1])));
-        const LONG bandPels[] = {0, 16384, 32768, 65536, 131072, 262144, 524288};
+        const LONG bandPels[] = {0, 16384, 32768, 65536, 131072, 262144, 524288, 1048576};
         for (SHORT night = 0; night <= 1; night++) {
             DayNightOn = night;
             std::vector<std::vector<double>> times(std::size(bandPels));
@@ -274,7 +275,7 @@ int main(int argc, char** argv)
                 }
             for (size_t k = 0; k < std::size(bandPels); k++)
                 std::printf("map_bands_%s_%dx%d_%ld_us  %.1f  us\n", night ? "night" : "day", s[0], s[1],
-                            (long)bandPels[k], Median(times[k]));
+                            (long)(night ? bandPels[k] : bandPels[k] * DAY_BAND_FACTOR), Median(times[k]));
         }
         DayNightOn = 0;
         MapBandPels = BAND_PELS;

@@ -108,11 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MapBandRows, ThePaintIsBandedFromTheThresholdOn)
 {
-    EXPECT_EQ(MapBandRows(392, 232), 0);
-    EXPECT_EQ(MapBandRows(1024, 1023), 0);
-    EXPECT_EQ(MapBandRows(1024, 1024), BAND_PELS / 1024);
-    EXPECT_EQ(MapBandRows(3840, 2160), BAND_PELS / 3840);
-    EXPECT_EQ(MapBandRows(BAND_FROM_PELS, 1), 1);  // a band is a row at least
+    // With the shading the bands are of BAND_PELS; without it DAY_BAND_FACTOR times taller.
+    const SHORT before = DayNightOn;
+    for (SHORT shading = 0; shading <= 1; shading++) {
+        DayNightOn = shading;
+        const LONG pels = shading ? BAND_PELS : BAND_PELS * DAY_BAND_FACTOR;
+        EXPECT_EQ(MapBandRows(392, 232), 0);
+        EXPECT_EQ(MapBandRows(1024, 1023), 0);
+        EXPECT_EQ(MapBandRows(1024, 1024), pels / 1024);
+        EXPECT_EQ(MapBandRows(3840, 2160), pels / 3840);
+        EXPECT_EQ(MapBandRows(BAND_FROM_PELS, 1), 1);  // a band is a row at least
+    }
+    DayNightOn = before;
 }
 
 }  // namespace
