@@ -205,7 +205,7 @@ struct XWindow {
     Picture backgroundPicture = 0, sourcePicture = 0;
     int pelsWidth = 0, pelsHeight = 0;
     Pixmap iconPixmap = 0;
-    Pixmap iconMask = 0;  // kept when the pictures' pixmaps go for a new size
+    Pixmap iconMask = 0;
     // The root's child that holds the window (itself, or a window manager's frame), and what
     // the server last said of its place among the root's children and its geometry.
     ::Window frame = 0;
@@ -317,7 +317,8 @@ private:
     void placeX(XWindow& w, const Place& p);
     // Rectangles of pels (the picture's own size) into the window's background, then shown.
     void upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int count);
-    void freePixmaps(XWindow& w);
+    void freePixmaps(XWindow& w);  // the pictures' pixmaps, which go for a new size
+    void freeIcon(XWindow& w);     // the icon's pixmap and mask, which stay until the window goes
     // Shared memory of at least bytes for an upload that is worth it (false: send it in the
     // request); freed again after the upload, so that an idle program holds none.
     bool sharedMemory(size_t bytes);
@@ -524,15 +525,13 @@ X11Host::~X11Host()
         XCloseIM(im_);
     for (auto& [id, w] : windows_) {
         freePixmaps(w);
-        if (w.iconMask)
-            XFreePixmap(dpy_, w.iconMask);
+        freeIcon(w);
         if (w.xid)
             XDestroyWindow(dpy_, w.xid);
     }
     if (box_.xid) {
         freePixmaps(box_);
-        if (box_.iconMask)
-            XFreePixmap(dpy_, box_.iconMask);
+        freeIcon(box_);
         XDestroyWindow(dpy_, box_.xid);
     }
     for (Cursor c : cursors_)
@@ -684,11 +683,18 @@ void X11Host::freePixmaps(XWindow& w)
         XFreePixmap(dpy_, w.background);
     if (w.source)
         XFreePixmap(dpy_, w.source);
+    w.backgroundPicture = w.sourcePicture = 0;
+    w.background = w.source = 0;
+    w.pelsWidth = w.pelsHeight = 0;
+}
+
+void X11Host::freeIcon(XWindow& w)
+{
     if (w.iconPixmap)
         XFreePixmap(dpy_, w.iconPixmap);
-    w.backgroundPicture = w.sourcePicture = 0;
-    w.background = w.source = w.iconPixmap = 0;
-    w.pelsWidth = w.pelsHeight = 0;
+    if (w.iconMask)
+        XFreePixmap(dpy_, w.iconMask);
+    w.iconPixmap = w.iconMask = 0;
 }
 
 void X11Host::destroyWindow(WindowId id)
@@ -697,8 +703,7 @@ void X11Host::destroyWindow(WindowId id)
     if (it == windows_.end())
         return;
     freePixmaps(it->second);
-    if (it->second.iconMask)
-        XFreePixmap(dpy_, it->second.iconMask);
+    freeIcon(it->second);
     if (it->second.xid)
         XDestroyWindow(dpy_, it->second.xid);
     windows_.erase(it);
@@ -1050,10 +1055,7 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
     const int s = std::max(1, scale_ / std::max(1, pels.scale));
     if (w.pelsWidth != pels.width || w.pelsHeight != pels.height || !w.background) {
         // A new size: new pixmaps, drawn whole below.
-        const Pixmap icon = w.iconPixmap;
-        w.iconPixmap = 0;
         freePixmaps(w);
-        w.iconPixmap = icon;
         w.pelsWidth = pels.width;
         w.pelsHeight = pels.height;
         w.background = XCreatePixmap(dpy_, w.xid, static_cast<unsigned>(pels.width * s),

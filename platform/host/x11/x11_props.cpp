@@ -18,8 +18,7 @@ int ScaleFromResources(const char* resources)
     const char* p = std::strstr(resources, "Xft.dpi:");
     if (!p)
         return 1;
-    const double dpi = std::atof(p + 8);
-    return dpi >= 288 ? 3 : dpi >= 192 ? 2 : 1;
+    return ScaleFromDpi(std::atof(p + 8));
 }
 
 std::string Utf8FromCp437(const std::string& text)
