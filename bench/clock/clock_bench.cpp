@@ -1,9 +1,12 @@
 // The hands update with eight running clocks of 120 x 140 on the headless desktop: an ordinary
 // tick, which only reads the clock and tests the slots, and the tick of second 0, which erases
-// and redraws every clock's hands.
+// and redraws every clock's hands; and the local time of the wall clock, which each tick reads,
+// against the zone's lookup it saves.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "clock/clock.h"
+#include "platform/host/host.h"
 #include "startup/veltrax.h"
 #include "tests/clock/clock_desktop.h"
 
@@ -81,5 +84,29 @@ void BM_MinuteTickEightZonedClocks(benchmark::State& state)
 BENCHMARK(BM_MinuteTickEightZonedClocks);
 
 }  // namespace
+
+// The local time of successive seconds, as the ticks ask for it: the zone is looked up once a
+// minute, the other seconds of the minute come from that lookup.
+void BM_LocalTimeEachSecond(benchmark::State& state)
+{
+    int64_t t = 1798761600;  // 2027-01-01 00:00 UTC
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host::LocalWallTime(t));
+        ++t;
+    }
+}
+BENCHMARK(BM_LocalTimeEachSecond);
+
+// The same seconds, each looked up in the zone.
+void BM_LocalTimeLookedUpEachSecond(benchmark::State& state)
+{
+    time_t t = 1798761600;
+    for (auto _ : state) {
+        tm local{};
+        benchmark::DoNotOptimize(localtime_r(&t, &local));
+        ++t;
+    }
+}
+BENCHMARK(BM_LocalTimeLookedUpEachSecond);
 
 BENCHMARK_MAIN();
