@@ -61,15 +61,23 @@ template <typename T>
     return true;
 }
 
-// A long overpainted span: the plain loop, built for the wider vector stores too where the
-// processor has them (the choice is made once, when the program is loaded). The first pels
-// up to a 32-byte boundary go one by one, so that no wide store straddles two cache lines.
+// Sixteen and four pels as one vector value, stored with memcpy (any alignment).
+using Pels16 = uint32_t __attribute__((vector_size(64)));
+using Pels4 = uint32_t __attribute__((vector_size(16)));
+
+// A long overpainted span (64 pels or more), built for the wider vector stores too where the
+// processor has them (the choice is made once, when the program is loaded): its first and last
+// sixteen pels as one unaligned store each, the whole cache lines between as aligned ones, so
+// that no loop runs pel by pel at either end.
 [[gnu::target_clones("avx512f", "avx2", "default")]] void LongSpan(uint32_t* __restrict p, int n, uint32_t v)
 {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n)
-        *p++ = v;
-    for (int i = 0; i < n; ++i)
-        p[i] = v;
+    const Pels16 sixteen = Pels16{} + v;
+    uint32_t* const e = p + n;
+    std::memcpy(p, &sixteen, sizeof sixteen);
+    auto* q = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 64) & ~uintptr_t(63));
+    for (; q + 16 <= e; q += 16)
+        std::memcpy(__builtin_assume_aligned(q, 64), &sixteen, sizeof sixteen);
+    std::memcpy(e - 16, &sixteen, sizeof sixteen);
 }
 
 // Fills far larger than the processor's last-level cache cannot leave their pels in it: each
@@ -138,8 +146,27 @@ inline void SpanT(uint32_t* __restrict p, int n, uint32_t v)
             LongSpan(p, n, v);
             return;
         }
-        for (int i = 0; i < n; ++i)
-            p[i] = v;
+        // 8 to 63 pels: stores of four pels from either end, overlapping in the middle, so
+        // that the work depends on the length only in three steps.
+        const Pels4 four = Pels4{} + v;
+        uint32_t* const e = p + n;
+        auto put = [&](uint32_t* at) { std::memcpy(at, &four, sizeof four); };
+        put(p);
+        put(p + 4);
+        put(e - 8);
+        put(e - 4);
+        if (n <= 16)
+            return;
+        put(p + 8);
+        put(p + 12);
+        put(e - 16);
+        put(e - 12);
+        if (n <= 32)
+            return;
+        for (int i = 16; i < 32; i += 4) {
+            put(p + i);
+            put(e - 4 - i);
+        }
     } else if constexpr (M == Mix::Xor) {
         for (int i = 0; i < n; ++i)
             p[i] ^= v;
@@ -675,61 +702,120 @@ void PolygonFiller::fill(const Target& t, std::span<const std::vector<Point64>> 
         fillT<1>(t, figures, winding, rgb, mix);
 }
 
+namespace {
+
+// The most crossings an area's scanlines keep at a time (4 MiB of them).
+constexpr uint32_t kMostCrossings = uint32_t(1) << 20;
+
+// Sorts a scanline's crossings: by insertion while they are few, which is the common case.
+inline void SortCrossings(uint32_t* c, size_t n)
+{
+    auto order = [](uint32_t& a, uint32_t& b) {
+        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        a = lo;
+        b = hi;
+    };
+    if (n == 4) {  // the next commonest, by a network of compares without branches
+        order(c[0], c[1]);
+        order(c[2], c[3]);
+        order(c[0], c[2]);
+        order(c[1], c[3]);
+        order(c[1], c[2]);
+        return;
+    }
+    if (n > 24) {
+        std::sort(c, c + n);
+        return;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const uint32_t v = c[i];
+        size_t j = i;
+        for (; j > 0 && c[j - 1] > v; --j)
+            c[j] = c[j - 1];
+        c[j] = v;
+    }
+}
+
+// The scanlines [ys, ye) within the rows [first, end) that the edge from p to q crosses, with
+// p below q (scanline y samples the points at height y * unit); none when ys >= ye.
+template <int unit>
+[[gnu::always_inline]] inline void EdgeRows(int64_t py, int64_t qy, int64_t first, int64_t end, int64_t& ys,
+                                            int64_t& ye)
+{
+    ys = std::max<int64_t>(unit == 1 ? py : CeilDiv<int64_t>(py, unit), first);
+    ye = std::min<int64_t>(unit == 1 ? qy : CeilDiv<int64_t>(qy, unit), end);
+}
+
+// The step of an edge from one scanline to the next, run / dy (dy > 0) as sx whole units plus
+// sr / dy with 0 <= sr < dy. Where both are narrow, the quotient is taken in floating point and
+// put right by the remainder, which is several times faster than the integer division.
+inline void Step(int64_t run, int64_t dy, int64_t& sx, int64_t& sr)
+{
+    if (!Narrow(run) || !Narrow(dy)) [[unlikely]] {
+        sx = FloorDiv<int64_t>(run, dy);
+        sr = run - sx * dy;
+        return;
+    }
+    sx = static_cast<int64_t>(static_cast<double>(run) / static_cast<double>(dy));  // truncated
+    sr = run - sx * dy;
+    const int64_t below = sr < 0 ? 1 : 0;  // a negative quotient, truncated upwards
+    sx -= below;
+    sr += below * dy;
+    if (sr < 0 || sr >= dy) [[unlikely]] {  // a quotient rounded to the whole number next to it
+        const int64_t over = sr < 0 ? -1 : 1;
+        sx += over;
+        sr -= over * dy;
+    }
+}
+
+}  // namespace
+
+// Each scanline's crossings are put in a bucket of their own, edge by edge, and then each
+// scanline is filled from its sorted bucket: an edge is stepped in one tight loop from its first
+// scanline to its last, and no list of active edges is kept. Three passes over the points: the
+// rows they reach, the count of each scanline's crossings, and the crossings themselves.
 template <int unit>
 void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
                           Mix mix)
 {
     if (t.empty() || mix == Mix::LeaveAlone)
         return;
-    edges_.clear();
+    int64_t low = INT64_MAX, high = INT64_MIN;
     for (const auto& fig : figures) {
-        const size_t n = fig.size();
-        for (size_t i = 0; i < n; ++i) {
-            Point64 p = fig[i], q = fig[(i + 1) % n];
-            if (p.y == q.y)
-                continue;  // horizontal edges cross no scanline
-            int dir = 1;
-            if (p.y > q.y) {
-                std::swap(p, q);
-                dir = -1;
-            }
-            // Scanline y samples the points at height y * unit.
-            const int64_t ys = std::max<int64_t>(unit == 1 ? p.y : CeilDiv<int64_t>(p.y, unit), t.y0);
-            const int64_t ye = std::min<int64_t>(unit == 1 ? q.y : CeilDiv<int64_t>(q.y, unit), t.y1);
-            if (ys >= ye)
-                continue;
-            Edge e;
-            e.yStart = ys;
-            e.yEnd = ye;
-            e.dy = q.y - p.y;
-            const int64_t ddx = q.x - p.x;
-            e.q = FloorDiv<int64_t>(ddx * unit, e.dy);
-            e.r = ddx * unit - e.q * e.dy;
-            const int64_t rise = ys * unit - p.y;  // from the first point to the first scanline
-            if (rise == 0) {  // the edge starts on a scanline: its first crossing is its first point
-                e.x = p.x;
-                e.rem = 0;
-            } else if (Narrow(rise) && Narrow(ddx)) {
-                const int64_t num = rise * ddx;
-                const int64_t fl = FloorDiv<int64_t>(num, e.dy);
-                e.x = p.x + fl;
-                e.rem = num - fl * e.dy;
-            } else {
-                const i128 num = i128(rise) * ddx;
-                const i128 fl = FloorDiv<i128>(num, e.dy);
-                e.x = p.x + static_cast<int64_t>(fl);
-                e.rem = static_cast<int64_t>(num - fl * e.dy);
-            }
-            e.dir = dir;
-            edges_.push_back(e);
+        for (const Point64& p : fig) {
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
         }
     }
-    if (edges_.empty())
+    if (low >= high)
         return;
-    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
-    active_.clear();
-    size_t next = 0;
-    int64_t y = edges_[0].yStart;
+    int64_t first = 0, end = 0;
+    EdgeRows<unit>(low, high, t.y0, t.y1, first, end);
+    if (first >= end)
+        return;
+    // rows_[k] gains one where an edge starts to cross and loses one after its last scanline
+    // (modulo 2^32); the running sum of those counts then gives where each bucket starts.
+    const size_t rows = static_cast<size_t>(end - first);
+    rows_.assign(rows + 1, 0);
+    for (const auto& fig : figures) {
+        if (fig.empty())
+            continue;
+        int64_t py = fig.back().y;
+        for (const Point64& q : fig) {
+            int64_t ys = 0, ye = 0;
+            EdgeRows<unit>(std::min(py, q.y), std::max(py, q.y), first, end, ys, ye);
+            py = q.y;
+            if (ys >= ye)
+                continue;  // horizontal edges cross no scanline, and others none of the clip's
+            ++rows_[static_cast<size_t>(ys - first)];
+            --rows_[static_cast<size_t>(ye - first)];
+        }
+    }
+    uint32_t active = 0;
+    for (size_t k = 0; k < rows; ++k) {
+        active += rows_[k];
+        rows_[k] = active;  // now the count of scanline k's crossings
+    }
     Surface& s = *t.surface;
     // Where the clip covers more than the cache holds, the rows of an area are no longer cached
     // when it is filled (the background went out before it): long spans are streamed too. A clip
@@ -737,60 +823,118 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
     // follows.
     const bool stream =
         static_cast<size_t>(t.x1 - t.x0) * static_cast<size_t>(t.y1 - t.y0) * sizeof(uint32_t) >= kStreamingBytes;
-    while (next < edges_.size() || !active_.empty()) {
-        if (active_.empty() && next < edges_.size() && edges_[next].yStart > y)
-            y = edges_[next].yStart;
-        while (next < edges_.size() && edges_[next].yStart == y) {
-            Edge* e = &edges_[next++];
-            e->cross = Crossing<unit>(*e);
-            active_.push_back(e);
-        }
-        // The active edges stay in the order of their crossings, which changes little from one
-        // scanline to the next: insertion sort. Crossings at the same place may come in either
-        // order, since nothing lies between them.
-        for (size_t i = 1; i < active_.size(); ++i) {
-            Edge* e = active_[i];
-            size_t j = i;
-            while (j > 0 && active_[j - 1]->cross > e->cross) {
-                active_[j] = active_[j - 1];
-                --j;
+    const int64_t x0 = t.x0, x1 = t.x1;
+    auto span = [&](uint32_t* row, uint32_t a, uint32_t b) {
+        const int64_t xa = x0 + (a >> 1), xb = x0 + (b >> 1);
+        if (xa >= xb)
+            return;
+        if (mix == Mix::Overpaint && stream && xb - xa >= kStreamingSpan)
+            StreamSpan(row + xa, static_cast<int>(xb - xa), rgb);
+        else if (mix == Mix::Overpaint)
+            SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
+        else
+            FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
+    };
+    // The scanlines go in groups whose crossings together stay within kMostCrossings (a group
+    // has one scanline at least), so that an area of many tall edges cannot make the buckets
+    // large; an area of the map is one group.
+    for (size_t k0 = 0; k0 < rows;) {
+        size_t k1 = k0;
+        uint32_t total = 0;
+        do {
+            const uint32_t n = rows_[k1];
+            rows_[k1] = total;  // where the bucket of scanline k1 starts
+            total += n;
+            ++k1;
+        } while (k1 < rows && total + rows_[k1] <= kMostCrossings);
+        const int64_t from = first + static_cast<int64_t>(k0), to = first + static_cast<int64_t>(k1);
+        k0 = k1;
+        if (total == 0)
+            continue;
+        crossings_.resize(total);
+        uint32_t* out = crossings_.data();
+        // A crossing is kept as its pel within the clip: one left of the clip counts at its left
+        // edge and one right of it at its right edge, which keeps their order and the spans that
+        // reach into the clip.
+        for (const auto& fig : figures) {
+            if (fig.empty())
+                continue;
+            Point64 prev = fig.back();
+            for (const Point64& next : fig) {
+                // The edge from its lower end p to its upper end q, chosen without a branch: the
+                // direction of a detailed outline's edges is as good as random.
+                const bool up = next.y > prev.y;
+                const int64_t pick = -static_cast<int64_t>(up);  // all ones when the edge goes up
+                const Point64 p{(prev.x & pick) | (next.x & ~pick), std::min(prev.y, next.y)};
+                const Point64 q{(next.x & pick) | (prev.x & ~pick), std::max(prev.y, next.y)};
+                prev = next;
+                int64_t ys = 0, ye = 0;
+                EdgeRows<unit>(p.y, q.y, from, to, ys, ye);
+                if (ys >= ye)
+                    continue;
+                const int64_t dy = q.y - p.y, ddx = q.x - p.x;
+                int64_t x = p.x, rem = 0;
+                const int64_t rise = ys * unit - p.y;  // from the first point to the first scanline
+                if (rise == 0) [[likely]] {
+                    // The edge starts on a scanline: its first crossing is its first point.
+                } else if (Narrow(rise) && Narrow(ddx)) {
+                    const int64_t num = rise * ddx;
+                    const int64_t fl = FloorDiv<int64_t>(num, dy);
+                    x = p.x + fl;
+                    rem = num - fl * dy;
+                } else {
+                    const i128 num = i128(rise) * ddx;
+                    const i128 fl = FloorDiv<i128>(num, dy);
+                    x = p.x + static_cast<int64_t>(fl);
+                    rem = static_cast<int64_t>(num - fl * dy);
+                }
+                uint32_t* cursor = &rows_[static_cast<size_t>(ys - first)];
+                const uint32_t dir = up ? 1 : 0;
+                auto put = [&] {
+                    const int64_t c = std::clamp<int64_t>(Crossing<unit>(x, rem), x0, x1);
+                    out[(*cursor)++] = static_cast<uint32_t>(c - x0) << 1 | dir;
+                };
+                put();
+                if (ye - ys == 1)
+                    continue;  // most of a detailed outline's edges: no step to work out
+                int64_t sx = 0, sr = 0;
+                Step(ddx * unit, dy, sx, sr);
+                for (int64_t y = ys + 1; y < ye; ++y) {
+                    ++cursor;
+                    x += sx;
+                    rem += sr;
+                    const int64_t carry = rem >= dy ? 1 : 0;
+                    x += carry;
+                    rem -= carry * dy;
+                    put();
+                }
             }
-            active_[j] = e;
         }
-        uint32_t* row = s.row(static_cast<int>(y));
-        int count = 0;
-        for (size_t i = 0; i + 1 < active_.size(); ++i) {
-            count += winding ? active_[i]->dir : 1;
-            const bool inside = winding ? count != 0 : (count & 1) != 0;
-            if (!inside)
+        // Now scanline k's bucket ends where k + 1's starts, at rows_[k].
+        uint32_t begin = 0;
+        for (size_t k = static_cast<size_t>(from - first); k < k1; begin = rows_[k], ++k) {
+            uint32_t* c = out + begin;
+            const size_t n = rows_[k] - begin;
+            if (n < 2)
                 continue;
-            const int64_t xa = std::max<int64_t>(active_[i]->cross, t.x0);
-            const int64_t xb = std::min<int64_t>(active_[i + 1]->cross, t.x1);
-            if (xa >= xb)
+            uint32_t* row = s.row(static_cast<int>(first + static_cast<int64_t>(k)));
+            if (n == 2) {  // the commonest scanline: one span either way
+                span(row, std::min(c[0], c[1]), std::max(c[0], c[1]));
                 continue;
-            if (mix == Mix::Overpaint && stream && xb - xa >= kStreamingSpan)
-                StreamSpan(row + xa, static_cast<int>(xb - xa), rgb);
-            else if (mix == Mix::Overpaint)
-                SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
-            else
-                FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
-        }
-        ++y;
-        // Step the active edges to the next scanline and drop the finished ones.
-        size_t keep = 0;
-        for (Edge* e : active_) {
-            if (e->yEnd <= y)
-                continue;
-            e->x += e->q;
-            e->rem += e->r;
-            if (e->rem >= e->dy) {
-                e->rem -= e->dy;
-                ++e->x;
             }
-            e->cross = Crossing<unit>(*e);
-            active_[keep++] = e;
+            SortCrossings(c, n);
+            if (!winding) {
+                for (size_t i = 0; i + 1 < n; i += 2)
+                    span(row, c[i], c[i + 1]);
+                continue;
+            }
+            int count = 0;
+            for (size_t i = 0; i + 1 < n; ++i) {
+                count += (c[i] & 1) ? 1 : -1;
+                if (count != 0)
+                    span(row, c[i], c[i + 1]);
+            }
         }
-        active_.resize(keep);
     }
     if (stream)
         EndStreaming();

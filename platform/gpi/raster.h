@@ -124,29 +124,25 @@ public:
               int unit = 1);
 
 private:
-    struct Edge {
-        int64_t yStart, yEnd;  // scanlines [yStart, yEnd)
-        int64_t x, rem;        // floor of the crossing and its remainder (0 <= rem < dy)
-        int64_t q, r, dy;      // per-scanline step: q whole units plus r / dy
-        int64_t cross;         // the first pel centre at or right of the crossing
-        int dir;               // +1 upwards, -1 downwards
-    };
     // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
     template <int unit>
-    static int64_t Crossing(const Edge& e)
+    static int64_t Crossing(int64_t x, int64_t rem)
     {
         if constexpr (unit == 1) {
-            return e.x + (e.rem > 0 ? 1 : 0);
+            return x + (rem > 0 ? 1 : 0);
         } else {
-            const int64_t whole = e.x >> 1;  // floor(x / 2), by an arithmetic shift
-            return e.rem > 0 || (e.x & 1) ? whole + 1 : whole;
+            const int64_t whole = x >> 1;  // floor(x / 2), by an arithmetic shift
+            return rem > 0 || (x & 1) ? whole + 1 : whole;
         }
     }
     // The fill for one unit, so that the scanline loop carries no test of it.
     template <int unit>
     void fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb, Mix mix);
-    std::vector<Edge> edges_;
-    std::vector<Edge*> active_;  // in the order of their crossings
+    // Scratch of a fill, kept from area to area: for each scanline of the area the count of its
+    // crossings, then where its bucket in crossings_ starts; a crossing is its pel from the
+    // clip's left (at most the clip's width) times two, plus one for an upward edge.
+    std::vector<uint32_t> rows_;
+    std::vector<uint32_t> crossings_;
 };
 
 }  // namespace gpi::raster

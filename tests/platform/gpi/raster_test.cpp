@@ -200,9 +200,11 @@ TEST(RasterLine, EveryLineMatchesItsPelsWorkedOutOneByOne)
 TEST(RasterRect, EveryWidthWritesExactlyItsPels)
 {
     constexpr int kW = 140;
-    const int widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 63, 64, 65, 71, 130};
+    // Each side of every step of the span writer's forms: 8, 16, 32 and 64 pels.
+    const int widths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 15,
+                          16, 17, 31, 32, 33, 47, 63, 64, 65, 71, 79, 80, 81, 130};
     for (const Mix mix : {Mix::Overpaint, Mix::Xor})
-        for (int x = 0; x < 8; ++x)  // every start within 32 bytes
+        for (int x = 0; x < 16; ++x)  // every start within a cache line
             for (const int n : widths) {
                 SCOPED_TRACE(testing::Message() << "x " << x << " width " << n << " mix " << static_cast<int>(mix));
                 Surface s;
@@ -332,6 +334,36 @@ TEST(RasterFill, HugeAndOffSurfaceVerticesClipWithoutOverflow)
                               ".######.",
                               "........",
                           }));
+}
+
+// An area whose scanlines have more crossings than the filler keeps at a time is filled in groups
+// of scanlines: a comb of 1,200 teeth across 1,000 scanlines (2.4 million crossings) comes out as
+// the same comb filled in bands of 50 scanlines, each of which fits in one group. Exclusive or
+// shows a pel filled twice at a group's edge as well as one left out.
+TEST(RasterFill, AnAreaOfVeryManyCrossingsIsFilledWhole)
+{
+    constexpr int kW = 97, kH = 1000;
+    std::vector<Point64> comb;
+    for (int i = 0; i < 1200; ++i) {
+        comb.push_back({(i * 37) % kW, -3});
+        comb.push_back({(i * 37 + 11) % kW, kH + 2});
+    }
+    Surface whole, banded;
+    whole.resize(kW, kH, kPaper);
+    banded.resize(kW, kH, kPaper);
+    gpi::raster::PolygonFiller f;
+    constexpr uint32_t kMark = 0x123456;
+    f.fill(MakeTarget(&whole, 0, 0, kW, kH), {&comb, 1}, false, kMark, Mix::Xor);
+    for (int y = 0; y < kH; y += 50)
+        f.fill(MakeTarget(&banded, 0, y, kW, y + 50), {&comb, 1}, false, kMark, Mix::Xor);
+    long inked = 0, wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            inked += whole.at(x, y) != kPaper;
+            wrong += whole.at(x, y) != banded.at(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, kW * kH / 4);  // the comb is there at all
 }
 
 // Fills larger than the cache go through non-temporal stores: the rows' ends on either side of
