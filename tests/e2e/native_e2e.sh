@@ -411,6 +411,26 @@ case "$case_name" in
     [ "$(pel_at 60 295)" != "$active" ] || fail "Alt+Esc made London active, the bottom one before the raise"
     ;;
 
+  activate)
+    # A window the program activates on the user's command is made active on the screen by the
+    # window manager (the request carries the time of the key that asked). Show any Clocks, on
+    # keys sent as the user's rather than to a window, makes each clock active in turn, so a
+    # clock has the screen's focus after it, not the map.
+    start_app
+    map=$(window_of "- - THE VELTRAX - -")
+    xdotool windowactivate --sync "$map"
+    sleep 0.3
+    [ "$(xdotool getactivewindow)" = "$map" ] || fail "the map is not active to begin with"
+    # F10 to the menu bar on "Clock", Enter opens it, down to "Show any Clocks behind Map".
+    xdotool key F10 Return Down Down Return
+    clocks=" $(window_of London) $(window_of Tokyo) "
+    for _ in $(seq 1 30); do case "$clocks" in *" $(xdotool getactivewindow) "*) break ;; esac; sleep 0.1; done
+    case "$clocks" in
+      *" $(xdotool getactivewindow) "*) ;;
+      *) fail "no clock is active after Show any Clocks: $(xdotool getactivewindow) is, the map $map" ;;
+    esac
+    ;;
+
   workarea)
     # The work area the window manager publishes later (a panel came) is the one a maximised
     # frame fills.

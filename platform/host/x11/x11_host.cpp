@@ -379,6 +379,7 @@ private:
     std::deque<InputEvent> pending_;
     int64_t quietSinceNs_ = 0;       // when a wait last ended with nothing on the socket
     unsigned long sentSerial_ = 0;   // the next request's number when the requests were last sent
+    Time userTime_ = CurrentTime;    // the server time of the user's last key or button
     std::vector<uint32_t> scratch_;  // rows of an upload, top-down and contiguous
     GC gc_ = nullptr;
     Cursor cursors_[8] = {};
@@ -899,7 +900,13 @@ void X11Host::activateWindow(WindowId id)
     if (focus == w->xid)
         return;
     if (wmRunning_ && supported(atoms_[A_NET_ACTIVE_WINDOW])) {
-        sendToRoot(w->xid, atoms_[A_NET_ACTIVE_WINDOW], 1 /* an application */, CurrentTime, 0, 0, 0);
+        // The request carries the time of the user's action that led to it (a window manager
+        // that prevents focus stealing refuses a request without one), and the window of ours
+        // that has the focus now, if any.
+        XWindow* current = nullptr;
+        idOf(focus, &current);
+        sendToRoot(w->xid, atoms_[A_NET_ACTIVE_WINDOW], 1 /* an application */, static_cast<long>(userTime_),
+                   current ? static_cast<long>(current->xid) : 0, 0, 0);
     } else if (w->mapped) {
         XRaiseWindow(dpy_, w->xid);
         XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
@@ -1245,6 +1252,18 @@ void X11Host::translate(XEvent& e)
     const WindowId id = idOf(e.xany.window, &w);
     if (!w)
         return;
+    switch (e.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        userTime_ = e.xbutton.time;
+        break;
+    case KeyPress:
+    case KeyRelease:
+        userTime_ = e.xkey.time;
+        break;
+    default:
+        break;
+    }
     switch (e.type) {
     case MotionNotify: {
         // Only the latest of a run of moves counts.
