@@ -66,7 +66,9 @@ enum class EventKind {
     WindowActive,
     WindowMinimized,
     WindowRestored,
-    WindowsStacked
+    WindowsStacked,
+    // The screen's work area changed (workArea() tells the new one).
+    WorkAreaChanged
 };
 
 // A native window, as the host numbers it; 0 is none.

@@ -577,7 +577,12 @@ void SetFrameState(Window* f, FrameState target)
     HWND hwnd = f->hwnd;
     FrameData& fd = *f->frame;
     FrameState from = fd.state;
-    if (from == target && target != FrameState::Normal)
+    // Maximised again, a maximised frame fills the work area as it is now (a panel may have
+    // come or gone since); a minimised one stays as it is.
+    const RECTL work = WorkArea();
+    const bool fills = f->rect.xLeft == work.xLeft && f->rect.yBottom == work.yBottom &&
+                       f->rect.xRight == work.xRight && f->rect.yTop == work.yTop;
+    if (from == target && (target == FrameState::Minimized || (target == FrameState::Maximized && fills)))
         return;
     if (from == FrameState::Normal && !fd.restoreValid) {
         fd.restoreRect = f->rect;

@@ -579,6 +579,7 @@ void HandleHostEvent(const host::InputEvent& ev)
     case host::EventKind::WindowMinimized:
     case host::EventKind::WindowRestored:
     case host::EventKind::WindowsStacked:
+    case host::EventKind::WorkAreaChanged:
         HandleNativeEvent(ev);
         break;
     default:

@@ -367,6 +367,17 @@ void HandleNativeEvent(const host::InputEvent& ev)
         FollowScreenStacking(host::current());
         return;
     }
+    if (ev.kind == host::EventKind::WorkAreaChanged) {
+        // Maximised frames fill the new work area, as a window manager's own maximised windows
+        // do when a panel comes or goes; the others stay where they are.
+        const std::vector<HWND> tops = wm.desktop.children;
+        for (HWND c : tops) {
+            Window* w = Find(c);
+            if (w && w->frame && w->frame->state == FrameState::Maximized)
+                SetFrameState(w, FrameState::Maximized);
+        }
+        return;
+    }
     const HWND hwnd = HwndOf(ev.window);
     Window* w = Find(hwnd);
     if (!w)

@@ -433,7 +433,7 @@ case "$case_name" in
 
   workarea)
     # The work area the window manager publishes later (a panel came) is the one a maximised
-    # frame fills.
+    # frame fills, and a maximised frame follows it when it changes again (the panel went).
     start_app
     map=$(window_of "- - THE VELTRAX - -")
     xdotool windowactivate --sync "$map"
@@ -442,6 +442,9 @@ case "$case_name" in
     xdotool key --window "$map" alt+F10
     for _ in $(seq 1 30); do [ "$(geometry "$map")" = "0 40 1024 700" ] && break; sleep 0.1; done
     [ "$(geometry "$map")" = "0 40 1024 700" ] || fail "maximised at $(geometry "$map"), not 0 40 1024 700"
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 740"
+    for _ in $(seq 1 30); do [ "$(geometry "$map")" = "0 0 1024 740" ] && break; sleep 0.1; done
+    [ "$(geometry "$map")" = "0 0 1024 740" ] || fail "still at $(geometry "$map") after the work area changed"
     ;;
 
   *)

@@ -338,8 +338,11 @@ case "$case_name" in
   composecache)
     # A windowed start offers the X library a folder of the user's own for its parsed compose
     # table, under the user's cache folder, unless the user named one.
-    mkdir -p "$work/home" "$work/cache"
-    (cd "$work" && HOME="$work/home" XDG_CACHE_HOME="$work/cache" XCOMPOSECACHE="$work/named" \
+    # The second copy reads a file of its own: the program opens its file for itself alone
+    # while reading it, so two copies started together on one file may find it taken.
+    mkdir -p "$work/home" "$work/cache" "$work/second"
+    cp "$work/VELTRAX.REF" "$work/second/VELTRAX.REF"
+    (cd "$work/second" && HOME="$work/home" XDG_CACHE_HOME="$work/cache" XCOMPOSECACHE="$work/named" \
       exec "$veltrax" --scale=1 --desktop=${desk_w}x${desk_h}) >/dev/null 2>&1 &
     named_pid=$!
     export HOME="$work/home"

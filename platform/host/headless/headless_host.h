@@ -126,9 +126,16 @@ public:
     {
         movesWindows_ = on;
     }
+    // A change of the work area is told in native mode, as the X host tells it.
     void setWorkArea(const Place& area)
     {
+        const bool changed = !(area == workArea_);
         workArea_ = area;
+        if (changed && native_) {
+            InputEvent ev;
+            ev.kind = EventKind::WorkAreaChanged;
+            push(ev);
+        }
     }
     const std::map<WindowId, NativeWindow>& windows() const
     {

@@ -546,8 +546,14 @@ X11Host::~X11Host()
 
 void X11Host::readWorkArea()
 {
+    const Place was = workArea_;
     workArea_ = x11props::WorkAreaOf(x11props::ReadLongs(dpy_, root_, atoms_[A_NET_WORKAREA], XA_CARDINAL, 4), scale_,
                                      fb_.desktopWidth(), desktopHeight());
+    if (native_ && !(workArea_ == was)) {
+        InputEvent ev;
+        ev.kind = EventKind::WorkAreaChanged;
+        pending_.push_back(ev);
+    }
 }
 
 void X11Host::readStacking()

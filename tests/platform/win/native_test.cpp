@@ -231,12 +231,22 @@ TEST(NativeWindows, AFramePlacedOffTheWorkAreaIsMovedOntoIt)
         EXPECT_EQ(swp.y, c.expected.y);
         WinDestroyWindow(f);
     }
-    // Maximise fills the work area.
+    // Maximise fills the work area, and the new one when a panel goes; a normal frame stays.
     HWND map = n.frame(kMapFlags, 10, 60, 300, 200, "Map");
+    HWND clock = n.frame(kClockFlags, 100, 100, 120, 140, "Clock");
     WinSetWindowPos(map, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
     n.settle();
     EXPECT_EQ(n.window(map).place, (host::Place{0, 40, 800, 530}));
     EXPECT_EQ(n.window(map).state, host::WindowState::Maximized);
+    n.host().setWorkArea(host::Place{0, 0, 800, 570});
+    n.settle();
+    EXPECT_EQ(n.window(map).place, (host::Place{0, 0, 800, 570}));
+    EXPECT_EQ(n.window(map).state, host::WindowState::Maximized);
+    EXPECT_EQ(n.window(clock).place, (host::Place{100, 100, 120, 140}));
+    // Restored, it has its own place again.
+    WinSetWindowPos(map, 0, 0, 0, 0, 0, SWP_RESTORE);
+    n.settle();
+    EXPECT_EQ(n.window(map).place, (host::Place{10, 60, 300, 200}));
 }
 
 TEST(NativeWindows, MinimisedFramesAreTakenByTheScreenWithTheirLiveIcon)
