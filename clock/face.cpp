@@ -105,7 +105,9 @@ void PaintClockFace(HWND hwnd)
     UpdateClockHands();
 }
 
-void UpdateClockHands(void)
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] void UpdateClockHands(void)
 {
     DATETIME now;
     DosGetDateTime(&now);

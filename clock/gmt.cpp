@@ -27,7 +27,9 @@ LONGLONG GmtSecondsOf(const DATETIME* now)
     return seconds + (LONGLONG)Settings.GmtOffsetHours * 3600 + (LONGLONG)Settings.GmtOffsetMinutes * 60;
 }
 
-LONGLONG QueryGmtSeconds(void)
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] LONGLONG QueryGmtSeconds(void)
 {
     DATETIME now;
 

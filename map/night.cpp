@@ -336,7 +336,9 @@ void DrawSunSymbol(void)
     }
 }
 
-void UpdateDayAndNight(HWND hwnd)
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] void UpdateDayAndNight(HWND hwnd)
 {
     if (DayNightOn != 1 || MapMinimized == 1)
         return;

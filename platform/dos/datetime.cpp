@@ -3,7 +3,9 @@
 #include "platform/host/host.h"
 #include "platform/pm.h"
 
-USHORT DosGetDateTime(PDATETIME pdatetime)
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] USHORT DosGetDateTime(PDATETIME pdatetime)
 {
     if (!pdatetime)
         return ERROR_INVALID_PARAMETER;

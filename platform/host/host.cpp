@@ -17,7 +17,9 @@ namespace {
 Host* gHost = nullptr;
 }
 
-Host& current()
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] Host& current()
 {
     if (!gHost) {
         std::fprintf(stderr, "veltrax: no host installed\n");
@@ -26,7 +28,7 @@ Host& current()
     return *gHost;
 }
 
-bool installed()
+[[gnu::hot]] bool installed()
 {
     return gHost != nullptr;
 }
@@ -148,7 +150,7 @@ struct MinuteOfLocalTime {
 
 }  // namespace
 
-WallTime LocalWallTime(int64_t utcSeconds)
+[[gnu::hot]] WallTime LocalWallTime(int64_t utcSeconds)
 {
     thread_local MinuteOfLocalTime cached;
     const int64_t minute = utcSeconds >= 0 ? utcSeconds / 60 : -((-utcSeconds + 59) / 60);
@@ -172,7 +174,7 @@ WallTime LocalWallTime(int64_t utcSeconds)
     return t;
 }
 
-int64_t RealtimeNs()
+[[gnu::hot]] int64_t RealtimeNs()
 {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

@@ -181,7 +181,9 @@ void DamageWindow(const Window* w)
         AddDamage(TitleUnder(w->rect));
 }
 
-void Compose()
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] void Compose()
 {
     Wm& wm = W();
     if (!wm.initialised || !host::installed())

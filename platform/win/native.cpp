@@ -289,7 +289,9 @@ void FollowScreenStacking(host::Host& h)
 
 }  // namespace
 
-bool NativeMode()
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] bool NativeMode()
 {
     return host::installed() && host::current().nativeWindows();
 }
@@ -303,7 +305,7 @@ RECTL WorkArea()
     return IsEmpty(wa) ? wm.desktop.rect : wa;
 }
 
-void ComposeNative()
+[[gnu::hot]] void ComposeNative()
 {
     Wm& wm = W();
     // An idle wait (a timer that changed nothing) costs nothing here: with the tree, the

@@ -59,7 +59,9 @@ Window* FindInvalid(Window* w, HWND filter)
 
 }  // namespace
 
-QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] QMSG MakeMessage(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
     QMSG q{};
     q.hwnd = hwnd;
@@ -79,8 +81,8 @@ int64_t NextTimerDue()
     return due;
 }
 
-bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait, bool* inputEnded,
-                 const bool* stop)
+[[gnu::hot]] bool NextMessage(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait,
+                              bool* inputEnded, const bool* stop)
 {
     Wm& wm = W();
     host::Host& h = host::current();
@@ -350,7 +352,7 @@ MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     return CallProc(hwnd, msg, mp1, mp2);
 }
 
-BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, USHORT msgFirst, USHORT msgLast)
+[[gnu::hot]] BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, USHORT msgFirst, USHORT msgLast)
 {
     Wm& wm = W();
     if (!wm.initialised || !pqmsg) {
@@ -373,7 +375,7 @@ BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, USHORT msgFirst, USHORT msgLa
     return NextMessage(pqmsg, hwndFilter, msgFirst, msgLast, (fs & PM_REMOVE) != 0, false);
 }
 
-MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
+[[gnu::hot]] MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
 {
     if (!pqmsg || !pqmsg->hwnd)
         return 0;

@@ -9,7 +9,9 @@
 
 namespace win {
 
-Wm& W()
+// Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+// wake-up touches a few pages of code rather than twenty.
+[[gnu::hot]] Wm& W()
 {
     static Wm wm;
     return wm;
@@ -43,7 +45,7 @@ bool IsDesktop(HWND hwnd)
     return hwnd == HWND_DESKTOP;
 }
 
-Window* Find(HWND hwnd)
+[[gnu::hot]] Window* Find(HWND hwnd)
 {
     Wm& wm = W();
     if (hwnd == HWND_DESKTOP)
@@ -119,7 +121,7 @@ void SetMessageObserver(std::function<void(HWND, USHORT, MPARAM, MPARAM)> observ
     W().observer = std::move(observer);
 }
 
-MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+[[gnu::hot]] MRESULT CallProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 {
     Window* w = Find(hwnd);
     if (!w || w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT || !w->proc)

@@ -164,8 +164,10 @@ void EndVeltrax(void)
     WinTerminate(AnchorBlock);
 }
 
-// The exit status is 0 after a normal end and 1 when start-up failed.
-int VeltraxMain(int argc, char* argv[])
+// The exit status is 0 after a normal end and 1 when start-up failed. Hot: its message loop
+// runs at every idle wake-up, and the linker keeps such functions together, so that a wake-up
+// touches a few pages of code rather than twenty.
+[[gnu::hot]] int VeltraxMain(int argc, char* argv[])
 {
     BOOL started = StartVeltrax(argc, argv);
 

@@ -231,11 +231,13 @@ public:
     void present(const Rect* rects, int count) override;
     bool nextEvent(InputEvent& ev, int64_t timeoutMs) override;
     bool sendRequests();  // true when events came in with them
-    int64_t nowMs() override
+    // Hot: it runs at every idle wake-up, and the linker keeps such functions together, so that a
+    // wake-up touches a few pages of code rather than twenty.
+    [[gnu::hot]] int64_t nowMs() override
     {
         return (MonotonicNs() - startNs_) / 1000000;
     }
-    WallTime wallClock() override
+    [[gnu::hot]] WallTime wallClock() override
     {
         const int64_t ns = RealtimeNs() + clockOffsetNs_;
         WallTime w = LocalWallTime(ns / 1000000000);
@@ -1428,7 +1430,7 @@ void X11Host::translate(XEvent& e)
     }
 }
 
-bool X11Host::sendRequests()
+[[gnu::hot]] bool X11Host::sendRequests()
 {
     // No request since the last send: nothing waits in the library's buffer, and no reply can
     // have brought events with it. Then an idle wake-up makes no call to the server at all, nor
@@ -1440,7 +1442,7 @@ bool X11Host::sendRequests()
     return QLength(dpy_) > 0;
 }
 
-bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
+[[gnu::hot]] bool X11Host::nextEvent(InputEvent& ev, int64_t timeoutMs)
 {
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
     // The socket is read only when it may hold something: after the wait below said so, or for
