@@ -746,28 +746,6 @@ template <int unit>
     ye = std::min<int64_t>(unit == 1 ? qy : CeilDiv<int64_t>(qy, unit), end);
 }
 
-// The step of an edge from one scanline to the next, run / dy (dy > 0) as sx whole units plus
-// sr / dy with 0 <= sr < dy. Where both are narrow, the quotient is taken in floating point and
-// put right by the remainder, which is several times faster than the integer division.
-inline void Step(int64_t run, int64_t dy, int64_t& sx, int64_t& sr)
-{
-    if (!Narrow(run) || !Narrow(dy)) [[unlikely]] {
-        sx = FloorDiv<int64_t>(run, dy);
-        sr = run - sx * dy;
-        return;
-    }
-    sx = static_cast<int64_t>(static_cast<double>(run) / static_cast<double>(dy));  // truncated
-    sr = run - sx * dy;
-    const int64_t below = sr < 0 ? 1 : 0;  // a negative quotient, truncated upwards
-    sx -= below;
-    sr += below * dy;
-    if (sr < 0 || sr >= dy) [[unlikely]] {  // a quotient rounded to the whole number next to it
-        const int64_t over = sr < 0 ? -1 : 1;
-        sx += over;
-        sr -= over * dy;
-    }
-}
-
 }  // namespace
 
 // Each scanline's crossings are put in a bucket of their own, edge by edge, and then each
@@ -897,8 +875,9 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
                 put();
                 if (ye - ys == 1)
                     continue;  // most of a detailed outline's edges: no step to work out
-                int64_t sx = 0, sr = 0;
-                Step(ddx * unit, dy, sx, sr);
+                // The step from one scanline to the next: sx whole units plus sr / dy.
+                const int64_t sx = FloorDiv<int64_t>(ddx * unit, dy);
+                const int64_t sr = ddx * unit - sx * dy;
                 for (int64_t y = ys + 1; y < ye; ++y) {
                     ++cursor;
                     x += sx;
