@@ -66,6 +66,20 @@ SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1)
     return e;
 }
 
+// A left press at window pel (wx, wy) of the window comes out of the host as a press at
+// desktop point (x, y).
+void ExpectPressAt(host::Host& h, SDL_Window* window, int wx, int wy, int x, int y)
+{
+    SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, wx, wy);
+    click.button.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&click);
+    InputEvent ev;
+    ASSERT_TRUE(h.nextEvent(ev, 0));
+    EXPECT_EQ(ev.kind, EventKind::MouseDown);
+    EXPECT_EQ(ev.x, x);
+    EXPECT_EQ(ev.y, y);
+}
+
 TEST(SdlPlacement, WholeScaleCentredAndWindowPelsToDesktopPels)
 {
     // 640 x 480 in a 1400 x 1000 window: scale 2, bars of 60 left and right, 20 above and below.
@@ -362,14 +376,7 @@ TEST_F(SdlDummyHost, ResizedWindowIsLetterboxedAndInputFollows)
             EXPECT_EQ(WindowPel(wx, wy), desk ? 0xCCCCCCu : 0u) << wx << "," << wy;
         }
     }
-    SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 6, 1);  // desktop column 1, top row
-    click.button.windowID = SDL_GetWindowID(window_);
-    SDL_PushEvent(&click);
-    InputEvent ev;
-    ASSERT_TRUE(host_->nextEvent(ev, 0));
-    EXPECT_EQ(ev.kind, EventKind::MouseDown);
-    EXPECT_EQ(ev.x, 1);
-    EXPECT_EQ(ev.y, 5);
+    ExpectPressAt(*host_, window_, 6, 1, 1, 5);  // desktop column 1, top row
 }
 
 // At --scale=2 without --pixelated the framebuffer is the device's: twice the desktop each
@@ -407,14 +414,7 @@ TEST_F(SdlDummyHost, AtScaleTwoTheFramebufferIsTheDevicesAndInputIsInDesktopPels
         for (int wx = 0; wx < 16; ++wx)
             ASSERT_EQ(WindowPel(wx, wy), fb.pels[wy * fb.stride + wx]) << wx << "," << wy;
     // Device pel (7, 3) lies in desktop column 3, row 1 from the top: y = 6 - 1 - 1.
-    SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 7, 3);
-    click.button.windowID = SDL_GetWindowID(window_);
-    SDL_PushEvent(&click);
-    InputEvent ev;
-    ASSERT_TRUE(host_->nextEvent(ev, 0));
-    EXPECT_EQ(ev.kind, EventKind::MouseDown);
-    EXPECT_EQ(ev.x, 3);
-    EXPECT_EQ(ev.y, 4);
+    ExpectPressAt(*host_, window_, 7, 3, 3, 4);
 }
 
 // A white client with a diagonal line, under a title bar with text.
@@ -517,14 +517,7 @@ TEST(SdlHostScale, AnAutomaticScaleIsDrawnAtTheDevicesResolutionUnlessPixelated)
         EXPECT_EQ(wrong, 0);
 
         // Window pel (401, 199) is desktop column 200, row 99 from the top: y = 300 - 1 - 99.
-        SDL_Event click = ButtonEvent(true, SDL_BUTTON_LEFT, 401, 199);
-        click.button.windowID = SDL_GetWindowID(window);
-        SDL_PushEvent(&click);
-        InputEvent ev;
-        ASSERT_TRUE(h->nextEvent(ev, 0));
-        EXPECT_EQ(ev.kind, EventKind::MouseDown);
-        EXPECT_EQ(ev.x, 200);
-        EXPECT_EQ(ev.y, 200);
+        ExpectPressAt(*h, window, 401, 199, 200, 200);
     }
     unsetenv("SDL_VIDEODRIVER");
 }
