@@ -51,7 +51,8 @@ struct Rect {
 // window manager) moved or sized a window, asked it to close, activated or left it, minimised
 // or restored it. WindowsStacked: the screen's z-order of the program's windows changed (the
 // user raised one through the screen's window manager, or another client restacked it); the
-// host's stackingOrder() tells the new one.
+// host's stackingOrder() tells the new one. WorkAreaChanged: the screen's work area changed
+// (a panel came or went); workArea() tells the new one.
 enum class EventKind {
     None,
     MouseMove,
@@ -67,7 +68,6 @@ enum class EventKind {
     WindowMinimized,
     WindowRestored,
     WindowsStacked,
-    // The screen's work area changed (workArea() tells the new one).
     WorkAreaChanged
 };
 

@@ -579,11 +579,14 @@ void SetFrameState(Window* f, FrameState target)
     FrameState from = fd.state;
     // Maximised again, a maximised frame fills the work area as it is now (a panel may have
     // come or gone since); a minimised one stays as it is.
-    const RECTL work = WorkArea();
-    const bool fills = f->rect.xLeft == work.xLeft && f->rect.yBottom == work.yBottom &&
-                       f->rect.xRight == work.xRight && f->rect.yTop == work.yTop;
-    if (from == target && (target == FrameState::Minimized || (target == FrameState::Maximized && fills)))
+    if (from == target && target == FrameState::Minimized)
         return;
+    if (from == target && target == FrameState::Maximized) {
+        const RECTL work = WorkArea();
+        if (f->rect.xLeft == work.xLeft && f->rect.yBottom == work.yBottom && f->rect.xRight == work.xRight &&
+            f->rect.yTop == work.yTop)
+            return;
+    }
     if (from == FrameState::Normal && !fd.restoreValid) {
         fd.restoreRect = f->rect;
         fd.restoreValid = true;
