@@ -21,16 +21,9 @@ static BYTE DetailedNarrow[DETAILED_RINGS];
 // The lowest and highest row of the points of an outer ring and its holes together.
 static LONG DetailedLowest[DETAILED_RINGS];
 static LONG DetailedHighest[DETAILED_RINGS];
-// The points of each ring in runs of RUN_POINTS, from the ring's first point on: run k of
-// ring r is its points from RUN_POINTS * k on, and RunLowest / RunHighest give their rows.
-// DetailedFirstRun[r] is the index of ring r's first run.
-#define RUN_POINTS 16
-#define DETAILED_RUNS ((DETAILED_POINTS + DETAILED_RINGS) / RUN_POINTS + DETAILED_RINGS)
-static LONG RunLowest[DETAILED_RUNS];
-static LONG RunHighest[DETAILED_RUNS];
-static LONG DetailedFirstRun[DETAILED_RINGS];
-// One ring as a band draws it, with the runs that lie wholly off the band shortened.
-static POINTL BandPels[DETAILED_LARGEST_RING + 1];
+// The pels of the filled areas (not the narrow ones) as one region, made with the tables;
+// NULLHANDLE when it could not be made, and the areas are then filled one by one.
+static HRGN DetailedLand = NULLHANDLE;
 static LONG PreparedWidth = -1;
 static LONG PreparedHeight = -1;
 static LONG PreparedPoints;
@@ -131,6 +124,67 @@ static BOOL Straight(const POINTL* a, const POINTL* b, const POINTL* c)
     return cross == 0 && along > 0;
 }
 
+// The figures of the area of the outer ring r and the holes after it, from the current position
+// on; returns the ring after them.
+static LONG AreaFigures(LONG r)
+{
+    LONG outer = r;
+
+    GpiPolyLine(MapPS, DetailedCount[outer] - 1, &DetailedPels[DetailedStart[outer] + 1]);
+    for (r = outer + 1; r < DETAILED_RINGS && DetailedRings[r].Hole; r++) {
+        if (DetailedCount[r] > 0) {
+            GpiMove(MapPS, &DetailedPels[DetailedStart[r]]);
+            GpiPolyLine(MapPS, DetailedCount[r] - 1, &DetailedPels[DetailedStart[r] + 1]);
+        }
+    }
+    return r;
+}
+
+// The ring after outer ring r's holes.
+static LONG NextArea(LONG r)
+{
+    for (r++; r < DETAILED_RINGS && DetailedRings[r].Hole; r++)
+        ;
+    return r;
+}
+
+// Makes DetailedLand from the filled areas of the tables: each area's path becomes a region of
+// its own, which the land then takes in, so that areas that overlap are filled as when each is
+// filled by itself. A paint then writes the land's pels without working out any area again.
+static void MakeDetailedLand(void)
+{
+    LONG options = (OutlineAreaOptions & BA_WINDING) ? FPATH_WINDING : FPATH_ALTERNATE;
+    LONG r = 0;
+
+    if (DetailedLand != NULLHANDLE)
+        GpiDestroyRegion(MapPS, DetailedLand);
+    DetailedLand = GpiCreateRegion(MapPS, 0, NULL);
+    if (DetailedLand == HRGN_ERROR) {
+        DetailedLand = NULLHANDLE;
+        return;
+    }
+    while (r < DETAILED_RINGS) {
+        if (DetailedCount[r] == 0 || DetailedNarrow[r]) {
+            r = NextArea(r);
+            continue;
+        }
+        GpiMove(MapPS, &DetailedPels[DetailedStart[r]]);
+        GpiBeginPath(MapPS, 1);
+        r = AreaFigures(r);
+        GpiEndPath(MapPS);
+        HRGN area = GpiPathToRegion(MapPS, 1, options);
+        LONG joined =
+            area == HRGN_ERROR ? RGN_ERROR : GpiCombineRegion(MapPS, DetailedLand, DetailedLand, area, CRGN_OR);
+        if (area != HRGN_ERROR)
+            GpiDestroyRegion(MapPS, area);
+        if (joined == RGN_ERROR) {
+            GpiDestroyRegion(MapPS, DetailedLand);
+            DetailedLand = NULLHANDLE;
+            return;
+        }
+    }
+}
+
 void PrepareDetailedOutline(LONG width, LONG height)
 {
     const SHORT* values = DetailedOutline;
@@ -193,22 +247,6 @@ void PrepareDetailedOutline(LONG width, LONG height)
         at += count;
     }
     PreparedPoints = at;
-    LONG run = 0;
-    for (LONG r = 0; r < DETAILED_RINGS; r++) {
-        DetailedFirstRun[r] = run;
-        for (LONG first = 0; first < DetailedCount[r]; first += RUN_POINTS, run++) {
-            LONG last = first + RUN_POINTS < DetailedCount[r] ? first + RUN_POINTS : DetailedCount[r];
-            RunLowest[run] = INT_MAX;
-            RunHighest[run] = INT_MIN;
-            for (LONG i = first; i < last; i++) {
-                LONG y = DetailedPels[DetailedStart[r] + i].y;
-                if (y < RunLowest[run])
-                    RunLowest[run] = y;
-                if (y > RunHighest[run])
-                    RunHighest[run] = y;
-            }
-        }
-    }
     LONG outer = 0;
     for (LONG r = 0; r < DETAILED_RINGS; r++) {
         if (!DetailedRings[r].Hole) {
@@ -224,6 +262,7 @@ void PrepareDetailedOutline(LONG width, LONG height)
                 DetailedHighest[outer] = p->y;
         }
     }
+    MakeDetailedLand();
 }
 
 LONG DetailedPreparedPoints(void)
@@ -236,84 +275,24 @@ void DrawDetailedOutline(void)
     DrawDetailedOutlineRows(INT_MIN, INT_MAX);
 }
 
-// Puts ring r into BandPels as the rows [bottom, top) need it and returns its count. A run of
-// points that all lie below bottom, or all at top and above, has sides that cross no scanline
-// of the band, and so has the side from its first point to its last that replaces them: the
-// fill of the band's rows stays the same pel for pel (at any scale, the rows of a point's block
-// lie on its side of the band too). Runs next to each other on the same side become one side.
-// Only areas filled without their boundary are shortened: a boundary's pattern runs on along
-// every side.
-static LONG BandRing(LONG r, LONG bottom, LONG top)
-{
-    const POINTL* pels = &DetailedPels[DetailedStart[r]];
-    LONG count = DetailedCount[r];
-    LONG n = 0;
-    // The side of the band of the run last shortened just before: -1 below, 1 above, 0 none.
-    int previous = 0;
-
-    for (LONG first = 0, run = DetailedFirstRun[r]; first < count; first += RUN_POINTS, run++) {
-        LONG last = first + RUN_POINTS < count ? first + RUN_POINTS : count;
-        int side = RunHighest[run] < bottom ? -1 : RunLowest[run] >= top ? 1 : 0;
-        if (side != 0 && last - first >= 2) {
-            if (side == previous) {
-                BandPels[n - 1] = pels[last - 1];
-            } else {
-                BandPels[n++] = pels[first];
-                BandPels[n++] = pels[last - 1];
-            }
-            previous = side;
-            continue;
-        }
-        for (LONG i = first; i < last; i++)
-            BandPels[n++] = pels[i];
-        previous = 0;
-    }
-    return n;
-}
-
-// The points ring r is drawn with: its own, or for a band those BandRing leaves.
-static POINTL* RingPels(LONG r, LONG bottom, LONG top, BOOL whole, LONG* count)
-{
-    if (whole) {
-        *count = DetailedCount[r];
-        return &DetailedPels[DetailedStart[r]];
-    }
-    *count = BandRing(r, bottom, top);
-    return BandPels;
-}
-
-// Each outer ring and the holes after it are one area: the holes' moves start new figures of
-// it, which the alternate fill leaves as sea. An area whose points all lie below bottom or at
-// top and above draws no pel of the rows between, and is left out.
+// The land region, then the areas it leaves out (the narrow ones, with their boundary; all of
+// them when there is no region). An area whose points all lie below bottom or at top and above
+// draws no pel of the rows between, and is left out.
 void DrawDetailedOutlineRows(LONG bottom, LONG top)
 {
     LONG r = 0;
 
     GpiSetColor(MapPS, Settings.MapLandColor);
+    BOOL painted = DetailedLand != NULLHANDLE && GpiPaintRegion(MapPS, DetailedLand) == GPI_OK;
     while (r < DETAILED_RINGS) {
-        LONG outer = r;
-
-        r++;
-        if (DetailedCount[outer] == 0 || DetailedHighest[outer] < bottom || DetailedLowest[outer] >= top) {
-            while (r < DETAILED_RINGS && DetailedRings[r].Hole)
-                r++;
+        if (DetailedCount[r] == 0 || DetailedHighest[r] < bottom || DetailedLowest[r] >= top ||
+            (painted && !DetailedNarrow[r])) {
+            r = NextArea(r);
             continue;
         }
-        // An area wholly inside the rows, or one with its boundary, is drawn as it is.
-        BOOL whole = DetailedNarrow[outer] || (DetailedLowest[outer] >= bottom && DetailedHighest[outer] < top);
-        LONG count;
-        POINTL* pels = RingPels(outer, bottom, top, whole, &count);
-        GpiMove(MapPS, &pels[0]);
-        GpiBeginArea(MapPS, DetailedNarrow[outer] ? OutlineAreaOptions : (OutlineAreaOptions & ~BA_BOUNDARY));
-        GpiPolyLine(MapPS, count - 1, &pels[1]);
-        while (r < DETAILED_RINGS && DetailedRings[r].Hole) {
-            if (DetailedCount[r] > 0) {
-                pels = RingPels(r, bottom, top, whole, &count);
-                GpiMove(MapPS, &pels[0]);
-                GpiPolyLine(MapPS, count - 1, &pels[1]);
-            }
-            r++;
-        }
+        GpiMove(MapPS, &DetailedPels[DetailedStart[r]]);
+        GpiBeginArea(MapPS, DetailedNarrow[r] ? OutlineAreaOptions : (OutlineAreaOptions & ~BA_BOUNDARY));
+        r = AreaFigures(r);
         GpiEndArea(MapPS);
     }
 }

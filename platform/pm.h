@@ -723,6 +723,11 @@ typedef struct _FRAMECDATA {
 #define PMERR_INV_HDC 0x207C
 #define PMERR_INV_IN_AREA 0x2082
 #define PMERR_INV_NOT_IN_AREA 0x2087
+#define PMERR_INV_IN_PATH 0x2088
+#define PMERR_INV_NOT_IN_PATH 0x2089
+#define PMERR_PATH_UNKNOWN 0x208A
+#define PMERR_INV_HRGN 0x208B
+#define PMERR_INV_REGION_SCALE 0x208C
 #define PMERR_PS_BUSY 0x20F4
 #define PMERR_INV_COLOR_ATTR 0x2063
 #define PMERR_INV_MIX_ATTR 0x2070
@@ -809,6 +814,19 @@ typedef struct _FRAMECDATA {
 #define GPI_ERROR 0
 #define GPI_OK 1
 #define GPI_HITS 2
+
+#define HRGN_ERROR ((HRGN)-1)
+#define FPATH_ALTERNATE 0
+#define FPATH_WINDING 2
+#define CRGN_OR 1
+#define CRGN_COPY 2
+#define CRGN_XOR 4
+#define CRGN_AND 6
+#define CRGN_DIFF 7
+#define RGN_ERROR 0
+#define RGN_NULL 1
+#define RGN_RECT 2
+#define RGN_COMPLEX 3
 
 // ---------------------------------------------------------------------------------------------
 // Control-program constants.
@@ -1006,6 +1024,27 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
 // limit in force at its GpiEndArea. The current position and the attributes do not change.
 // FALSE for a bad handle.
 BOOL GpiSetClipRectangle(HPS hps, PRECTL prcl);
+
+// Paths and regions. A region is a set of pels made once and painted many times, in the device
+// pels of the space it was made for (at scale 2 its edges are those of an area filled at that
+// scale); coordinates given to and taken from these calls are window pels, as everywhere.
+// Between GpiBeginPath and GpiEndPath the moves, lines and boxes of the space build a path's
+// figures as they would build an area's, and draw nothing; GpiPathToRegion turns the path into
+// the region of the pels its fill would paint, under FPATH_ALTERNATE or FPATH_WINDING, and
+// deletes it. Regions reach 32768 device pels from the window's (0, 0) each way; pels beyond
+// are left out.
+BOOL GpiBeginPath(HPS hps, LONG lPath);
+BOOL GpiEndPath(HPS hps);
+HRGN GpiPathToRegion(HPS hps, LONG lPath, LONG lOptions);
+// The union of lCount rectangles (right and top exclusive); 0 of them makes an empty region.
+HRGN GpiCreateRegion(HPS hps, LONG lCount, PRECTL arclRectangles);
+// hrgnDest becomes hrgnSrc1 combined with hrgnSrc2 as lMode says (CRGN_COPY takes hrgnSrc1
+// alone); any of the three may be the same region. Returns the result's complexity, RGN_ERROR
+// for a bad handle or mode, or regions made at different scales.
+LONG GpiCombineRegion(HPS hps, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMode);
+// Paints the region in the space's colour and mix, clipped like any drawing of the space.
+LONG GpiPaintRegion(HPS hps, HRGN hrgn);
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
 
 // ---------------------------------------------------------------------------------------------
 // Control-program calls.

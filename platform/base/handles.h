@@ -101,6 +101,7 @@ enum HandleTag : uint32_t {
     TagQueue = 7,
     TagAnchor = 8,
     TagFile = 9,  // not used for 16-bit file handles, which have their own table
+    TagRegion = 10,
 };
 
 }  // namespace base

@@ -18,6 +18,7 @@
 #include "platform/gpi/font.h"
 #include "platform/gpi/gpi.h"
 #include "platform/gpi/raster.h"
+#include "platform/gpi/region.h"
 
 namespace gpi {
 namespace {
@@ -166,7 +167,11 @@ struct PresentationSpace {
     bool joined = false;
     bool inArea = false;
     ULONG areaFlags = 0;
+    // A path being built takes the figures as an area does; once ended they wait in path.
+    bool inPath = false;
+    bool hasPath = false;
     AreaFigures figures;
+    AreaFigures path;
     // The area's figures in surface coordinates and the filler's edge tables: scratch that keeps
     // its capacity from area to area and goes with the space.
     std::vector<std::vector<raster::Point64>> surfaceFigures;
@@ -182,6 +187,17 @@ base::HandleTable<PresentationSpace>& Pss()
 {
     static base::HandleTable<PresentationSpace> t(base::TagPS);
     return t;
+}
+base::HandleTable<Region>& Regions()
+{
+    static base::HandleTable<Region> t(base::TagRegion);
+    return t;
+}
+
+// Whether moves and lines build figures (of an area or a path) rather than draw.
+bool Building(const PresentationSpace& ps)
+{
+    return ps.inArea || ps.inPath;
 }
 
 PresentationSpace* GetPS(HPS hps)
@@ -517,6 +533,7 @@ void ReleaseCachedPS(HPS hps)
 
 void ResetState()
 {
+    Regions().clear();
     Pss().clear();
     Dcs().clear();
 }
@@ -723,7 +740,7 @@ BOOL GpiMove(HPS hps, PPOINTL pptl)
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    if (ps->inArea) {
+    if (gpi::Building(*ps)) {
         // A move inside an area closes the figure being built and starts the next one.
         if (!ps->figures.empty() && ps->figures.back().size() <= 1)
             ps->figures.popBack();
@@ -757,7 +774,7 @@ LONG GpiLine(HPS hps, PPOINTL pptlEndPoint)
         gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return GPI_ERROR;
     }
-    if (ps->inArea)
+    if (gpi::Building(*ps))
         gpi::AddAreaPoint(*ps, *pptlEndPoint);
     else
         gpi::DrawLineTo(*ps, *pptlEndPoint);
@@ -774,7 +791,7 @@ LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints)
         return GPI_ERROR;
     }
     for (LONG i = 0; i < lCount; ++i) {
-        if (ps->inArea)
+        if (gpi::Building(*ps))
             gpi::AddAreaPoint(*ps, aptlPoints[i]);
         else
             gpi::DrawLineTo(*ps, aptlPoints[i]);
@@ -787,8 +804,8 @@ BOOL GpiBeginArea(HPS hps, ULONG flOptions)
     PresentationSpace* ps = GetPS(hps);
     if (!ps)
         return FALSE;
-    if (ps->inArea) {
-        gpi::Fail(PMERR_INV_IN_AREA);
+    if (ps->inArea || ps->inPath) {
+        gpi::Fail(ps->inArea ? PMERR_INV_IN_AREA : PMERR_INV_IN_PATH);
         return FALSE;
     }
     if (flOptions & ~(BA_BOUNDARY | BA_WINDING)) {
@@ -869,7 +886,7 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG)
         return GPI_ERROR;
     }
     const POINTL a = ps->pos, b = *pptlPoint;
-    if (ps->inArea) {  // inside an area a box is one more closed figure
+    if (gpi::Building(*ps)) {  // inside an area a box is one more closed figure
         if (!ps->figures.empty() && ps->figures.back().size() <= 1)
             ps->figures.popBack();
         ps->figures.start(a);
@@ -913,8 +930,8 @@ LONG GpiCharString(HPS hps, LONG lCount, PCH pchString)
         gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
         return GPI_ERROR;
     }
-    if (ps->inArea) {
-        gpi::Fail(PMERR_INV_IN_AREA);
+    if (gpi::Building(*ps)) {
+        gpi::Fail(ps->inArea ? PMERR_INV_IN_AREA : PMERR_INV_IN_PATH);
         return GPI_ERROR;
     }
     gpi::Unjoin(*ps);
@@ -980,8 +997,8 @@ LONG GpiRecolorRects(HPS hps, LONG lRects, PRECTL arcl, LONG lPairs, PLONG alCol
         gpi::Fail(PMERR_INVALID_FLAG);
         return GPI_ERROR;
     }
-    if (ps->inArea) {
-        gpi::Fail(PMERR_INV_IN_AREA);
+    if (gpi::Building(*ps)) {
+        gpi::Fail(ps->inArea ? PMERR_INV_IN_AREA : PMERR_INV_IN_PATH);
         return GPI_ERROR;
     }
     uint32_t from[RCR_MAXPAIRS], to[RCR_MAXPAIRS];
@@ -1026,5 +1043,227 @@ BOOL GpiSetClipRectangle(HPS hps, PRECTL prcl)
     ps->limited = prcl != nullptr;
     if (prcl)
         ps->limit = *prcl;
+    return TRUE;
+}
+
+namespace gpi {
+namespace {
+
+// The scale of the device pels a space draws in now; 1 while it has no surface.
+int ScaleOf(const PresentationSpace& ps)
+{
+    DeviceContext* ctx = Dcs().get(ps.hdc);
+    if (!ctx || !ctx->device)
+        return 1;
+    const Surface* s = ctx->device->placement().surface;
+    return s ? std::max(1, s->scale) : 1;
+}
+
+Region* GetRegion(HRGN hrgn)
+{
+    Region* r = Regions().get(hrgn);
+    if (!r)
+        Fail(PMERR_INV_HRGN);
+    return r;
+}
+
+HRGN AddRegion(std::unique_ptr<Region> r)
+{
+    const HRGN h = Regions().add(std::move(r));
+    if (h == 0) {
+        Fail(PMERR_INSUFFICIENT_MEMORY);
+        return HRGN_ERROR;
+    }
+    return h;
+}
+
+}  // namespace
+}  // namespace gpi
+
+BOOL GpiBeginPath(HPS hps, LONG lPath)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return FALSE;
+    if (lPath != 1) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    if (gpi::Building(*ps)) {
+        gpi::Fail(ps->inArea ? PMERR_INV_IN_AREA : PMERR_INV_IN_PATH);
+        return FALSE;
+    }
+    ps->inPath = true;
+    ps->hasPath = false;
+    ps->path.clear();
+    ps->figures.clear();
+    ps->figures.start(ps->pos);
+    return TRUE;
+}
+
+BOOL GpiEndPath(HPS hps)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return FALSE;
+    if (!ps->inPath) {
+        gpi::Fail(PMERR_INV_NOT_IN_PATH);
+        return FALSE;
+    }
+    ps->inPath = false;
+    ps->figures.dropShort();
+    // As at the end of an area, the last figure is closed back to its first point.
+    if (!ps->figures.empty())
+        ps->pos = ps->figures.back().front();
+    std::swap(ps->path, ps->figures);
+    ps->figures.clear();
+    ps->hasPath = true;
+    ps->phase = 0;
+    ps->joined = false;
+    return TRUE;
+}
+
+HRGN GpiPathToRegion(HPS hps, LONG lPath, LONG lOptions)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return HRGN_ERROR;
+    if (lPath != 1) {
+        gpi::Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return HRGN_ERROR;
+    }
+    if (ps->inPath) {
+        gpi::Fail(PMERR_INV_IN_PATH);
+        return HRGN_ERROR;
+    }
+    if (!ps->hasPath) {
+        gpi::Fail(PMERR_PATH_UNKNOWN);
+        return HRGN_ERROR;
+    }
+    if (lOptions & ~FPATH_WINDING) {
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return HRGN_ERROR;
+    }
+    // The figures in device units of the window itself, as an area's fill takes them.
+    gpi::DrawContext dc;
+    dc.scale = gpi::ScaleOf(*ps);
+    auto& deviceFigs = ps->surfaceFigures;
+    if (deviceFigs.size() < ps->path.size())
+        deviceFigs.resize(ps->path.size());
+    for (size_t i = 0; i < ps->path.size(); ++i) {
+        deviceFigs[i].clear();
+        for (const POINTL& p : ps->path.begin()[i])
+            deviceFigs[i].push_back(dc.toAreaPoint(p));
+    }
+    std::vector<raster::RowSpan> runs;
+    ps->filler.spans(-gpi::kRegionReach, -gpi::kRegionReach, gpi::kRegionReach, gpi::kRegionReach,
+                     {deviceFigs.data(), ps->path.size()}, (lOptions & FPATH_WINDING) != 0, dc.areaUnit(), runs);
+    ps->hasPath = false;
+    ps->path.clear();
+    auto region = std::make_unique<gpi::Region>(dc.scale);
+    region->add(runs);
+    return gpi::AddRegion(std::move(region));
+}
+
+HRGN GpiCreateRegion(HPS hps, LONG lCount, PRECTL arclRectangles)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return HRGN_ERROR;
+    if (lCount < 0 || (lCount > 0 && !arclRectangles)) {
+        gpi::Fail(PMERR_INV_LENGTH_OR_COUNT);
+        return HRGN_ERROR;
+    }
+    const int64_t n = gpi::ScaleOf(*ps);
+    auto region = std::make_unique<gpi::Region>(static_cast<int>(n));
+    for (LONG i = 0; i < lCount; ++i) {
+        const RECTL& r = arclRectangles[i];
+        region->addRect(int64_t(r.xLeft) * n, int64_t(r.yBottom) * n, int64_t(r.xRight) * n, int64_t(r.yTop) * n);
+    }
+    return gpi::AddRegion(std::move(region));
+}
+
+LONG GpiCombineRegion(HPS hps, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMode)
+{
+    if (!GetPS(hps))
+        return RGN_ERROR;
+    gpi::Region* dest = gpi::GetRegion(hrgnDest);
+    gpi::Region* a = dest ? gpi::GetRegion(hrgnSrc1) : nullptr;
+    if (!a)
+        return RGN_ERROR;
+    if (lMode == CRGN_COPY) {
+        if (a->scale() != dest->scale()) {
+            gpi::Fail(PMERR_INV_REGION_SCALE);
+            return RGN_ERROR;
+        }
+        dest->copy(*a);
+        return dest->complexity();
+    }
+    gpi::Region::Op op;
+    switch (lMode) {
+    case CRGN_OR:
+        op = gpi::Region::Op::Or;
+        break;
+    case CRGN_XOR:
+        op = gpi::Region::Op::Xor;
+        break;
+    case CRGN_AND:
+        op = gpi::Region::Op::And;
+        break;
+    case CRGN_DIFF:
+        op = gpi::Region::Op::Diff;
+        break;
+    default:
+        gpi::Fail(PMERR_INVALID_FLAG);
+        return RGN_ERROR;
+    }
+    gpi::Region* b = gpi::GetRegion(hrgnSrc2);
+    if (!b)
+        return RGN_ERROR;
+    if (a->scale() != dest->scale() || b->scale() != dest->scale()) {
+        gpi::Fail(PMERR_INV_REGION_SCALE);
+        return RGN_ERROR;
+    }
+    dest->combine(*a, *b, op);
+    return dest->complexity();
+}
+
+LONG GpiPaintRegion(HPS hps, HRGN hrgn)
+{
+    PresentationSpace* ps = GetPS(hps);
+    if (!ps)
+        return GPI_ERROR;
+    if (gpi::Building(*ps)) {
+        gpi::Fail(ps->inArea ? PMERR_INV_IN_AREA : PMERR_INV_IN_PATH);
+        return GPI_ERROR;
+    }
+    const gpi::Region* region = gpi::GetRegion(hrgn);
+    if (!region)
+        return GPI_ERROR;
+    gpi::DrawContext dc;
+    if (!gpi::Resolve(*ps, dc))
+        return GPI_OK;
+    if (region->scale() != dc.scale) {
+        gpi::Fail(PMERR_INV_REGION_SCALE);
+        return GPI_ERROR;
+    }
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!region->box(x0, y0, x1, y1))
+        return GPI_OK;
+    const int64_t n = dc.scale;
+    raster::FillSpans(dc.target, region->runs(), int64_t(dc.origin.x) * n, int64_t(dc.origin.y) * n,
+                      gpi::Foreground(*ps), gpi::ForeMix(ps->mix));
+    dc.damage(raster::FloorDiv<int64_t>(x0, n), raster::FloorDiv<int64_t>(y0, n), raster::CeilDiv<int64_t>(x1, n),
+              raster::CeilDiv<int64_t>(y1, n));
+    return GPI_OK;
+}
+
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn)
+{
+    if (!GetPS(hps))
+        return FALSE;
+    if (!gpi::GetRegion(hrgn))
+        return FALSE;
+    gpi::Regions().remove(hrgn);
     return TRUE;
 }

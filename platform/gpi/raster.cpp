@@ -693,13 +693,103 @@ void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb)
     }
 }
 
+namespace {
+
+// Where a fill's spans go on a surface: written in the colour with the mix. Where the clip
+// covers more than the cache holds, the rows of an area are no longer cached when it is filled
+// (the background went out before it): long spans are streamed too. A clip within the cache (a
+// band of a picture drawn in bands) keeps its rows there for what follows.
+struct SurfaceSpans {
+    Surface& s;
+    uint32_t rgb;
+    Mix mix;
+    bool stream;
+
+    SurfaceSpans(const Target& t, uint32_t rgb, Mix mix)
+        : s(*t.surface),
+          rgb(rgb),
+          mix(mix),
+          stream(static_cast<size_t>(t.x1 - t.x0) * static_cast<size_t>(t.y1 - t.y0) * sizeof(uint32_t) >=
+                 kStreamingBytes)
+    {}
+    ~SurfaceSpans()
+    {
+        if (stream)
+            EndStreaming();
+    }
+    uint32_t* row(int64_t y)
+    {
+        return s.row(static_cast<int>(y));
+    }
+    // Pels [xa, xb) of the row, xa < xb.
+    void span(uint32_t* row, int64_t xa, int64_t xb)
+    {
+        if (mix == Mix::Overpaint && stream && xb - xa >= kStreamingSpan)
+            StreamSpan(row + xa, static_cast<int>(xb - xa), rgb);
+        else if (mix == Mix::Overpaint)
+            SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
+        else
+            FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
+    }
+};
+
+// Where a fill's spans go for a region: appended as runs, a run that starts where the last one
+// of its row ended joining it.
+struct ListedSpans {
+    std::vector<RowSpan>& out;
+
+    int64_t row(int64_t y)
+    {
+        return y;
+    }
+    void span(int64_t y, int64_t xa, int64_t xb)
+    {
+        if (!out.empty() && out.back().y == y && out.back().x1 == xa)
+            out.back().x1 = static_cast<int32_t>(xb);
+        else
+            out.push_back({static_cast<int32_t>(y), static_cast<int32_t>(xa), static_cast<int32_t>(xb)});
+    }
+};
+
+}  // namespace
+
 void PolygonFiller::fill(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
                          Mix mix, int unit)
 {
+    if (t.empty() || mix == Mix::LeaveAlone)
+        return;
+    SurfaceSpans out(t, rgb, mix);
     if (unit == 2)
-        fillT<2>(t, figures, winding, rgb, mix);
+        fillT<2>(t.x0, t.y0, t.x1, t.y1, figures, winding, out);
     else
-        fillT<1>(t, figures, winding, rgb, mix);
+        fillT<1>(t.x0, t.y0, t.x1, t.y1, figures, winding, out);
+}
+
+void PolygonFiller::spans(int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::span<const std::vector<Point64>> figures,
+                          bool winding, int unit, std::vector<RowSpan>& out)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    ListedSpans list{out};
+    if (unit == 2)
+        fillT<2>(x0, y0, x1, y1, figures, winding, list);
+    else
+        fillT<1>(x0, y0, x1, y1, figures, winding, list);
+}
+
+void FillSpans(const Target& t, std::span<const RowSpan> spans, int64_t dx, int64_t dy, uint32_t rgb, Mix mix)
+{
+    if (t.empty() || mix == Mix::LeaveAlone || spans.empty())
+        return;
+    // The spans of the rows in the clip: they are sorted by row.
+    const auto first =
+        std::lower_bound(spans.begin(), spans.end(), t.y0 - dy, [](const RowSpan& s, int64_t y) { return s.y < y; });
+    SurfaceSpans out(t, rgb, mix);
+    for (auto it = first; it != spans.end() && it->y + dy < t.y1; ++it) {
+        const int64_t xa = std::max<int64_t>(it->x0 + dx, t.x0), xb = std::min<int64_t>(it->x1 + dx, t.x1);
+        if (xa < xb)
+            out.span(out.row(it->y + dy), xa, xb);
+    }
 }
 
 namespace {
@@ -752,12 +842,10 @@ template <int unit>
 // scanline is filled from its sorted bucket: an edge is stepped in one tight loop from its first
 // scanline to its last, and no list of active edges is kept. Three passes over the points: the
 // rows they reach, the count of each scanline's crossings, and the crossings themselves.
-template <int unit>
-void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb,
-                          Mix mix)
+template <int unit, typename Out>
+void PolygonFiller::fillT(int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::span<const std::vector<Point64>> figures,
+                          bool winding, Out& out)
 {
-    if (t.empty() || mix == Mix::LeaveAlone)
-        return;
     int64_t low = INT64_MAX, high = INT64_MIN;
     for (const auto& fig : figures) {
         for (const Point64& p : fig) {
@@ -768,7 +856,7 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
     if (low >= high)
         return;
     int64_t first = 0, end = 0;
-    EdgeRows<unit>(low, high, t.y0, t.y1, first, end);
+    EdgeRows<unit>(low, high, y0, y1, first, end);
     if (first >= end)
         return;
     // rows_[k] gains one where an edge starts to cross and loses one after its last scanline
@@ -794,24 +882,10 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         active += rows_[k];
         rows_[k] = active;  // now the count of scanline k's crossings
     }
-    Surface& s = *t.surface;
-    // Where the clip covers more than the cache holds, the rows of an area are no longer cached
-    // when it is filled (the background went out before it): long spans are streamed too. A clip
-    // within the cache (a band of a picture drawn in bands) keeps its rows there for what
-    // follows.
-    const bool stream =
-        static_cast<size_t>(t.x1 - t.x0) * static_cast<size_t>(t.y1 - t.y0) * sizeof(uint32_t) >= kStreamingBytes;
-    const int64_t x0 = t.x0, x1 = t.x1;
-    auto span = [&](uint32_t* row, uint32_t a, uint32_t b) {
+    auto span = [&](auto row, uint32_t a, uint32_t b) {
         const int64_t xa = x0 + (a >> 1), xb = x0 + (b >> 1);
-        if (xa >= xb)
-            return;
-        if (mix == Mix::Overpaint && stream && xb - xa >= kStreamingSpan)
-            StreamSpan(row + xa, static_cast<int>(xb - xa), rgb);
-        else if (mix == Mix::Overpaint)
-            SpanT<Mix::Overpaint>(row + xa, static_cast<int>(xb - xa), rgb);
-        else
-            FillSpan(row + xa, static_cast<int>(xb - xa), rgb, mix);
+        if (xa < xb)
+            out.span(row, xa, xb);
     };
     // The scanlines go in groups whose crossings together stay within kMostCrossings (a group
     // has one scanline at least), so that an area of many tall edges cannot make the buckets
@@ -830,7 +904,7 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         if (total == 0)
             continue;
         crossings_.resize(total);
-        uint32_t* out = crossings_.data();
+        uint32_t* keys = crossings_.data();
         // A crossing is kept as its pel within the clip: one left of the clip counts at its left
         // edge and one right of it at its right edge, which keeps their order and the spans that
         // reach into the clip.
@@ -870,7 +944,7 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
                 const uint32_t dir = up ? 1 : 0;
                 auto put = [&] {
                     const int64_t c = std::clamp<int64_t>(Crossing<unit>(x, rem), x0, x1);
-                    out[(*cursor)++] = static_cast<uint32_t>(c - x0) << 1 | dir;
+                    keys[(*cursor)++] = static_cast<uint32_t>(c - x0) << 1 | dir;
                 };
                 put();
                 if (ye - ys == 1)
@@ -892,11 +966,11 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
         // Now scanline k's bucket ends where k + 1's starts, at rows_[k].
         uint32_t begin = 0;
         for (size_t k = static_cast<size_t>(from - first); k < k1; begin = rows_[k], ++k) {
-            uint32_t* c = out + begin;
+            uint32_t* c = keys + begin;
             const size_t n = rows_[k] - begin;
             if (n < 2)
                 continue;
-            uint32_t* row = s.row(static_cast<int>(first + static_cast<int64_t>(k)));
+            const auto row = out.row(first + static_cast<int64_t>(k));
             if (n == 2) {  // the commonest scanline: one span either way
                 span(row, std::min(c[0], c[1]), std::max(c[0], c[1]));
                 continue;
@@ -915,8 +989,6 @@ void PolygonFiller::fillT(const Target& t, std::span<const std::vector<Point64>>
             }
         }
     }
-    if (stream)
-        EndStreaming();
 }
 
 }  // namespace gpi::raster

@@ -112,6 +112,16 @@ uint64_t WideLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb, Mi
 // n x n block: the enlarged picture of the line, for pel art.
 void BlockLine(const Target& t, Point64 a, Point64 b, int n, uint32_t rgb);
 
+// A run of pels [x0, x1) of row y.
+struct RowSpan {
+    int32_t y;
+    int32_t x0;
+    int32_t x1;
+};
+
+// Writes the spans, sorted by row, moved by (dx, dy) and clipped.
+void FillSpans(const Target& t, std::span<const RowSpan> spans, int64_t dx, int64_t dy, uint32_t rgb, Mix mix);
+
 // Fills the closed figures (each implicitly closed back to its first point) with the pel
 // centre rule: the pel at integer (x, y) is filled when that point lies inside, left and
 // bottom edges included, right and top excluded, so polygons that share an edge neither
@@ -122,6 +132,11 @@ public:
     // point (x * unit, y * unit) lies inside.
     void fill(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb, Mix mix,
               int unit = 1);
+    // Appends to out the pels the fill would write within [x0, x1) x [y0, y1) (of width below
+    // 2^31), as runs row by row from the bottom, each row's from the left, none empty and none
+    // touching the next; nothing is drawn.
+    void spans(int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::span<const std::vector<Point64>> figures,
+               bool winding, int unit, std::vector<RowSpan>& out);
 
 private:
     // The first pel whose centre lies at or right of an edge's crossing x + rem / dy (in units).
@@ -135,9 +150,11 @@ private:
             return rem > 0 || (x & 1) ? whole + 1 : whole;
         }
     }
-    // The fill for one unit, so that the scanline loop carries no test of it.
-    template <int unit>
-    void fillT(const Target& t, std::span<const std::vector<Point64>> figures, bool winding, uint32_t rgb, Mix mix);
+    // The fill for one unit, so that the scanline loop carries no test of it, into a surface or a
+    // list of spans.
+    template <int unit, typename Out>
+    void fillT(int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::span<const std::vector<Point64>> figures,
+               bool winding, Out& out);
     // Scratch of a fill, kept from area to area: for each scanline of the area the count of its
     // crossings, then where its bucket in crossings_ starts; a crossing is its pel from the
     // clip's left (at most the clip's width) times two, plus one for an upward edge.

@@ -278,6 +278,50 @@ LONG GpiEndArea(HPS)
     return GPI_OK;
 }
 
+BOOL GpiBeginPath(HPS, LONG path)
+{
+    Record("BeginPath %ld", (long)path);
+    return TRUE;
+}
+
+BOOL GpiEndPath(HPS)
+{
+    Record("EndPath");
+    return TRUE;
+}
+
+// Regions are numbered from 1 in the order they are made.
+HRGN GpiPathToRegion(HPS, LONG path, LONG options)
+{
+    static HRGN next = 0;
+    Record("PathToRegion %ld %ld", (long)path, (long)options);
+    return ++next;
+}
+
+HRGN GpiCreateRegion(HPS, LONG count, PRECTL)
+{
+    Record("CreateRegion %ld", (long)count);
+    return 1000;
+}
+
+LONG GpiCombineRegion(HPS, HRGN dest, HRGN a, HRGN b, LONG mode)
+{
+    Record("CombineRegion %lu %lu %lu %ld", (unsigned long)dest, (unsigned long)a, (unsigned long)b, (long)mode);
+    return RGN_COMPLEX;
+}
+
+LONG GpiPaintRegion(HPS, HRGN region)
+{
+    Record("PaintRegion %lu", (unsigned long)region);
+    return GPI_OK;
+}
+
+BOOL GpiDestroyRegion(HPS, HRGN region)
+{
+    Record("DestroyRegion %lu", (unsigned long)region);
+    return TRUE;
+}
+
 LONG GpiBox(HPS, LONG control, PPOINTL corner, LONG hround, LONG vround)
 {
     Record("Box %ld %ld %ld %ld %ld", (long)control, (long)corner->x, (long)corner->y, (long)hround, (long)vround);
