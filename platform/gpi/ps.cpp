@@ -1067,9 +1067,11 @@ Region* GetRegion(HRGN hrgn)
     return r;
 }
 
+// A region's handle; HRGN_ERROR when the table is full (or the failure is injected as the call
+// "RegionAlloc").
 HRGN AddRegion(std::unique_ptr<Region> r)
 {
-    const HRGN h = Regions().add(std::move(r));
+    const HRGN h = base::ShouldFail("RegionAlloc") ? 0 : Regions().add(std::move(r));
     if (h == 0) {
         Fail(PMERR_INSUFFICIENT_MEMORY);
         return HRGN_ERROR;

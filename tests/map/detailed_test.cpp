@@ -4,6 +4,7 @@
 // VELTRAX_DETAILED_PICTURE=FILE.png writes the golden picture (tests/map/detailed_picture.sh).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "map/map.h"
+#include "platform/base/errors.h"
+#include "platform/win/wm.h"
 #include "startup/veltrax.h"
 #include "tests/support/program/program.h"
 #include "tests/support/program/reference_lines.h"
@@ -138,6 +141,41 @@ TEST(DetailedOutline, NoLineOrABadWordKeepsTheClassicOutline)
         EXPECT_EQ(Settings.MapOutline, MAP_OUTLINE_CLASSIC);
         EXPECT_EQ(MapOutlineDetailed, 0);
         EXPECT_TRUE(ClientPels(map.program, 1000, 500) == classic);
+    }
+}
+
+// The land is painted from one region made with the outline; where no region can be had, the
+// areas are filled one by one as the paint goes, and every device pel is the same, at scales 1
+// and 2, whole and in bands.
+TEST(DetailedOutline, TheLandRegionPaintsWhatTheAreasFill)
+{
+    for (int scale : {1, 2}) {
+        std::vector<uint32_t> pictures[2];
+        for (int failing = 0; failing < 2; failing++) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (failing ? ", no region" : ", the region"));
+            testprogram::Program program(BundledWithOutline("#MapOutline   DETAILED"), 1000 + 64, 560 + 96, scale);
+            ASSERT_TRUE(program.start({}));
+            DayNightOn = 0;
+            // The outline is prepared again for the new size, without a region when failing.
+            if (failing)
+                base::InjectFault("RegionAlloc", base::FaultMode::Always);
+            testprogram::SizeMapClient(1000, 560);
+            program.desktop().pump();
+            for (LONG bandFrom : {INT_MAX, 0}) {
+                MapBandFromPels = bandFrom;
+                WinInvalidateRect(MapClient, nullptr, FALSE);
+                WinUpdateWindow(MapClient);
+                const win::Window* top = win::TopLevelOf(win::Find(MapClient));
+                ASSERT_TRUE(top && top->surface);
+                if (bandFrom == INT_MAX)
+                    pictures[failing] = top->surface->pels;
+                else
+                    EXPECT_TRUE(top->surface->pels == pictures[failing]) << "painted in bands";
+            }
+            MapBandFromPels = BAND_FROM_PELS;
+            base::ClearFaults();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "scale " << scale;
     }
 }
 

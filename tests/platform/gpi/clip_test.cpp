@@ -85,6 +85,20 @@ const std::vector<Case>& Cases()
              POINTL at{1, 9};
              GpiCharStringAt(hps, &at, 6, (PCH) "Wgjq$T");
          }},
+        {"a region of a path's two figures, painted in exclusive or",
+         [](HPS hps) {
+             POINTL start{-3, 2};
+             GpiMove(hps, &start);
+             GpiBeginPath(hps, 1);
+             Polyline(hps, {{-3, 2}, {35, 6}, {26, 28}});
+             Polyline(hps, {{4, 20}, {31, 1}, {33, 24}});
+             GpiEndPath(hps);
+             HRGN region = GpiPathToRegion(hps, 1, FPATH_ALTERNATE);
+             GpiSetColor(hps, CLR_DARKCYAN);
+             GpiSetMix(hps, FM_XOR);
+             GpiPaintRegion(hps, region);
+             GpiDestroyRegion(hps, region);
+         }},
         {"colours replaced, all and on the checkerboard",
          [](HPS hps) {
              GpiSetColor(hps, CLR_PALEGRAY);
