@@ -1,5 +1,5 @@
 // The detailed world outline: projected onto the map's client and simplified to half a pel
-// once for each client size, then drawn from those fixed tables at every paint.
+// once for each client size into fixed tables and a region of its land, which every paint draws.
 #include <limits.h>
 
 #include "map/map.h"

@@ -68,11 +68,13 @@ void DrawOutlineRows(const double* values, LONG count, LONG bottom, LONG top);
 // Whether the outline setting draws the detailed outline on a client this wide (1 or 0).
 SHORT OutlineIsDetailed(LONG width);
 // Projects the detailed outline onto a client of width x height pels and simplifies each ring
-// to within half a pel; does nothing when that size is the one prepared last.
+// to within half a pel, and makes the region of its land in MapPS; does nothing when that size
+// is the one prepared last.
 void PrepareDetailedOutline(LONG width, LONG height);
 // Draws the detailed outline as the last PrepareDetailedOutline left it, in the land colour.
 void DrawDetailedOutline(void);
-// The same, leaving out the areas that draw no pel of the rows [bottom, top).
+// The same, at least in the rows [bottom, top): the land's region (painted within the clip of
+// MapPS) and of the areas it leaves out those that draw a pel of those rows.
 void DrawDetailedOutlineRows(LONG bottom, LONG top);
 // The points the prepared outline draws, over all rings (0 before the first preparation).
 LONG DetailedPreparedPoints(void);
