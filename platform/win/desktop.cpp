@@ -131,6 +131,34 @@ int FreeIconSlot()
     return static_cast<int>(used.size());
 }
 
+namespace {
+
+int64_t Pels(const RECTL& r)
+{
+    return int64_t(r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+}
+
+// Puts a into the list, merged with every rectangle it overlaps or lies in.
+void Absorb(std::vector<RECTL>& list, RECTL a)
+{
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (!IsEmpty(Intersect(*it, a)) ||
+                (it->xLeft <= a.xLeft && it->xRight >= a.xRight && it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
+                a = Union(a, *it);
+                list.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    list.push_back(a);
+}
+
+}  // namespace
+
 void AddDamage(const RECTL& r)
 {
     Wm& wm = W();
@@ -144,26 +172,26 @@ void AddDamage(const RECTL& r)
         if (b.xLeft <= a.xLeft && b.xRight >= a.xRight && b.yBottom <= a.yBottom && b.yTop >= a.yTop)
             return;
     }
-    // Overlapping rectangles merge; too many become one.
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (auto it = wm.damage.begin(); it != wm.damage.end(); ++it) {
-            if (!IsEmpty(Intersect(*it, a)) ||
-                (it->xLeft <= a.xLeft && it->xRight >= a.xRight && it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
-                a = Union(a, *it);
-                wm.damage.erase(it);
-                merged = true;
-                break;
+    Absorb(wm.damage, a);
+    // Too many: the two rectangles whose union adds the fewest pels become one, until the list
+    // fits, so that drawings far apart (the hands of clocks in windows of their own across the
+    // screen) are not sent as the one rectangle around them all.
+    while (wm.damage.size() > kMaxDamageRects) {
+        size_t first = 0, second = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < wm.damage.size(); ++i)
+            for (size_t j = i + 1; j < wm.damage.size(); ++j) {
+                const int64_t added = Pels(Union(wm.damage[i], wm.damage[j])) - Pels(wm.damage[i]) - Pels(wm.damage[j]);
+                if (added < best) {
+                    best = added;
+                    first = i;
+                    second = j;
+                }
             }
-        }
-    }
-    wm.damage.push_back(a);
-    if (wm.damage.size() > kMaxDamageRects) {
-        RECTL all = wm.damage.front();
-        for (const RECTL& d : wm.damage)
-            all = Union(all, d);
-        wm.damage.assign(1, all);
+        const RECTL both = Union(wm.damage[first], wm.damage[second]);
+        wm.damage.erase(wm.damage.begin() + static_cast<std::ptrdiff_t>(second));
+        wm.damage.erase(wm.damage.begin() + static_cast<std::ptrdiff_t>(first));
+        Absorb(wm.damage, both);
     }
 }
 

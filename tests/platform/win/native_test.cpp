@@ -188,6 +188,48 @@ TEST(NativeWindows, EachFrameIsAHostWindowWithItsTitlePlaceAndTheOneDesktopsPels
     }
 }
 
+// Drawings in many windows across the screen are each sent as the little they changed: the
+// damage of eight windows, three spots in each, outnumbers the rectangles the window manager
+// keeps, and the nearest ones merge rather than all into the one rectangle around them.
+TEST(NativeWindows, ManySmallDrawingsAcrossTheScreenAreSentSmall)
+{
+    Native n(true, 1000, 700);
+    std::vector<HWND> clients;
+    for (int i = 0; i < 8; i++) {
+        HWND client = 0;
+        n.frame(kClockFlags, 20 + (i % 4) * 240, 40 + (i / 4) * 320, 120, 140, "Clock", &client);
+        clients.push_back(client);
+    }
+    const int64_t before = n.host().presentedPels();
+    for (HWND c : clients) {
+        RECTL r;
+        WinQueryWindowRect(c, &r);
+        HPS ps = WinGetPS(c);
+        GpiSetColor(ps, CLR_RED);
+        for (POINTL p : {POINTL{1, 1}, POINTL{r.xRight - 3, 1}, POINTL{1, r.yTop - 3}}) {
+            POINTL q{p.x + 1, p.y + 1};
+            GpiMove(ps, &p);
+            GpiBox(ps, DRO_FILL, &q, 0, 0);
+        }
+        WinReleasePS(ps);
+    }
+    n.settle();
+    const int64_t sent = n.host().presentedPels() - before;
+    EXPECT_GT(sent, 8 * 3 * 4);
+    EXPECT_LT(sent, 8 * 120 * 140 / 10) << "the windows were sent whole";
+    for (HWND c : clients) {
+        RECTL r;
+        WinQueryWindowRect(c, &r);
+        const auto& w = n.window(WinQueryWindow(c, QW_PARENT, FALSE));
+        // Each spot reached the screen: the client's pel (1, 1) and the two other corners' spots,
+        // at their place in the frame's host window (rows top-down).
+        POINTL origin{0, 0};
+        WinMapWindowPoints(c, WinQueryWindow(c, QW_PARENT, FALSE), &origin, 1);
+        for (POINTL p : {POINTL{1, 1}, POINTL{r.xRight - 3, 1}, POINTL{1, r.yTop - 3}})
+            EXPECT_EQ(w.pel(origin.x + p.x, w.pelsHeight - 1 - (origin.y + p.y)) & 0xFFFFFF, kRed) << p.x << " " << p.y;
+    }
+}
+
 TEST(NativeWindows, HostWindowsFollowTheProgramsChanges)
 {
     Native n;
