@@ -145,10 +145,15 @@ void Region::copy(const Region& a)
 void Region::combine(const Region& a, const Region& b, Op op)
 {
     if (op == Op::Or) {
-        // Appending is enough; b's runs are taken first in case b is this region.
-        const std::vector<RowSpan> more = b.runs_;
-        copy(a);
-        add(more);
+        // Appending is enough; b's runs are copied first only when b is this region.
+        if (&b == this) {
+            const std::vector<RowSpan> more = b.runs_;
+            copy(a);
+            add(more);
+        } else {
+            copy(a);
+            add(b.runs_);
+        }
         return;
     }
     std::vector<RowSpan> out;
