@@ -138,15 +138,15 @@ int64_t Pels(const RECTL& r)
     return int64_t(r.xRight - r.xLeft) * (r.yTop - r.yBottom);
 }
 
-// Puts a into the list, merged with every rectangle it overlaps or lies in.
+// Puts a (not empty) into the list, merged with every rectangle it overlaps, which takes in one
+// that it lies in.
 void Absorb(std::vector<RECTL>& list, RECTL a)
 {
     bool merged = true;
     while (merged) {
         merged = false;
         for (auto it = list.begin(); it != list.end(); ++it) {
-            if (!IsEmpty(Intersect(*it, a)) ||
-                (it->xLeft <= a.xLeft && it->xRight >= a.xRight && it->yBottom <= a.yBottom && it->yTop >= a.yTop)) {
+            if (!IsEmpty(Intersect(*it, a))) {
                 a = Union(a, *it);
                 list.erase(it);
                 merged = true;

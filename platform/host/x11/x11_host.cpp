@@ -1119,8 +1119,9 @@ void X11Host::upload(XWindow& w, const Framebuffer& pels, const Rect* rects, int
         } else {
             const int band = std::max(1, static_cast<int>(kBandBytes / (static_cast<size_t>(rw) * 4)));
             // Grown only, never shrunk: a resize that grows it again would clear it again.
-            if (scratch_.size() < static_cast<size_t>(rw) * std::min(band, rh))
-                scratch_.resize(static_cast<size_t>(rw) * std::min(band, rh));
+            const size_t need = static_cast<size_t>(rw) * std::min(band, rh);
+            if (scratch_.size() < need)
+                scratch_.resize(need);
             for (int y0 = 0; y0 < rh; y0 += band) {
                 const int bh = std::min(band, rh - y0);
                 for (int y = 0; y < bh; ++y)
